@@ -1,0 +1,3 @@
+# The native test suite: the README's test command.
+set -euo pipefail
+cmake --preset dev && cmake --build --preset dev && ctest --preset dev

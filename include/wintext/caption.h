@@ -1,0 +1,33 @@
+/// @file caption.h
+/// Window captions: «first - second» as a string value.
+#ifndef WINTEXT_CAPTION_H
+#define WINTEXT_CAPTION_H
+
+#include <wintext/string.h>
+
+namespace wintext {
+
+/// A window caption: the first text, the separator " - " and the second text, in a buffer of its
+/// own. A caption is a `BasicString` with nothing added; once made it is copied, compared and
+/// destroyed as one.
+template <class Char>
+class BasicWinCaption : public BasicString<Char> {
+ public:
+  /// Builds «first - second». Neither text is trimmed or tested for being empty, so a caption
+  /// that was made has a length of at least 3. A failed allocation, a total length that the
+  /// string cannot hold, or a null first or second text gives the null string; a null text is
+  /// never read.
+  WINTEXT_API BasicWinCaption(const Char* first, const Char* second) noexcept;
+
+  /// The same for `char16_t` (and 16-bit `wchar_t`) texts, for `WinCaptionW`.
+  template <class Other, class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+  BasicWinCaption(const Other* first, const Other* second) noexcept
+      : BasicWinCaption(reinterpret_cast<const Char*>(first), reinterpret_cast<const Char*>(second)) {}
+};
+
+typedef BasicWinCaption<char> WinCaption;             ///< 8-bit caption
+typedef BasicWinCaption<unsigned short> WinCaptionW;  ///< 16-bit caption
+
+}  // namespace wintext
+
+#endif  // WINTEXT_CAPTION_H

@@ -1,0 +1,251 @@
+/// @file string.h
+/// Shared, reference-counted string values in two widths.
+///
+/// `String` holds 8-bit characters and `StringW` 16-bit UTF-16 code units. A value is one pointer to
+/// a buffer (`StringData` / `StringDataW`) that holds a reference count, a length and the
+/// characters in one heap block. Copies and assignments share the buffer and copy no characters.
+/// Two static buffers of each width stand for the empty string (`RefCount` 1, `Length` 0) and for
+/// the null string (`RefCount` 0, `Length` 0); they are never counted, written or freed.
+///
+/// The null string is the failure value: a null text, an allocation that fails, or a length that
+/// the 32-bit `Length` cannot hold gives it. Nothing here throws.
+///
+/// Threads: counts are plain integers. A value and every value sharing its buffer must be used by
+/// one thread at a time; values with distinct buffers may be used on different threads at once.
+///
+/// Both widths are one class template, `BasicString<Char>`, instantiated for `char` and
+/// `unsigned short`; `String` and `StringW` name the two instantiations.
+#ifndef WINTEXT_STRING_H
+#define WINTEXT_STRING_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <functional>
+
+#include <wintext/export.h>
+
+#if (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L) || __cplusplus >= 201703L
+#include <string_view>
+#define WINTEXT_HAS_STRING_VIEW 1
+#endif
+
+namespace wintext {
+
+/// The shared text buffer: counts and characters in one block. `Text` holds `Length` characters
+/// and then a NUL, and no NUL before index `Length`. A shared buffer's text never changes.
+template <class Char>
+struct BasicStringData {
+  int32_t RefCount;  ///< values holding a counted reference; 0 only for the null string
+  uint32_t Length;   ///< characters before the terminator
+  Char Text[1];      ///< `Length` characters, then NUL (the block is sized for all of them)
+};
+
+typedef BasicStringData<char> StringData;             ///< 8-bit buffer
+typedef BasicStringData<unsigned short> StringDataW;  ///< 16-bit buffer
+
+template <class Char>
+class BasicString;
+template <class Char>
+class BasicPath;
+
+namespace detail {
+template <class Char>
+struct StringAccess;
+
+/// Character types accepted in place of the library's own: `char16_t` for the 16-bit width, and
+/// `wchar_t` where it is 16 bits wide (Windows).
+template <class Char, class Other>
+struct IsAltChar {
+  static const bool value = false;
+};
+template <>
+struct IsAltChar<unsigned short, char16_t> {
+  static const bool value = true;
+};
+#if (defined(__WCHAR_MAX__) && __WCHAR_MAX__ == 0xffff) || defined(_WIN32)
+template <>
+struct IsAltChar<unsigned short, wchar_t> {
+  static const bool value = true;
+};
+#endif
+
+template <bool Condition, class T = void>
+struct EnableIf {};
+template <class T>
+struct EnableIf<true, T> {
+  typedef T type;
+};
+
+/// The character type of the standard view of a string: `char`, or `char16_t` for 16-bit text.
+template <class Char>
+struct ViewChar {
+  typedef Char type;
+};
+template <>
+struct ViewChar<unsigned short> {
+  typedef char16_t type;
+};
+
+/// One side of a comparison operator: a string value or a NUL-terminated text.
+template <class Char>
+struct TextRef {
+  TextRef(const BasicString<Char>& s) noexcept : string(&s), text(0) {}
+  TextRef(const Char* t) noexcept : string(0), text(t) {}
+  template <class Other, class = typename EnableIf<IsAltChar<Char, Other>::value>::type>
+  TextRef(const Other* t) noexcept : string(0), text(reinterpret_cast<const Char*>(t)) {}
+  const BasicString<Char>* string;
+  const Char* text;
+};
+}  // namespace detail
+
+/// A shared, reference-counted string of `Char` (see the file comment). `String` and `StringW`
+/// are the two instantiations.
+template <class Char>
+class BasicString {
+ public:
+  typedef Char value_type;
+  typedef BasicStringData<Char> Data;
+
+  /// The empty string. Allocates nothing.
+  WINTEXT_API BasicString() noexcept;
+
+  /// A copy of the NUL-terminated text: its own buffer with `RefCount` 1. A null text, a failed
+  /// allocation or a text longer than `Length` can hold gives the null string; the empty text
+  /// gives the empty string and allocates nothing.
+  WINTEXT_API BasicString(const Char* text) noexcept;
+
+  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
+  template <class Other, class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+  BasicString(const Other* text) noexcept : BasicString(reinterpret_cast<const Char*>(text)) {}
+
+  /// Shares the source's buffer. Constant time; copies no characters.
+  BasicString(const BasicString& source) noexcept : m_data(source.m_data) {
+    if (m_data->Length != 0) ++m_data->RefCount;
+  }
+
+  /// Takes the source's buffer; the source is left holding the empty string.
+  BasicString(BasicString&& source) noexcept : BasicString() { swap(source); }
+
+  /// Releases the buffer (frees it when this was its last holder).
+  WINTEXT_API ~BasicString();
+
+  /// Shares the source's buffer. Self-assignment and assignment from a value sharing the same
+  /// buffer change no count.
+  WINTEXT_API BasicString& operator=(const BasicString& source) noexcept;
+
+  /// Exchanges buffers with the source, which releases this value's old buffer when it goes.
+  BasicString& operator=(BasicString&& source) noexcept {
+    swap(source);
+    return *this;
+  }
+
+  /// Exchanges the buffers of two values. No count changes.
+  void swap(BasicString& other) noexcept {
+    Data* held = m_data;
+    m_data = other.m_data;
+    other.m_data = held;
+  }
+
+  /// The NUL-terminated characters; valid while this value (or another sharing the buffer) lives.
+  const Char* GetText() const noexcept { return m_data->Text; }
+  /// Characters before the terminator.
+  unsigned int GetLength() const noexcept { return m_data->Length; }
+  /// True for the null string (`RefCount` 0): a missing text or an allocation that failed.
+  bool IsNull() const noexcept { return m_data->RefCount == 0; }
+  /// True for `Length` 0: the empty string and the null string.
+  bool IsEmpty() const noexcept { return m_data->Length == 0; }
+  /// The buffer itself, for callers that inspect counts.
+  const Data* GetData() const noexcept { return m_data; }
+
+  /// Three-way comparison of unsigned character values: −1, 0 or 1. The terminator takes part,
+  /// so a string orders after each of its proper prefixes. A null text orders before every
+  /// string (the result is 1) and is never read.
+  int Compare(const Char* text) const noexcept { return StringCompare(text); }
+  int Compare(const BasicString& other) const noexcept { return StringCompare(other.GetText()); }
+  template <class Other, class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+  int Compare(const Other* text) const noexcept {
+    return StringCompare(reinterpret_cast<const Char*>(text));
+  }
+
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  /// The text as a standard view (`std::string_view`, or `std::u16string_view` for `StringW`).
+  std::basic_string_view<typename detail::ViewChar<Char>::type> View() const noexcept {
+    typedef typename detail::ViewChar<Char>::type V;
+    return std::basic_string_view<V>(reinterpret_cast<const V*>(m_data->Text), m_data->Length);
+  }
+#endif
+
+  /// Concatenation: a new buffer holding base's text and then text. An empty text shares base's
+  /// buffer; a null base or a null text gives the null string. Text may point into base's text.
+  friend BasicString operator+(const BasicString& base, const Char* text) noexcept {
+    return BasicString(base, text);
+  }
+  friend BasicString operator+(const BasicString& base, const BasicString& text) noexcept {
+    return BasicString(base, text.GetText());
+  }
+  template <class Other>
+  friend typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicString>::type
+  operator+(const BasicString& base, const Other* text) noexcept {
+    return BasicString(base, reinterpret_cast<const Char*>(text));
+  }
+
+  friend bool operator==(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
+    return Order(a, b) == 0;
+  }
+  friend bool operator!=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
+    return Order(a, b) != 0;
+  }
+  friend bool operator<(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
+    return Order(a, b) < 0;
+  }
+  friend bool operator<=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
+    return Order(a, b) <= 0;
+  }
+  friend bool operator>(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
+    return Order(a, b) > 0;
+  }
+  friend bool operator>=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
+    return Order(a, b) >= 0;
+  }
+
+ private:
+  friend struct detail::StringAccess<Char>;
+  friend class BasicPath<Char>;
+
+  /// The concatenating constructor, reached through `operator+`.
+  WINTEXT_API BasicString(const BasicString& base, const Char* text) noexcept;
+
+  /// The library's three-way comparison, reached through `Compare` and the operators.
+  WINTEXT_API int StringCompare(const Char* text) const noexcept;
+
+  static int Order(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
+    if (a.string != 0) return a.string->StringCompare(b.string != 0 ? b.string->GetText() : b.text);
+    return -b.string->StringCompare(a.text);
+  }
+
+  Data* m_data;
+};
+
+typedef BasicString<char> String;             ///< 8-bit string value
+typedef BasicString<unsigned short> StringW;  ///< 16-bit (UTF-16 code unit) string value
+
+}  // namespace wintext
+
+namespace std {
+/// FNV-1a over the characters, so that strings can key unordered containers.
+template <class Char>
+struct hash<wintext::BasicString<Char> > {
+  size_t operator()(const wintext::BasicString<Char>& s) const noexcept {
+    uint64_t h = 14695981039346656037ull;
+    const Char* text = s.GetText();
+    for (unsigned int i = 0; i < s.GetLength(); ++i) {
+      h ^= static_cast<uint64_t>(text[i]);
+      h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
+  }
+};
+}  // namespace std
+
+#endif  // WINTEXT_STRING_H

@@ -1,0 +1,9 @@
+/// @file wintext.h
+/// The whole public interface of wintext.
+#ifndef WINTEXT_WINTEXT_H
+#define WINTEXT_WINTEXT_H
+
+#include <wintext/caption.h>
+#include <wintext/string.h>
+
+#endif  // WINTEXT_WINTEXT_H

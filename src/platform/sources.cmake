@@ -1,0 +1,3 @@
+list(APPEND WINTEXT_SOURCES
+  platform/memory.cpp
+)

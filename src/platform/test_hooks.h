@@ -1,0 +1,28 @@
+// Controls of the test build of the library (WINTEXT_TEST_HOOKS). The shipped library has none of
+// these functions. All counters are process-wide and safe to touch from several threads.
+#ifndef WINTEXT_SRC_PLATFORM_TEST_HOOKS_H
+#define WINTEXT_SRC_PLATFORM_TEST_HOOKS_H
+
+#include <stdint.h>
+
+#include <wintext/export.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Makes the nth allocation from now fail (1: the next one), once; 0 disarms the switch. */
+WINTEXT_API void wintext_test_fail_allocation(unsigned long nth);
+/* Allocation requests made since the library was loaded, failed ones included. */
+WINTEXT_API unsigned long wintext_test_allocations(void);
+/* Blocks allocated and not yet freed. */
+WINTEXT_API long wintext_test_live_blocks(void);
+/* Lowers the largest Length a buffer may have, so that overflow paths can be tested with small
+ * texts; 0 restores the real limit. */
+WINTEXT_API void wintext_test_set_length_limit(uint32_t limit);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* WINTEXT_SRC_PLATFORM_TEST_HOOKS_H */

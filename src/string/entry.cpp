@@ -1,0 +1,16 @@
+// The library's entry point. Only Windows has one: elsewhere nothing runs at load.
+#if defined(_WIN32)
+
+#include <windows.h>
+
+#include "string/entry.h"
+
+namespace {
+int DisableThreadCalls(HINSTANCE module) noexcept { return DisableThreadLibraryCalls(module); }
+}  // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  return wintext::detail::OnLoaderNotification(module, reason, DisableThreadCalls);
+}
+
+#endif  // _WIN32

@@ -1,0 +1,5 @@
+list(APPEND WINTEXT_SOURCES
+  string/caption.cpp
+  string/entry.cpp
+  string/string.cpp
+)

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Checks that a built wintext library exports exactly the expected symbols.
+
+Reads the dynamic symbol table of an ELF shared object (nm -D) or the export table of a PE DLL
+(objdump -p), demangles the names (c++filt) and compares them with the union of the *.txt lists
+in the expected folder (one demangled name per line; '#' starts a comment).
+"""
+import argparse
+import pathlib
+import re
+import subprocess
+import sys
+
+# Symbols that the toolchain itself puts into every ELF shared object.
+ELF_TOOLCHAIN = {"_init", "_fini", "__bss_start", "_edata", "_end"}
+
+
+def elf_exports(library, nm):
+    out = subprocess.run([nm, "-D", "--defined-only", library], check=True,
+                         capture_output=True, text=True).stdout
+    names = set()
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) >= 3 and parts[1] not in ("U", "w", "v"):
+            names.add(parts[2].split("@")[0])
+    return names - ELF_TOOLCHAIN
+
+
+def pe_exports(library, objdump):
+    out = subprocess.run([objdump, "-p", library], check=True, capture_output=True,
+                         text=True).stdout
+    names = set()
+    in_table = False
+    for line in out.splitlines():
+        if "[Ordinal/Name Pointer] Table" in line:
+            in_table = True
+            continue
+        if in_table:
+            m = re.match(r"\s*\[\s*\d+\]\s+(\S+)", line)
+            if m:
+                names.add(m.group(1))
+            elif line.strip():
+                in_table = False
+    return names
+
+
+def demangle(names, cxxfilt):
+    ordered = sorted(names)
+    out = subprocess.run([cxxfilt], input="\n".join(ordered), check=True, capture_output=True,
+                         text=True).stdout.splitlines()
+    return set(out)
+
+
+def expected_names(folder):
+    names = set()
+    for path in sorted(pathlib.Path(folder).glob("*.txt")):
+        for line in path.read_text().splitlines():
+            line = line.split("#", 1)[0].strip()
+            if line:
+                names.add(line)
+    return names
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--library", required=True)
+    parser.add_argument("--expected", required=True, help="folder of *.txt lists")
+    parser.add_argument("--format", choices=["elf", "pe"], default="elf")
+    parser.add_argument("--nm", default="nm")
+    parser.add_argument("--objdump", default="objdump")
+    parser.add_argument("--cxxfilt", default="c++filt")
+    args = parser.parse_args()
+
+    raw = (elf_exports(args.library, args.nm) if args.format == "elf"
+           else pe_exports(args.library, args.objdump))
+    actual = demangle(raw, args.cxxfilt)
+    expected = expected_names(args.expected)
+    missing = sorted(expected - actual)
+    extra = sorted(actual - expected)
+    for name in missing:
+        print("missing: " + name)
+    for name in extra:
+        print("unexpected: " + name)
+    print(f"{len(actual)} exported, {len(expected)} expected, {len(missing)} missing, "
+          f"{len(extra)} unexpected")
+    return 1 if missing or extra else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

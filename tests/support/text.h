@@ -1,0 +1,69 @@
+// Test texts in either width, written as narrow literals or as lists of units.
+#ifndef WINTEXT_TESTS_SUPPORT_TEXT_H
+#define WINTEXT_TESTS_SUPPORT_TEXT_H
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace wintext_test {
+
+// A NUL-terminated text of Char. Narrow literals are widened byte by byte (bytes read as
+// unsigned), so one table of cases serves both widths.
+template <class Char>
+class Text {
+ public:
+  Text(const char* narrow) {  // NOLINT: implicit on purpose, for tables
+    for (const char* p = narrow; *p != 0; ++p)
+      units_.push_back(static_cast<Char>(static_cast<unsigned char>(*p)));
+    units_.push_back(0);
+  }
+  static Text Units(std::initializer_list<unsigned> units) {
+    Text t("");
+    t.units_.clear();
+    for (unsigned u : units) t.units_.push_back(static_cast<Char>(u));
+    t.units_.push_back(0);
+    return t;
+  }
+  static Text Repeat(Char c, size_t count) {
+    Text t("");
+    t.units_.assign(count, c);
+    t.units_.push_back(0);
+    return t;
+  }
+  const Char* c_str() const { return units_.data(); }
+  Char* data() { return units_.data(); }
+  size_t size() const { return units_.size() - 1; }
+  Text operator+(const Text& other) const {
+    Text t(*this);
+    t.units_.pop_back();
+    t.units_.insert(t.units_.end(), other.units_.begin(), other.units_.end());
+    return t;
+  }
+
+ private:
+  std::vector<Char> units_;
+};
+
+// The characters of a terminated text, for readable failure messages and comparisons.
+template <class Char>
+std::vector<unsigned> UnitsOf(const Char* text) {
+  std::vector<unsigned> units;
+  if (text == nullptr) return units;
+  for (; *text != 0; ++text) units.push_back(static_cast<unsigned>(static_cast<
+      typename std::make_unsigned<Char>::type>(*text)));
+  return units;
+}
+
+template <class Char>
+std::vector<unsigned> UnitsOf(const Text<Char>& text) {
+  return UnitsOf(text.c_str());
+}
+
+using Widths = ::testing::Types<char, unsigned short>;
+
+}  // namespace wintext_test
+
+#endif  // WINTEXT_TESTS_SUPPORT_TEXT_H
