@@ -4,6 +4,7 @@
 #define WINTEXT_WINTEXT_H
 
 #include <wintext/caption.h>
+#include <wintext/charset.h>
 #include <wintext/string.h>
 
 #endif  // WINTEXT_WINTEXT_H
