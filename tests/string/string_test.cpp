@@ -342,3 +342,7 @@ TEST(StringTest, ViewsAndHashes) {
 }
 
 }  // namespace
+
+// A string value is one pointer: copies cost what copying a pointer costs.
+static_assert(sizeof(wintext::String) == sizeof(void*), "String is one pointer");
+static_assert(sizeof(wintext::StringW) == sizeof(void*), "StringW is one pointer");

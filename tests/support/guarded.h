@@ -1,0 +1,97 @@
+// Buffers that end at an inaccessible page, so that a read or write one element past the end
+// faults at once. Used for the destinations and sources of the plain functions' tests.
+#ifndef WINTEXT_TESTS_SUPPORT_GUARDED_H
+#define WINTEXT_TESTS_SUPPORT_GUARDED_H
+
+#include <stddef.h>
+#include <string.h>
+
+#include <initializer_list>
+#include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace wintext_test {
+
+// count elements of T whose last one is followed directly by a guard page. A count of 0 gives a
+// pointer to the guard page itself: any access faults.
+template <class T>
+class Guarded {
+ public:
+  explicit Guarded(size_t count) : count_(count) {
+    const size_t page = PageSize();
+    const size_t bytes = count * sizeof(T);
+    const size_t dataPages = (bytes + page - 1) / page;
+    mapped_ = (dataPages + 1) * page;
+#if defined(_WIN32)
+    base_ = static_cast<char*>(VirtualAlloc(nullptr, mapped_, MEM_RESERVE | MEM_COMMIT,
+                                            PAGE_READWRITE));
+    DWORD old;
+    VirtualProtect(base_ + dataPages * page, page, PAGE_NOACCESS, &old);
+#else
+    base_ = static_cast<char*>(
+        mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    mprotect(base_ + dataPages * page, page, PROT_NONE);
+#endif
+    data_ = reinterpret_cast<T*>(base_ + dataPages * page - bytes);
+    // A recognisable filler, so that tests can see what was left untouched.
+    memset(static_cast<void*>(data_), 0xCC, bytes);
+  }
+  // A guarded copy of the given elements (a terminated source needs its terminator listed).
+  Guarded(std::initializer_list<T> items) : Guarded(items.size()) {
+    size_t i = 0;
+    for (const T& item : items) data_[i++] = item;
+  }
+  template <class U>
+  static Guarded Copy(const std::vector<U>& items) {
+    Guarded g(items.size());
+    for (size_t i = 0; i < items.size(); ++i) g.data_[i] = static_cast<T>(items[i]);
+    return g;
+  }
+  ~Guarded() {
+    if (base_ == nullptr) return;
+#if defined(_WIN32)
+    VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    munmap(base_, mapped_);
+#endif
+  }
+  Guarded(Guarded&& other) noexcept
+      : count_(other.count_), mapped_(other.mapped_), base_(other.base_), data_(other.data_) {
+    other.base_ = nullptr;
+  }
+  Guarded(const Guarded&) = delete;
+  Guarded& operator=(const Guarded&) = delete;
+  Guarded& operator=(Guarded&&) = delete;
+
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  size_t size() const { return count_; }
+  T& operator[](size_t i) { return data_[i]; }
+  std::vector<T> Contents() const { return std::vector<T>(data_, data_ + count_); }
+
+ private:
+  static size_t PageSize() {
+#if defined(_WIN32)
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+#else
+    return static_cast<size_t>(sysconf(_SC_PAGESIZE));
+#endif
+  }
+
+  size_t count_;
+  size_t mapped_ = 0;
+  char* base_ = nullptr;
+  T* data_ = nullptr;
+};
+
+}  // namespace wintext_test
+
+#endif  // WINTEXT_TESTS_SUPPORT_GUARDED_H
