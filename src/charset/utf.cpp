@@ -113,11 +113,13 @@ int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
 
 // Decodes length bytes (at least one) into out, which has room units before the terminator.
 // Returns 1 when no byte is left unconverted, 0 when the destination filled up first;
-// terminates either way. Runs of ASCII go to the block kernel, as above.
+// terminates either way. Runs of ASCII and windows of short sequences go to the block kernels,
+// as above.
 int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, size_t room) {
   const UtfKernels& kernels = SelectUtfKernels();
   const uint8_t* const end = in + length;
   const uint8_t* retryAscii = in;
+  const uint8_t* retryWindows = in;
   int result = 1;
   while (in < end) {
     if (room == 0) {
@@ -133,6 +135,16 @@ int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, size_t room) {
         if (done < n) retryAscii = in + 16;
         if (done != 0) continue;
       }
+    }
+    if (kernels.multiToUtf16 != nullptr && in >= retryWindows) {
+      uint16_t* const before = out;
+      const uint8_t* const from = in;
+      kernels.multiToUtf16(&in, end, &out, room);
+      room -= static_cast<size_t>(out - before);
+      if (in != from) continue;
+      retryWindows = in + 16;
+    }
+    if (first < 0x80u) {
       *out++ = static_cast<uint16_t>(first);
       room -= 1;
       ++in;

@@ -41,7 +41,7 @@ size_t AsciiToUtf8Portable(const uint16_t* in, size_t n, uint8_t* out) {
   return i;
 }
 
-const UtfKernels kPortable = {AsciiToUtf16Portable, AsciiToUtf8Portable, nullptr};
+const UtfKernels kPortable = {AsciiToUtf16Portable, AsciiToUtf8Portable, nullptr, nullptr};
 
 #if WINTEXT_UTF_X86
 
@@ -92,7 +92,7 @@ size_t AsciiToUtf8Sse2(const uint16_t* in, size_t n, uint8_t* out) {
   return i;
 }
 
-const UtfKernels kSse2 = {AsciiToUtf16Sse2, AsciiToUtf8Sse2, nullptr};
+const UtfKernels kSse2 = {AsciiToUtf16Sse2, AsciiToUtf8Sse2, nullptr, nullptr};
 
 // ---- AVX2 ----------------------------------------------------------------------------------
 
@@ -241,7 +241,103 @@ WINTEXT_AVX2 void BmpToUtf8Avx2(const uint16_t** inOut, const uint16_t* end, uin
   *outOut = out;
 }
 
-const UtfKernels kAvx2 = {AsciiToUtf16Avx2, AsciiToUtf8Avx2, BmpToUtf8Avx2};
+// Gathers the 16-bit lanes whose bit is set in an 8-bit mask to the front.
+struct LaneShuffles {
+  uint8_t shuffle[256][16];
+  uint8_t count[256];
+};
+
+constexpr LaneShuffles MakeLaneShuffles() {
+  LaneShuffles t{};
+  for (int mask = 0; mask < 256; ++mask) {
+    int pos = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      if ((mask >> lane & 1) == 0) continue;
+      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * lane);
+      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * lane + 1);
+    }
+    t.count[mask] = static_cast<uint8_t>(pos / 2);
+    for (int rest = pos; rest < 16; ++rest) t.shuffle[mask][rest] = 0x80;
+  }
+  return t;
+}
+
+alignas(16) constexpr LaneShuffles kLaneShuffles = MakeLaneShuffles();
+
+// A window is 16 bytes; its sequences may end before the last byte, and a window writes at
+// most 16 units plus up to 7 scratch units after them. The loop keeps kTailBytes of source
+// behind it: at least 8 more units (each sequence is at most 6 bytes; at most 5 bytes of an
+// incomplete one are dropped), so the scratch is overwritten before the terminator, and keeps
+// kTailRoom of room, so that a conversion that stops for room also ends past the scratch.
+constexpr size_t kTailBytes = 6 * 8 + 5;
+constexpr size_t kTailRoom = 9;
+
+WINTEXT_AVX2 void MultiToUtf16Avx2(const uint8_t** inOut, const uint8_t* end, uint16_t** outOut,
+                                   size_t room) {
+  const uint8_t* in = *inOut;
+  uint16_t* out = *outOut;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  while (static_cast<size_t>(end - in) >= 16 + kTailBytes && room >= 16 + kTailRoom) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_cmplt_epi8(b, zero);  // 80-FF
+    const __m128i leadB =
+        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xBF))));
+    const __m128i threeUp =
+        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xDF))));
+    const __m128i fourUp =
+        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xEF))));
+    if (_mm_movemask_epi8(fourUp) != 0) break;
+    const uint32_t lead = static_cast<uint32_t>(_mm_movemask_epi8(leadB));
+    const uint32_t three = static_cast<uint32_t>(_mm_movemask_epi8(threeUp));
+    const uint32_t cont = static_cast<uint32_t>(_mm_movemask_epi8(high)) & ~lead;
+    // The window ends before a sequence that runs past its 16 bytes.
+    uint32_t expected = (lead << 1) | (three << 2);
+    uint32_t width = 16;
+    if ((expected >> 16) != 0) {
+      width = 31 - static_cast<uint32_t>(__builtin_clz(lead));
+      const uint32_t inside = (1u << width) - 1;
+      expected = ((lead & inside) << 1) | ((three & inside) << 2);
+    }
+    const uint32_t inside = (1u << width) - 1;
+    if ((cont & inside) != expected || (expected & ~inside) != 0) break;
+    const uint32_t keep = ~cont & inside;
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2));
+    const __m128i twoB = _mm_andnot_si128(threeUp, leadB);
+    __m128i lanes[2];
+    for (int half = 0; half < 2; ++half) {
+      const __m128i v = half == 0 ? _mm_unpacklo_epi8(b, zero) : _mm_unpackhi_epi8(b, zero);
+      const __m128i v1 = half == 0 ? _mm_unpacklo_epi8(b1, zero) : _mm_unpackhi_epi8(b1, zero);
+      const __m128i v2 = half == 0 ? _mm_unpacklo_epi8(b2, zero) : _mm_unpackhi_epi8(b2, zero);
+      const __m128i is2 = half == 0 ? _mm_unpacklo_epi8(twoB, twoB) : _mm_unpackhi_epi8(twoB, twoB);
+      const __m128i is3 =
+          half == 0 ? _mm_unpacklo_epi8(threeUp, threeUp) : _mm_unpackhi_epi8(threeUp, threeUp);
+      const __m128i t1 = _mm_and_si128(v1, low6);
+      const __m128i t2 = _mm_and_si128(v2, low6);
+      const __m128i value2 =
+          _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6), t1);
+      const __m128i value3 =
+          _mm_or_si128(_mm_or_si128(_mm_slli_epi16(v, 12), _mm_slli_epi16(t1, 6)), t2);
+      lanes[half] = _mm_blendv_epi8(_mm_blendv_epi8(v, value2, is2), value3, is3);
+    }
+    const uint32_t keep0 = keep & 0xFF, keep1 = keep >> 8;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi8(lanes[0], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                    kLaneShuffles.shuffle[keep0]))));
+    out += kLaneShuffles.count[keep0];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi8(lanes[1], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                    kLaneShuffles.shuffle[keep1]))));
+    out += kLaneShuffles.count[keep1];
+    room -= kLaneShuffles.count[keep0] + kLaneShuffles.count[keep1];
+    in += width;
+  }
+  *inOut = in;
+  *outOut = out;
+}
+
+const UtfKernels kAvx2 = {AsciiToUtf16Avx2, AsciiToUtf8Avx2, BmpToUtf8Avx2, MultiToUtf16Avx2};
 
 // AVX2 is usable when the CPU has it and the system saves the YMM state (OSXSAVE, XCR0).
 bool CpuHasAvx2() {
