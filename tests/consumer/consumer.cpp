@@ -1,8 +1,7 @@
 // Links against an installed wintext and calls a little of each header.
-#include <wintext/wintext.h>
-
 #include <stdio.h>
 #include <string.h>
+#include <wintext/wintext.h>
 
 extern "C" int ConsumerFromC(void);
 
@@ -33,9 +32,9 @@ int main() {
   wintext::WinCaption caption("Editor", "file.txt");
   Check(caption == "Editor - file.txt", "caption");
 
-
   Check(ConsumerFromC() == 0, "the C header");
 
-  printf("wintext %s: %s\n", WINTEXT_VERSION_STRING, failures == 0 ? "consumer OK" : "consumer FAILED");
+  printf("wintext %s: %s\n", WINTEXT_VERSION_STRING,
+         failures == 0 ? "consumer OK" : "consumer FAILED");
   return failures == 0 ? 0 : 1;
 }
