@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 
+void DemoCodePages();
+
 namespace {
 
 void Section(const char* title) { printf("\n== %s\n", title); }
@@ -37,5 +39,6 @@ int main() {
   printf("wintext demo\n");
   Strings();
   Captions();
+  DemoCodePages();
   return 0;
 }
