@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+void DemoUtf();
 void DemoCodePages();
 
 namespace {
@@ -39,6 +40,7 @@ int main() {
   printf("wintext demo\n");
   Strings();
   Captions();
+  DemoUtf();
   DemoCodePages();
   return 0;
 }
