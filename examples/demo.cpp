@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 
+void DemoUtf();
+
 namespace {
 
 void Section(const char* title) { printf("\n== %s\n", title); }
@@ -37,5 +39,6 @@ int main() {
   printf("wintext demo\n");
   Strings();
   Captions();
+  DemoUtf();
   return 0;
 }
