@@ -1,0 +1,41 @@
+// Links against an installed wintext and calls a little of each header.
+#include <wintext/wintext.h>
+
+#include <stdio.h>
+#include <string.h>
+
+extern "C" int ConsumerFromC(void);
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what) {
+  if (!ok) {
+    printf("FAILED: %s\n", what);
+    ++failures;
+  }
+}
+
+}  // namespace
+
+int main() {
+  Check(strcmp(WINTEXT_VERSION_STRING, FOUND_VERSION) == 0,
+        "the header's version is the one the package reported");
+
+  wintext::String a("abc");
+  wintext::String b = a;
+  Check(a.GetData() == b.GetData() && a.GetData()->RefCount == 2, "copies share one buffer");
+  wintext::String c = a + "def";
+  Check(c == "abcdef" && c.GetLength() == 6, "concatenation (inline, in this program)");
+  Check(a < "abd" && a.Compare("ab") == 1, "comparison");
+
+  wintext::WinCaption caption("Editor", "file.txt");
+  Check(caption == "Editor - file.txt", "caption");
+
+
+  Check(ConsumerFromC() == 0, "the C header");
+
+  printf("wintext %s: %s\n", WINTEXT_VERSION_STRING, failures == 0 ? "consumer OK" : "consumer FAILED");
+  return failures == 0 ? 0 : 1;
+}
