@@ -6,6 +6,7 @@
 #include <wintext/wintext.h>
 
 void DemoUtf();
+void DemoCodePages();
 
 namespace demo {
 
@@ -110,5 +111,6 @@ int main() {
   Strings();
   Captions();
   DemoUtf();
+  DemoCodePages();
   return 0;
 }
