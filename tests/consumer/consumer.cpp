@@ -32,6 +32,9 @@ int main() {
   wintext::WinCaption caption("Editor", "file.txt");
   Check(caption == "Editor - file.txt", "caption");
 
+  unsigned short wide[4];
+  Check(ConvertMbToUtf16("abc", wide, 4) == 1 && wide[2] == 'c' && wide[3] == 0, "ANSI to UTF-16");
+
   Check(ConsumerFromC() == 0, "the C header");
 
   printf("wintext %s: %s\n", WINTEXT_VERSION_STRING,
