@@ -112,14 +112,16 @@ const PathSet& Paths() {
     std::mt19937 random(4711);
     std::uniform_int_distribution<int> length(20, 80), letter(0, 25), sep(0, 7);
     PathSet set;
-    for (int i = 0; i < 4096; ++i) {
+    for (size_t i = 0; i < PathSet::kCount; ++i) {
       std::string p = "C:\\";
-      const int n = length(random);
-      while (static_cast<int>(p.size()) < n)
-        p += sep(random) == 0 ? '\\' : static_cast<char>('a' + letter(random));
-      set.utf8.push_back(p);
-      set.utf16.emplace_back(p.begin(), p.end());
-      set.utf16.back().push_back(0);
+      const size_t n = static_cast<size_t>(length(random));
+      while (p.size() < n) p += sep(random) == 0 ? '\\' : static_cast<char>('a' + letter(random));
+      set.start[i] = set.utf8.size();
+      set.length[i] = p.size();
+      set.utf8.insert(set.utf8.end(), p.begin(), p.end());
+      set.utf8.push_back(0);
+      set.utf16.insert(set.utf16.end(), p.begin(), p.end());
+      set.utf16.push_back(0);
     }
     return set;
   }();

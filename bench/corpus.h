@@ -22,10 +22,14 @@ struct Corpus {
 // malformed (random bytes and random units).
 const std::vector<Corpus>& Corpora();
 
-// Path-like ASCII strings of 20 to 80 bytes, terminated, in both encodings.
+// 256 path-like ASCII strings of 20 to 80 bytes, terminated, in both encodings, stored one
+// after another so that the set stays in the first-level cache.
 struct PathSet {
-  std::vector<std::string> utf8;
-  std::vector<std::vector<unsigned short>> utf16;  // each terminated
+  static constexpr size_t kCount = 256;
+  std::vector<char> utf8;
+  std::vector<unsigned short> utf16;
+  size_t start[kCount];   // of string i, in either buffer
+  size_t length[kCount];  // without the terminator
 };
 const PathSet& Paths();
 

@@ -181,7 +181,7 @@ void RegisterCorpora() {
   }
 }
 
-// One call per iteration, cycling through 4096 strings of 20 to 80 bytes.
+// One call per iteration, cycling through the path-sized strings.
 void RegisterPaths() {
   for (const Peer8& peer : PeersTo16()) {
     const std::string name = std::string("utf8to16/path/") + peer.name;
@@ -190,8 +190,9 @@ void RegisterPaths() {
       unsigned short out[128];
       size_t i = 0;
       for (auto _ : state) {
-        const std::string& p = paths.utf8[i++ & 4095];
-        benchmark::DoNotOptimize(peer.run(p.data(), p.size(), out, 128));
+        const size_t k = i++ % PathSet::kCount;
+        benchmark::DoNotOptimize(
+            peer.run(paths.utf8.data() + paths.start[k], paths.length[k], out, 128));
         benchmark::ClobberMemory();
       }
     });
@@ -203,8 +204,9 @@ void RegisterPaths() {
       char out[256];
       size_t i = 0;
       for (auto _ : state) {
-        const std::vector<unsigned short>& p = paths.utf16[i++ & 4095];
-        benchmark::DoNotOptimize(peer.run(p.data(), p.size() - 1, out, 256));
+        const size_t k = i++ % PathSet::kCount;
+        benchmark::DoNotOptimize(
+            peer.run(paths.utf16.data() + paths.start[k], paths.length[k], out, 256));
         benchmark::ClobberMemory();
       }
     });

@@ -56,11 +56,11 @@ int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
       continue;
     }
     if (kernels.bmpToUtf8 != nullptr && in >= retryBlocks && !High(code) && !Low(code)) {
-      uint8_t* const before = out;
-      const uint16_t* const from = in;
-      kernels.bmpToUtf8(&in, end, &out, room);
-      room -= static_cast<size_t>(out - before);
-      if (in != from) continue;
+      const UtfProgress<uint16_t, uint8_t> done = kernels.bmpToUtf8(in, end, out, room);
+      room -= static_cast<size_t>(done.out - out);
+      const bool moved = done.in != in;
+      in = done.in, out = done.out;
+      if (moved) continue;
       retryBlocks = in + 8;
     }
     size_t taken = 1;
@@ -137,11 +137,11 @@ int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, size_t room) {
       }
     }
     if (kernels.multiToUtf16 != nullptr && in >= retryWindows) {
-      uint16_t* const before = out;
-      const uint8_t* const from = in;
-      kernels.multiToUtf16(&in, end, &out, room);
-      room -= static_cast<size_t>(out - before);
-      if (in != from) continue;
+      const UtfProgress<uint8_t, uint16_t> done = kernels.multiToUtf16(in, end, out, room);
+      room -= static_cast<size_t>(done.out - out);
+      const bool moved = done.in != in;
+      in = done.in, out = done.out;
+      if (moved) continue;
       retryWindows = in + 16;
     }
     if (first < 0x80u) {

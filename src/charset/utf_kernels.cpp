@@ -186,10 +186,8 @@ WINTEXT_AVX2 inline void StoreBytes(uint8_t* out, __m128i v, unsigned length) {
   }
 }
 
-WINTEXT_AVX2 void BmpToUtf8Avx2(const uint16_t** inOut, const uint16_t* end, uint8_t** outOut,
-                                size_t room) {
-  const uint16_t* in = *inOut;
-  uint8_t* out = *outOut;
+WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, const uint16_t* end,
+                                                          uint8_t* out, size_t room) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
   while (end - in >= 8 && room >= 24) {
@@ -237,8 +235,7 @@ WINTEXT_AVX2 void BmpToUtf8Avx2(const uint16_t** inOut, const uint16_t* end, uin
     in += 8;
     room -= length0 + length1;
   }
-  *inOut = in;
-  *outOut = out;
+  return {in, out};
 }
 
 // Gathers the 16-bit lanes whose bit is set in an 8-bit mask to the front.
@@ -272,10 +269,8 @@ alignas(16) constexpr LaneShuffles kLaneShuffles = MakeLaneShuffles();
 constexpr size_t kTailBytes = 6 * 8 + 5;
 constexpr size_t kTailRoom = 9;
 
-WINTEXT_AVX2 void MultiToUtf16Avx2(const uint8_t** inOut, const uint8_t* end, uint16_t** outOut,
-                                   size_t room) {
-  const uint8_t* in = *inOut;
-  uint16_t* out = *outOut;
+WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, const uint8_t* end,
+                                                             uint16_t* out, size_t room) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
   while (static_cast<size_t>(end - in) >= 16 + kTailBytes && room >= 16 + kTailRoom) {
@@ -287,40 +282,73 @@ WINTEXT_AVX2 void MultiToUtf16Avx2(const uint8_t** inOut, const uint8_t* end, ui
         _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xDF))));
     const __m128i fourUp =
         _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xEF))));
-    if (_mm_movemask_epi8(fourUp) != 0) break;
+    const __m128i fiveUp =
+        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xF7))));
+    if (_mm_movemask_epi8(fiveUp) != 0) break;
     const uint32_t lead = static_cast<uint32_t>(_mm_movemask_epi8(leadB));
-    const uint32_t three = static_cast<uint32_t>(_mm_movemask_epi8(threeUp));
+    const uint32_t three = static_cast<uint32_t>(_mm_movemask_epi8(threeUp));  // three or four
+    const uint32_t four = static_cast<uint32_t>(_mm_movemask_epi8(fourUp));
     const uint32_t cont = static_cast<uint32_t>(_mm_movemask_epi8(high)) & ~lead;
     // The window ends before a sequence that runs past its 16 bytes.
-    uint32_t expected = (lead << 1) | (three << 2);
-    uint32_t width = 16;
-    if ((expected >> 16) != 0) {
-      width = 31 - static_cast<uint32_t>(__builtin_clz(lead));
-      const uint32_t inside = (1u << width) - 1;
-      expected = ((lead & inside) << 1) | ((three & inside) << 2);
-    }
+    // Without a branch: where windows end is as good as random in mixed text.
+    const uint32_t overflow = ((lead << 1) | (three << 2) | (four << 3)) >> 16;
+    const uint32_t last = 31 - static_cast<uint32_t>(__builtin_clz(lead | 1));
+    const uint32_t width = overflow != 0 ? last : 16;
+    const uint32_t below = (1u << width) - 1;
+    const uint32_t expected =
+        ((lead & below) << 1) | ((three & below) << 2) | ((four & below) << 3);
     const uint32_t inside = (1u << width) - 1;
     if ((cont & inside) != expected || (expected & ~inside) != 0) break;
-    const uint32_t keep = ~cont & inside;
+    // One unit at each sequence's first byte; a four-byte sequence's low surrogate goes at its
+    // last byte.
+    const uint32_t keep = (~cont & inside) | ((four << 3) & inside);
     const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
     const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2));
     const __m128i twoB = _mm_andnot_si128(threeUp, leadB);
+    const __m128i threeB = _mm_andnot_si128(fourUp, threeUp);
     __m128i lanes[2];
+    __m128i outside = zero;  // four-byte values outside U+10000..U+10FFFF (one unit, not two)
     for (int half = 0; half < 2; ++half) {
-      const __m128i v = half == 0 ? _mm_unpacklo_epi8(b, zero) : _mm_unpackhi_epi8(b, zero);
-      const __m128i v1 = half == 0 ? _mm_unpacklo_epi8(b1, zero) : _mm_unpackhi_epi8(b1, zero);
-      const __m128i v2 = half == 0 ? _mm_unpacklo_epi8(b2, zero) : _mm_unpackhi_epi8(b2, zero);
-      const __m128i is2 = half == 0 ? _mm_unpacklo_epi8(twoB, twoB) : _mm_unpackhi_epi8(twoB, twoB);
-      const __m128i is3 =
-          half == 0 ? _mm_unpacklo_epi8(threeUp, threeUp) : _mm_unpackhi_epi8(threeUp, threeUp);
-      const __m128i t1 = _mm_and_si128(v1, low6);
-      const __m128i t2 = _mm_and_si128(v2, low6);
+#define WINTEXT_HALF(x) (half == 0 ? _mm_unpacklo_epi8(x, zero) : _mm_unpackhi_epi8(x, zero))
+#define WINTEXT_MASK(x) (half == 0 ? _mm_unpacklo_epi8(x, x) : _mm_unpackhi_epi8(x, x))
+      const __m128i v = WINTEXT_HALF(b);
+      const __m128i t1 = _mm_and_si128(WINTEXT_HALF(b1), low6);
+      const __m128i t2 = _mm_and_si128(WINTEXT_HALF(b2), low6);
+      const __m128i is2 = WINTEXT_MASK(twoB);
+      const __m128i is3 = WINTEXT_MASK(threeB);
       const __m128i value2 =
           _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6), t1);
       const __m128i value3 =
           _mm_or_si128(_mm_or_si128(_mm_slli_epi16(v, 12), _mm_slli_epi16(t1, 6)), t2);
-      lanes[half] = _mm_blendv_epi8(_mm_blendv_epi8(v, value2, is2), value3, is3);
+      __m128i lane = _mm_blendv_epi8(v, value2, is2);
+      lane = _mm_blendv_epi8(lane, value3, is3);
+      if (four != 0) {
+        const __m128i is4 = WINTEXT_MASK(fourUp);
+        const __m128i isLow = WINTEXT_MASK(_mm_slli_si128(fourUp, 3));  // a four-byte one's last
+        const __m128i prev = WINTEXT_HALF(_mm_slli_si128(b, 1));        // the byte before
+        // The code point's bits above the low ten, and above the low sixteen.
+        const __m128i above10 =
+            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(7)), 8),
+                                      _mm_slli_epi16(t1, 2)),
+                         _mm_srli_epi16(t2, 4));
+        const __m128i plane = _mm_srli_epi16(above10, 6);
+        outside = _mm_or_si128(
+            outside, _mm_and_si128(is4, _mm_or_si128(_mm_cmpeq_epi16(plane, zero),
+                                                     _mm_cmpgt_epi16(plane, _mm_set1_epi16(16)))));
+        const __m128i highSurrogate =
+            _mm_add_epi16(above10, _mm_set1_epi16(static_cast<short>(0xD7C0)));
+        const __m128i lowSurrogate =
+            _mm_or_si128(_mm_or_si128(_mm_set1_epi16(static_cast<short>(0xDC00)),
+                                      _mm_slli_epi16(_mm_and_si128(prev, _mm_set1_epi16(0x0F)), 6)),
+                         _mm_and_si128(v, low6));
+        lane = _mm_blendv_epi8(lane, highSurrogate, is4);
+        lane = _mm_blendv_epi8(lane, lowSurrogate, isLow);
+      }
+      lanes[half] = lane;
+#undef WINTEXT_HALF
+#undef WINTEXT_MASK
     }
+    if (!_mm_testz_si128(outside, outside)) break;
     const uint32_t keep0 = keep & 0xFF, keep1 = keep >> 8;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                      _mm_shuffle_epi8(lanes[0], _mm_load_si128(reinterpret_cast<const __m128i*>(
@@ -333,8 +361,7 @@ WINTEXT_AVX2 void MultiToUtf16Avx2(const uint8_t** inOut, const uint8_t* end, ui
     room -= kLaneShuffles.count[keep0] + kLaneShuffles.count[keep1];
     in += width;
   }
-  *inOut = in;
-  *outOut = out;
+  return {in, out};
 }
 
 const UtfKernels kAvx2 = {AsciiToUtf16Avx2, AsciiToUtf8Avx2, BmpToUtf8Avx2, MultiToUtf16Avx2};

@@ -11,6 +11,13 @@
 namespace wintext {
 namespace detail {
 
+// Where a kernel stopped, in its source and its destination.
+template <class In, class Out>
+struct UtfProgress {
+  const In* in;
+  Out* out;
+};
+
 struct UtfKernels {
   // Widens the leading ASCII bytes of in[0, n) into out[0, n), in whole blocks (or up to n);
   // returns how many bytes it converted. out has room for n units.
@@ -21,15 +28,17 @@ struct UtfKernels {
   // Encodes leading blocks of units that are not surrogates; stops before a block holding a
   // surrogate or when fewer than a block's units or worst-case bytes remain. Advances *in and
   // *out; out has room bytes. Null where no such kernel is available.
-  void (*bmpToUtf8)(const uint16_t** in, const uint16_t* end, uint8_t** out, size_t room);
-  // Decodes leading windows of one-, two- and three-byte sequences in their usual shape (each
-  // first byte followed by as many continuation bytes as it announces, and no others), where
-  // the lenient decoding is the usual one. *in is at a sequence's first byte. Stops before a
-  // window of another shape and well before the end of the source and of the room (out has
-  // room units), leaving the last bytes to the caller. It may write scratch units just past
-  // what it converted, but never past what the caller's remaining source is sure to overwrite
-  // before the terminator. Advances *in and *out. Null where no such kernel is available.
-  void (*multiToUtf16)(const uint8_t** in, const uint8_t* end, uint16_t** out, size_t room);
+  UtfProgress<uint16_t, uint8_t> (*bmpToUtf8)(const uint16_t* in, const uint16_t* end, uint8_t* out,
+                                              size_t room);
+  // Decodes leading windows of one- to four-byte sequences in their usual shape (each first
+  // byte followed by as many continuation bytes as it announces, and no others, four-byte
+  // values within U+10000..U+10FFFF), where the lenient decoding is the usual one. in is at a
+  // sequence's first byte. Stops before a window of another shape and well before the end of the
+  // source and of the room (out has room units), leaving the last bytes to the caller. It may write
+  // scratch units just past what it converted, but never past what the caller's remaining source is
+  // sure to overwrite before the terminator. Null where no such kernel is available.
+  UtfProgress<uint8_t, uint16_t> (*multiToUtf16)(const uint8_t* in, const uint8_t* end,
+                                                 uint16_t* out, size_t room);
 };
 
 const UtfKernels& SelectUtfKernels();

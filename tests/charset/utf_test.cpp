@@ -302,19 +302,24 @@ class Generator {
     if (!malformed) {
       for (unsigned u : Encode(Utf16(length, false, zeros))) bytes.push_back(u);
     } else {
+      // Runs of ASCII, of random bytes, and of sequences in the usual shape whose first byte
+      // may announce anything (over-long forms, surrogates, values past U+10FFFF, five and
+      // six bytes), now and then with a byte out of place.
       while (bytes.size() < length) {
-        const unsigned pick = Below(100);
-        if (pick < 40) {
-          bytes.push_back(Below(0x80));
-        } else if (pick < 70) {
-          bytes.push_back(0x80 + Below(0x80));
-        } else {
-          // A first byte of any kind, followed by mostly continuation bytes.
-          const unsigned first = 0xC0 + Below(0x40);
-          bytes.push_back(first);
-          const unsigned trailing = wintext_oracle::TrailingBytes(static_cast<uint8_t>(first));
-          for (unsigned i = 0; i < trailing; ++i)
-            bytes.push_back(Below(8) == 0 ? Below(0x100) : 0x80 + Below(0x40));
+        const unsigned kind = Below(3);
+        const unsigned run = Below(3) == 0 ? 1 + Below(30) : 1 + Below(4);
+        for (unsigned i = 0; i < run; ++i) {
+          if (kind == 0) {
+            bytes.push_back(Below(0x80));
+          } else if (kind == 1) {
+            bytes.push_back(Below(0x100));
+          } else {
+            const unsigned first = 0xC0 + Below(0x40);
+            bytes.push_back(first);
+            const unsigned trailing = wintext_oracle::TrailingBytes(static_cast<uint8_t>(first));
+            for (unsigned j = 0; j < trailing; ++j)
+              bytes.push_back(Below(16) == 0 ? Below(0x100) : 0x80 + Below(0x40));
+          }
         }
       }
     }
