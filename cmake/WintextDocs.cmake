@@ -1,5 +1,5 @@
 # `cmake --build <dir> --target docs`: the API reference from the public headers' comments, with
-# the README and the guides in docs/ as its pages, into <dir>/docs/html. Only when Doxygen is found.
+# the README as its front page, into <dir>/docs/html. Only when Doxygen is found.
 find_package(Doxygen QUIET)
 if(NOT DOXYGEN_FOUND OR NOT WINTEXT_TOP_LEVEL)
   return()
@@ -21,11 +21,8 @@ set(DOXYGEN_PREDEFINED "WINTEXT_API=" "WINTEXT_HAS_STRING_VIEW=1" "__cplusplus=2
 set(DOXYGEN_QUIET YES)
 set(DOXYGEN_WARN_IF_UNDOCUMENTED NO)
 
+# The guides in docs/ are written for a Markdown viewer (backslash paths in tables), which
+# Doxygen's Markdown reads as commands; the README is the reference's front page.
 set(WINTEXT_DOC_INPUTS ${PROJECT_SOURCE_DIR}/include/wintext
     ${WINTEXT_GENERATED_INCLUDE_DIR}/wintext/version.h ${PROJECT_SOURCE_DIR}/README.md)
-file(GLOB WINTEXT_DOC_PAGES ${PROJECT_SOURCE_DIR}/docs/*.md)
-list(APPEND WINTEXT_DOC_INPUTS ${WINTEXT_DOC_PAGES})
-if(EXISTS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-  list(APPEND WINTEXT_DOC_INPUTS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-endif()
 doxygen_add_docs(docs ${WINTEXT_DOC_INPUTS} COMMENT "API reference into ${DOXYGEN_OUTPUT_DIRECTORY}/html")

@@ -13,7 +13,12 @@ namespace demo {
 void Section(const char* title) { printf("\n== %s\n", title); }
 
 void Row(const std::string& call, const std::string& result) {
-  printf("  %-44s %s\n", call.c_str(), result.c_str());
+  const int column = 44;
+  if (call.size() > static_cast<size_t>(column)) {
+    printf("  %s\n  %-*s %s\n", call.c_str(), column, "", result.c_str());
+  } else {
+    printf("  %-*s %s\n", column, call.c_str(), result.c_str());
+  }
 }
 
 std::string Quoted(const char* text) {
@@ -25,6 +30,15 @@ std::string Quoted(const unsigned short* text) {
   char utf8[512];
   ConvertUtf16ToUtf8(text, -1, utf8, sizeof utf8, 0);
   return Quoted(utf8);
+}
+
+std::string Escaped(const char* text) {
+  std::string out = "\"";
+  for (const char* p = text; *p != 0; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    out += (c >= 0x20 && c < 0x7F) ? std::string(1, *p) : Format("\\x%02X", c);
+  }
+  return out + "\"";
 }
 
 std::string Bytes(const char* text) {

@@ -14,6 +14,8 @@ void Row(const std::string& call, const std::string& result);
 // A text in quotes; a null pointer reads as null.
 std::string Quoted(const char* text);
 std::string Quoted(const unsigned short* text);
+// A narrow text in quotes, bytes outside printable ASCII as \xNN.
+std::string Escaped(const char* text);
 // Hexadecimal bytes or units up to the terminator: "C3 A9" or "00E9 20AC".
 std::string Bytes(const char* text);
 std::string Units(const unsigned short* text);
