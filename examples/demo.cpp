@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 void DemoUtf();
+void DemoPaths();
 
 namespace {
 
@@ -40,5 +41,6 @@ int main() {
   Strings();
   Captions();
   DemoUtf();
+  DemoPaths();
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <wintext/caption.h>
 #include <wintext/charset.h>
+#include <wintext/path.h>
 #include <wintext/string.h>
 
 #endif  // WINTEXT_WINTEXT_H
