@@ -7,5 +7,6 @@
 #include <wintext/charset.h>
 #include <wintext/path.h>
 #include <wintext/string.h>
+#include <wintext/version.h>
 
 #endif  // WINTEXT_WINTEXT_H
