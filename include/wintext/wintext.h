@@ -6,5 +6,6 @@
 #include <wintext/caption.h>
 #include <wintext/charset.h>
 #include <wintext/string.h>
+#include <wintext/version.h>
 
 #endif  // WINTEXT_WINTEXT_H

@@ -70,6 +70,8 @@ struct StringAccess {
   // n exceeds the largest Length or the allocator fails. The characters are left to the caller.
   static Data* NewBuffer(uint64_t n) noexcept {
     if (n > platform::LengthLimit()) return nullptr;
+    // Where size_t is 32 bits, the block size itself could wrap before Length does.
+    if (n >= (SIZE_MAX - offsetof(Data, Text)) / sizeof(Char)) return nullptr;
     const size_t bytes = offsetof(Data, Text) + (static_cast<size_t>(n) + 1) * sizeof(Char);
     Data* data = static_cast<Data*>(platform::Allocate(bytes));
     if (data == nullptr) return nullptr;

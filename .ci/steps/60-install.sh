@@ -1,0 +1,61 @@
+# Install and packages: the default build installed into a temporary prefix, the consumer project
+# found through the CMake package and through pkg-config, built and run; then the .deb, its file
+# list, and the consumer again against the package's own tree.
+set -euo pipefail
+if [ "$(id -u)" = 0 ]; then
+  apt-get install -y -qq pkg-config dpkg-dev >/dev/null
+fi
+work=$(mktemp -d)
+trap 'rm -rf "${work}"' EXIT
+
+cmake --preset default >/dev/null
+cmake --build --preset default
+cmake --install build/default --prefix "${work}/prefix" >/dev/null
+
+# consumer <name> <prefix> <cmake args...>: configure, build and run tests/consumer.
+consumer() {
+  local name=$1 prefix=$2
+  shift 2
+  echo "--- consumer: ${name}"
+  PKG_CONFIG_PATH="${prefix}/lib/pkgconfig" cmake -S tests/consumer -B "${work}/${name}" -G Ninja \
+    -DCMAKE_PREFIX_PATH="${prefix}" "$@" >/dev/null
+  cmake --build "${work}/${name}" >/dev/null
+  "${work}/${name}/consumer"
+}
+consumer cmake-package "${work}/prefix"
+consumer pkg-config "${work}/prefix" -DWINTEXT_CONSUMER_PKGCONFIG=ON
+
+echo "--- .deb"
+rm -f build/default/*.deb
+(cd build/default && cpack -G DEB >/dev/null)
+deb=$(ls build/default/wintext_*.deb)
+dpkg-deb -I "${deb}" | sed -n 's/^ \(Package\|Version\|Depends\):/&/p'
+dpkg-deb -c "${deb}" | awk '{print $6}' | sed 's|^\./||; /\/$/d' | sort >"${work}/files"
+cat >"${work}/expected" <<'LIST'
+usr/include/wintext/export.h
+usr/include/wintext/string.h
+usr/include/wintext/caption.h
+usr/include/wintext/charset.h
+usr/include/wintext/version.h
+usr/include/wintext/wintext.h
+usr/lib/libwintext.so
+usr/lib/libwintext.so.1
+usr/lib/cmake/wintext/wintextConfig.cmake
+usr/lib/cmake/wintext/wintextConfigVersion.cmake
+usr/lib/cmake/wintext/wintextTargets.cmake
+usr/lib/pkgconfig/wintext.pc
+LIST
+missing=$(sort "${work}/expected" | comm -23 - "${work}/files")
+[ -z "${missing}" ] || { echo "missing from ${deb}:"; echo "${missing}"; exit 1; }
+# Only the library and its development files: no test build, no programs.
+if grep -E 'testhooks|bin/|demo|consumer' "${work}/files"; then
+  echo "unexpected files in ${deb}"
+  exit 1
+fi
+grep -qE '^usr/lib/libwintext\.so\.1\.[0-9]+\.[0-9]+$' "${work}/files" || { echo "no versioned library"; exit 1; }
+echo "${deb}: $(wc -l <"${work}/files") files, all expected ones present"
+
+# The package's tree is relocatable: the consumer finds it where it was unpacked, both ways.
+dpkg-deb -x "${deb}" "${work}/deb"
+consumer deb-cmake-package "${work}/deb/usr"
+consumer deb-pkg-config "${work}/deb/usr" -DWINTEXT_CONSUMER_PKGCONFIG=ON

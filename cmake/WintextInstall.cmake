@@ -1,0 +1,92 @@
+# The version header, the install rules (headers, the shared library, a CMake package and a
+# pkg-config file) and the packages that CPack makes from them: a .deb on Linux, a .zip of the
+# DLL on Windows. The test build of the library (wintext_testhooks) is never installed.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# The version lives once, in project(); the build's include directory carries it to the code.
+set(WINTEXT_GENERATED_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/version.h.in
+               ${WINTEXT_GENERATED_INCLUDE_DIR}/wintext/version.h @ONLY)
+foreach(target wintext wintext_testhooks)
+  if(TARGET ${target})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${WINTEXT_GENERATED_INCLUDE_DIR}>)
+  endif()
+endforeach()
+
+option(WINTEXT_INSTALL "Generate the install rules and the CPack packages" ${WINTEXT_TOP_LEVEL})
+if(NOT WINTEXT_INSTALL)
+  return()
+endif()
+
+set(WINTEXT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/wintext)
+
+install(TARGETS wintext EXPORT wintextTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/wintext ${WINTEXT_GENERATED_INCLUDE_DIR}/wintext
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
+  FILES_MATCHING PATTERN "*.h")
+
+# CMake package: wintext::wintext, with a version file that accepts requests for the same major
+# version (the SONAME changes with it).
+install(EXPORT wintextTargets NAMESPACE wintext:: DESTINATION ${WINTEXT_CMAKE_DIR}
+  COMPONENT development)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/templates/wintextConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/wintextConfig.cmake INSTALL_DESTINATION ${WINTEXT_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/wintextConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/wintextConfig.cmake ${PROJECT_BINARY_DIR}/wintextConfigVersion.cmake
+  DESTINATION ${WINTEXT_CMAKE_DIR} COMPONENT development)
+
+# pkg-config: the prefix is found from the .pc file's own place, so the installed tree (and the
+# .deb, which installs under /usr) can be moved.
+set(WINTEXT_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH WINTEXT_PC_TO_PREFIX /prefix/${WINTEXT_PC_DIR} /prefix)
+string(REGEX REPLACE "/$" "" WINTEXT_PC_TO_PREFIX "${WINTEXT_PC_TO_PREFIX}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/wintext.pc.in ${PROJECT_BINARY_DIR}/wintext.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/wintext.pc DESTINATION ${WINTEXT_PC_DIR} COMPONENT development)
+
+set(WINTEXT_DOC_FILES)
+foreach(doc README.md CHANGELOG.md docs/api.md)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${doc})
+    list(APPEND WINTEXT_DOC_FILES ${PROJECT_SOURCE_DIR}/${doc})
+  endif()
+endforeach()
+install(FILES ${WINTEXT_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
+
+if(NOT WINTEXT_TOP_LEVEL)
+  return()
+endif()
+
+# Packages. `cpack` in the build directory makes them from the rules above.
+set(CPACK_PACKAGE_NAME wintext)
+set(CPACK_PACKAGE_VENDOR "wintext developers")
+set(CPACK_PACKAGE_CONTACT "wintext developers <wintext@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY wintext)
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_SOURCE_IGNORE_FILES "/build/;/out/;/\\\\.git/")
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME wintext-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "String values in 8-bit and 16-bit widths that share one \
+reference-counted buffer, window captions, Windows path values, OEM/ANSI code-page uppercasing \
+and comparison, and UTF-8/UTF-16 and ANSI/UTF-16 conversion: the native Linux build of the \
+library, its headers, CMake package and pkg-config file.")
+  find_program(WINTEXT_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(WINTEXT_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
+  endif()
+endif()
+include(CPack)

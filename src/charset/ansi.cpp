@@ -1,0 +1,54 @@
+// Conversion between the ANSI code page and UTF-16 through the platform's conversion service.
+#include <limits.h>
+#include <stddef.h>
+#include <wintext/charset.h>
+
+#include "platform/codepage.h"
+
+namespace wintext {
+namespace charset {
+namespace {
+
+template <class Unit>
+size_t TextLength(const Unit* text) noexcept {
+  const Unit* end = text;
+  while (*end != 0) ++end;
+  return static_cast<size_t>(end - text);
+}
+
+// Both directions: the service converts the source with its terminator into the destination;
+// this adds the empty and missing source, the terminator of the destination and the 1/0 result.
+template <class From, class To>
+int Convert(int (*service)(const From*, int, To*, int) noexcept, const From* source,
+            To* destination, int capacity) noexcept {
+  if (capacity <= 0) return 1;
+  destination[0] = 0;
+  if (source == nullptr) return 1;
+  const size_t length = TextLength(source);
+  if (length == 0) return 1;
+  // The service takes the count with the terminator as an int; a longer text cannot be handed
+  // over whole, which is a failed conversion.
+  const int converted = length < static_cast<size_t>(INT_MAX)
+                            ? service(source, static_cast<int>(length) + 1, destination, capacity)
+                            : 0;
+  destination[capacity - 1] = 0;
+  return converted != 0 ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace charset
+}  // namespace wintext
+
+extern "C" {
+
+int ConvertMbToUtf16(const char* source, unsigned short* destination, int destinationCount) {
+  return wintext::charset::Convert(wintext::platform::AnsiToUtf16, source, destination,
+                                   destinationCount);
+}
+
+int ConvertUtf16ToMb(const unsigned short* source, char* destination, int destinationSize) {
+  return wintext::charset::Convert(wintext::platform::Utf16ToAnsi, source, destination,
+                                   destinationSize);
+}
+
+}  // extern "C"

@@ -1,0 +1,117 @@
+// Code-page uppercasing and comparison through the two case tables, and the plain comparisons.
+#include "platform/codepage.h"
+
+#include <wintext/charset.h>
+
+#include "charset/case_tables.h"
+
+namespace wintext {
+namespace charset {
+
+unsigned char OemUpperTable[256];
+unsigned char AnsiUpperTable[256];
+std::atomic<int32_t> CaseTablesBuilt{0};
+
+namespace {
+
+platform::OnceGuard g_caseTablesGuard;
+
+void FillCaseTables() noexcept {
+  for (int b = 0; b < 256; ++b) {
+    OemUpperTable[b] = static_cast<unsigned char>(b);
+    AnsiUpperTable[b] = static_cast<unsigned char>(b);
+  }
+  // The OEM table goes to the ANSI code page, is uppercased there and comes back; the services
+  // treat all 256 bytes, the 0 byte included, in place.
+  char* const oem = reinterpret_cast<char*>(OemUpperTable);
+  char* const ansi = reinterpret_cast<char*>(AnsiUpperTable);
+  platform::OemToAnsiInPlace(oem, 256);
+  platform::AnsiUpperInPlace(oem, 256);
+  platform::AnsiToOemInPlace(oem, 256);
+  platform::AnsiUpperInPlace(ansi, 256);
+  CaseTablesBuilt.store(1, std::memory_order_release);
+}
+
+void Upper(const unsigned char (&table)[256], const char* source, char* destination) noexcept {
+  BuildCaseTables();
+  const unsigned char* from = reinterpret_cast<const unsigned char*>(source);
+  unsigned char* to = reinterpret_cast<unsigned char*>(destination);
+  // In place or into an array that does not overlap the source: one pass does both the copy and
+  // the mapping. The terminator is copied, not mapped.
+  for (;; ++from, ++to) {
+    const unsigned char c = *from;
+    if (c == 0) {
+      *to = 0;
+      return;
+    }
+    *to = table[c];
+  }
+}
+
+// Units compared as unsigned values: -1, 0 or 1.
+template <class Unit>
+int CompareExact(const Unit* first, const Unit* second) noexcept {
+  for (;; ++first, ++second) {
+    const Unit a = *first;
+    const Unit b = *second;
+    if (a != b) return a < b ? -1 : 1;
+    if (a == 0) return 0;
+  }
+}
+
+int Compare(const unsigned char (&table)[256], const char* first, const char* second,
+            int ignoreCase) noexcept {
+  BuildCaseTables();
+  if (first == second) return 0;
+  const unsigned char* a = reinterpret_cast<const unsigned char*>(first);
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(second);
+  if (ignoreCase == 0) return CompareExact(a, b);
+  // Entries read as signed 8-bit numbers; the result is their difference. Where the first text
+  // ends its entry is 0 and the loop stops; where only the second ends, d is nonzero or the
+  // first entry is 0, so neither text is read past its terminator.
+  for (;; ++a, ++b) {
+    const int upperA = static_cast<signed char>(table[*a]);
+    const int d = upperA - static_cast<signed char>(table[*b]);
+    if (d != 0) return d;
+    if (upperA == 0) return 0;
+  }
+}
+
+}  // namespace
+
+void BuildCaseTablesOnce() noexcept { platform::RunOnce(g_caseTablesGuard, FillCaseTables); }
+
+}  // namespace charset
+}  // namespace wintext
+
+using wintext::charset::AnsiUpperTable;
+using wintext::charset::OemUpperTable;
+
+extern "C" {
+
+void OemUpper(const char* source, char* destination) {
+  wintext::charset::Upper(OemUpperTable, source, destination);
+}
+
+void ANSIUpper(const char* source, char* destination) {
+  wintext::charset::Upper(AnsiUpperTable, source, destination);
+}
+
+int OemCompare(const char* first, const char* second, int ignoreCase) {
+  return wintext::charset::Compare(OemUpperTable, first, second, ignoreCase);
+}
+
+int ANSICompare(const char* first, const char* second, int ignoreCase) {
+  return wintext::charset::Compare(AnsiUpperTable, first, second, ignoreCase);
+}
+
+int PhpStrCmpA(const char* first, const char* second) {
+  return wintext::charset::CompareExact(reinterpret_cast<const unsigned char*>(first),
+                                        reinterpret_cast<const unsigned char*>(second));
+}
+
+int PhpStrCmpW(const unsigned short* first, const unsigned short* second) {
+  return wintext::charset::CompareExact(first, second);
+}
+
+}  // extern "C"

@@ -1,0 +1,4 @@
+# UTF-8 / UTF-16 conversion.
+list(APPEND WINTEXT_SOURCES
+  charset/utf.cpp
+)

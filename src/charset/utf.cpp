@@ -1,0 +1,208 @@
+// UTF-16 <-> UTF-8 conversion into caller-sized buffers, and the surrogate and mark tests.
+// Lenient by design: nothing is reported as malformed; the only failure is a full destination.
+#include <stddef.h>
+#include <stdint.h>
+#include <wintext/charset.h>
+
+namespace wintext {
+namespace detail {
+
+#include "charset/utf8_tables.inc"
+
+namespace {
+
+inline bool High(uint32_t unit) { return (unit & 0xFC00u) == 0xD800u; }
+inline bool Low(uint32_t unit) { return (unit & 0xFC00u) == 0xDC00u; }
+
+template <class Unit>
+size_t MeasureUnits(const Unit* text) {
+  const Unit* p = text;
+  while (*p != 0) ++p;
+  return static_cast<size_t>(p - text);
+}
+
+// Converts count units into out, which has room bytes before the terminator. Returns 1 when
+// every unit was converted or dropped, 0 when a character did not fit; terminates either way.
+int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, uint32_t room) {
+  const uint16_t* const end = in + count;
+  int result = 1;
+  while (in < end) {
+    uint32_t code = *in;
+    size_t taken = 1;
+    if (High(code)) {
+      if (end - in < 2) break;  // a high surrogate last: dropped
+      const uint32_t next = in[1];
+      if (!Low(next)) {  // dropped; the next unit stands on its own
+        ++in;
+        continue;
+      }
+      code = 0x10000u + ((code - 0xD800u) << 10) + (next - 0xDC00u);
+      taken = 2;
+    }
+    if (code < 0x80u) {
+      if (room < 1) {
+        result = 0;
+        break;
+      }
+      *out++ = static_cast<uint8_t>(code);
+      room -= 1;
+    } else if (code < 0x800u) {
+      if (room < 2) {
+        result = 0;
+        break;
+      }
+      out[0] = static_cast<uint8_t>(kUtf8LeadMark[1] | (code >> 6));
+      out[1] = static_cast<uint8_t>(0x80u | (code & 0x3Fu));
+      out += 2;
+      room -= 2;
+    } else if (code < 0x10000u) {
+      if (room < 3) {
+        result = 0;
+        break;
+      }
+      out[0] = static_cast<uint8_t>(kUtf8LeadMark[2] | (code >> 12));
+      out[1] = static_cast<uint8_t>(0x80u | ((code >> 6) & 0x3Fu));
+      out[2] = static_cast<uint8_t>(0x80u | (code & 0x3Fu));
+      out += 3;
+      room -= 3;
+    } else {
+      if (room < 4) {
+        result = 0;
+        break;
+      }
+      out[0] = static_cast<uint8_t>(kUtf8LeadMark[3] | (code >> 18));
+      out[1] = static_cast<uint8_t>(0x80u | ((code >> 12) & 0x3Fu));
+      out[2] = static_cast<uint8_t>(0x80u | ((code >> 6) & 0x3Fu));
+      out[3] = static_cast<uint8_t>(0x80u | (code & 0x3Fu));
+      out += 4;
+      room -= 4;
+    }
+    in += taken;
+  }
+  *out = 0;
+  return result;
+}
+
+// Decodes length bytes (at least one) into out, which has room units before the terminator.
+// Returns 1 when no byte is left unconverted, 0 when the destination filled up first;
+// terminates either way.
+int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, uint32_t room) {
+  const uint8_t* const end = in + length;
+  int result = 1;
+  while (in < end) {
+    if (room == 0) {
+      result = 0;
+      break;
+    }
+    const uint32_t first = *in;
+    const uint32_t trailing = kUtf8Trailing[first];
+    if (static_cast<size_t>(end - in) <= trailing) break;  // incomplete final sequence: dropped
+    uint32_t sum = first;
+    switch (trailing) {  // each case takes one more byte, whatever it is
+      case 5:
+        sum = (sum << 6) + *++in;
+        // fall through
+      case 4:
+        sum = (sum << 6) + *++in;
+        // fall through
+      case 3:
+        sum = (sum << 6) + *++in;
+        // fall through
+      case 2:
+        sum = (sum << 6) + *++in;
+        // fall through
+      case 1:
+        sum = (sum << 6) + *++in;
+        // fall through
+      default:
+        break;
+    }
+    const uint32_t value = sum - kUtf8Offset[trailing];
+    if (value <= 0xFFFFu) {
+      *out++ = static_cast<uint16_t>(value);
+      room -= 1;
+    } else if (value <= 0x10FFFFu) {
+      if (room < 2) {  // this sequence stays unconverted
+        result = 0;
+        break;
+      }
+      out[0] = static_cast<uint16_t>(0xD800u + ((value - 0x10000u) >> 10));
+      out[1] = static_cast<uint16_t>(0xDC00u + ((value - 0x10000u) & 0x3FFu));
+      out += 2;
+      room -= 2;
+    } else {
+      *out++ = 0xFFFDu;
+      room -= 1;
+    }
+    ++in;
+  }
+  *out = 0;
+  return result;
+}
+
+}  // namespace
+}  // namespace detail
+}  // namespace wintext
+
+using namespace wintext::detail;
+
+extern "C" WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit) { return High(unit) ? 1 : 0; }
+
+extern "C" WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) { return Low(unit) ? 1 : 0; }
+
+extern "C" WINTEXT_API int IsUtf8BOM(const char* bytes) {
+  // Byte by byte, so that a shorter terminated text is read no further than its terminator.
+  return static_cast<unsigned char>(bytes[0]) == 0xEF &&
+                 static_cast<unsigned char>(bytes[1]) == 0xBB &&
+                 static_cast<unsigned char>(bytes[2]) == 0xBF
+             ? 1
+             : 0;
+}
+
+extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount,
+                                              char* destination, unsigned int destinationSize,
+                                              int writeBom) {
+  if (destinationSize == 0) return sourceCount == 0 ? 1 : 0;
+  uint8_t* out = reinterpret_cast<uint8_t*>(destination);
+  uint32_t room = destinationSize - 1;
+  if (writeBom != 0) {
+    if (destinationSize >= 5) {
+      out[0] = 0xEF;
+      out[1] = 0xBB;
+      out[2] = 0xBF;
+      out += 3;
+      room -= 3;
+    } else {
+      room = 0;  // too small for the mark and a character: no character is written
+    }
+  }
+  // A count below -1 names no units: nothing is converted.
+  if (source == nullptr || sourceCount < -1) {
+    *out = 0;
+    return 1;
+  }
+  const size_t count = sourceCount == -1 ? MeasureUnits(source) : static_cast<size_t>(sourceCount);
+  return Utf16ToUtf8(source, count, out, room);
+}
+
+extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLength,
+                                              unsigned short* destination,
+                                              unsigned int destinationCount) {
+  if (destinationCount == 0) return sourceLength == 0 ? 1 : 0;
+  const uint32_t room = destinationCount - 1;
+  if (source == nullptr || sourceLength < -1) {
+    destination[0] = 0;
+    return 1;
+  }
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(source);
+  size_t length = sourceLength == -1 ? MeasureUnits(in) : static_cast<size_t>(sourceLength);
+  if (length >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
+    in += 3;
+    length -= 3;
+  }
+  if (length == 0) {
+    destination[0] = 0;
+    return 1;
+  }
+  return Utf8ToUtf16(in, length, destination, room);
+}

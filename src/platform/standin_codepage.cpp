@@ -1,0 +1,110 @@
+// Stand-ins for the Windows code-page services, for platforms without them: Windows-1252 is the
+// ANSI code page and code page 437 the OEM code page. The tables come from
+// tools/gen_codepage_tables.py.
+#if !defined(_WIN32)
+
+#include <stdint.h>
+
+#include <thread>
+
+#include "platform/codepage.h"
+
+namespace wintext {
+namespace platform {
+
+namespace {
+
+#include "platform/standin_tables.inc"
+
+const unsigned char kSubstitute = '?';
+
+void MapInPlace(char* buffer, unsigned long count, const unsigned char (&table)[256]) noexcept {
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(buffer);
+  for (unsigned long i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
+}
+
+// The 1252 byte of a UTF-16 unit that is not a surrogate; "?" where 1252 has none.
+unsigned char AnsiByteOf(uint16_t unit) noexcept {
+  if (unit <= 0xFF) return kUnicodeToAnsiLow[unit];
+  size_t low = 0;
+  size_t high = sizeof kUnicodeToAnsiHigh / sizeof kUnicodeToAnsiHigh[0];
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (kUnicodeToAnsiHigh[middle].unit < unit) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low < sizeof kUnicodeToAnsiHigh / sizeof kUnicodeToAnsiHigh[0] &&
+      kUnicodeToAnsiHigh[low].unit == unit)
+    return kUnicodeToAnsiHigh[low].byte;
+  return kSubstitute;
+}
+
+bool IsHighSurrogate(uint16_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(uint16_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+enum OnceState { kIdle = 0, kRunning = 1, kDone = 2 };
+
+}  // namespace
+
+void OemToAnsiInPlace(char* buffer, unsigned long count) noexcept {
+  MapInPlace(buffer, count, kOemToAnsi);
+}
+
+void AnsiUpperInPlace(char* buffer, unsigned long count) noexcept {
+  MapInPlace(buffer, count, kAnsiUpper);
+}
+
+void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
+  MapInPlace(buffer, count, kAnsiToOem);
+}
+
+int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination,
+                int destinationCount) noexcept {
+  if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  // Every 1252 byte is one UTF-16 unit.
+  const int fits = sourceCount < destinationCount ? sourceCount : destinationCount;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(source);
+  for (int i = 0; i < fits; ++i) destination[i] = kAnsiToUnicode[bytes[i]];
+  return fits == sourceCount ? sourceCount : 0;
+}
+
+int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
+                int destinationCount) noexcept {
+  if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  int written = 0;
+  for (int i = 0; i < sourceCount; ++i) {
+    const uint16_t unit = source[i];
+    unsigned char byte;
+    if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      // No character beyond U+FFFF has a 1252 byte; a pair becomes one "?", as does a lone half.
+      if (IsHighSurrogate(unit) && i + 1 < sourceCount && IsLowSurrogate(source[i + 1])) ++i;
+      byte = kSubstitute;
+    } else {
+      byte = AnsiByteOf(unit);
+    }
+    if (written == destinationCount) return 0;
+    destination[written++] = static_cast<char>(byte);
+  }
+  return written;
+}
+
+void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
+  if (guard.state.load(std::memory_order_acquire) == kDone) return;
+  int expected = kIdle;
+  if (guard.state.compare_exchange_strong(expected, kRunning, std::memory_order_acquire,
+                                          std::memory_order_acquire)) {
+    action();
+    guard.state.store(kDone, std::memory_order_release);
+    return;
+  }
+  // Another thread runs the action; it is short (a few table passes), so wait by yielding.
+  while (guard.state.load(std::memory_order_acquire) != kDone) std::this_thread::yield();
+}
+
+}  // namespace platform
+}  // namespace wintext
+
+#endif  // !_WIN32

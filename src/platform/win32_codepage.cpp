@@ -1,0 +1,64 @@
+// The Windows code-page services behind platform/codepage.h.
+#if defined(_WIN32)
+
+#include <windows.h>
+
+#include "platform/codepage.h"
+
+namespace wintext {
+namespace platform {
+
+static_assert(sizeof(WCHAR) == sizeof(unsigned short), "UTF-16 units are WCHARs");
+static_assert(sizeof(INIT_ONCE) == sizeof(OnceGuard) && alignof(INIT_ONCE) <= alignof(OnceGuard),
+              "OnceGuard holds an INIT_ONCE");
+
+void OemToAnsiInPlace(char* buffer, unsigned long count) noexcept {
+  OemToCharBuffA(buffer, buffer, static_cast<DWORD>(count));
+}
+
+void AnsiUpperInPlace(char* buffer, unsigned long count) noexcept {
+  CharUpperBuffA(buffer, static_cast<DWORD>(count));
+}
+
+void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
+  CharToOemBuffA(buffer, buffer, static_cast<DWORD>(count));
+}
+
+int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination,
+                int destinationCount) noexcept {
+  // A capacity of 0 would ask the service for the size it needs, a nonzero answer that
+  // converted nothing.
+  if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  return MultiByteToWideChar(CP_ACP, 0, source, sourceCount, reinterpret_cast<LPWSTR>(destination),
+                             destinationCount);
+}
+
+int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
+                int destinationCount) noexcept {
+  if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  return WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(source), sourceCount, destination,
+                             destinationCount, nullptr, nullptr);
+}
+
+namespace {
+
+struct OnceAction {
+  void (*action)();
+};
+
+BOOL CALLBACK RunAction(PINIT_ONCE, PVOID parameter, PVOID*) {
+  static_cast<OnceAction*>(parameter)->action();
+  return TRUE;
+}
+
+}  // namespace
+
+void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
+  OnceAction call = {action};
+  InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(&guard), RunAction, &call, nullptr);
+}
+
+}  // namespace platform
+}  // namespace wintext
+
+#endif  // _WIN32

@@ -1,0 +1,424 @@
+// UTF-16 <-> UTF-8 conversion: the documented cases, then the library against the plain
+// rendering in tests/oracle on generated inputs. Every source and destination ends at a guard
+// page, so that reading past a source or writing past a capacity faults.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+#include <wintext/charset.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "oracle/utf_reference.h"
+#include "support/guarded.h"
+
+namespace {
+
+using wintext_test::Guarded;
+using Units = std::vector<unsigned>;
+
+constexpr int kTerminated = -1;
+constexpr unsigned kFill = 0xCC;  // what Guarded leaves in untouched bytes
+
+// A source in the shape its count asks for: with a count of -1 its units and the terminator,
+// otherwise exactly count units, so that reading one more faults.
+template <class T>
+Guarded<T> Source(const Units& units, int count) {
+  Units stored = units;
+  if (count == kTerminated) stored.push_back(0);
+  return Guarded<T>::Copy(stored);
+}
+
+template <class T>
+Units Contents(const Guarded<T>& buffer) {
+  Units out;
+  for (T v : buffer.Contents())
+    out.push_back(static_cast<unsigned>(v) & ((1u << (8 * sizeof(T))) - 1));
+  return out;
+}
+
+// The destination after the call: the expected units (terminator included), the rest
+// untouched.
+template <class T>
+Units Expected(const Units& written, size_t capacity) {
+  Units out = written;
+  const unsigned fill = sizeof(T) == 1 ? kFill : (kFill << 8 | kFill);
+  out.resize(capacity, fill);
+  return out;
+}
+
+struct ToUtf8Case {
+  const char* what;
+  Units source;
+  int count;  // -1: terminated source
+  unsigned size;
+  int mark;
+  Units expected;  // destination bytes up to and including the terminator
+  int result;
+  bool null = false;
+};
+
+const ToUtf8Case kToUtf8[] = {
+    {"ascii", {0x41}, -1, 16, 0, {0x41, 0}, 1},
+    {"ascii with mark", {0x41}, -1, 16, 1, {0xEF, 0xBB, 0xBF, 0x41, 0}, 1},
+    {"two bytes", {0xE9}, -1, 16, 0, {0xC3, 0xA9, 0}, 1},
+    {"three bytes", {0x20AC}, -1, 16, 0, {0xE2, 0x82, 0xAC, 0}, 1},
+    {"pair", {0xD83D, 0xDE00}, -1, 16, 0, {0xF0, 0x9F, 0x98, 0x80, 0}, 1},
+    {"last pair", {0xDBFF, 0xDFFF}, -1, 16, 0, {0xF4, 0x8F, 0xBF, 0xBF, 0}, 1},
+    {"boundaries",
+     {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF},
+     -1,
+     16,
+     0,
+     {0x7F, 0xC2, 0x80, 0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xEF, 0xBF, 0xBF, 0},
+     1},
+    {"lone low surrogate", {0xDC00}, -1, 16, 0, {0xED, 0xB0, 0x80, 0}, 1},
+    {"high then ascii", {0xD800, 0x41}, -1, 16, 0, {0x41, 0}, 1},
+    {"high last", {0x41, 0xD800}, -1, 16, 0, {0x41, 0}, 1},
+    {"high then pair", {0xD800, 0xD83D, 0xDE00}, -1, 16, 0, {0xF0, 0x9F, 0x98, 0x80, 0}, 1},
+    {"count splits a pair", {0xD83D}, 1, 16, 0, {0}, 1},
+    {"count with zero inside", {0x41, 0, 0x42}, 3, 16, 0, {0x41, 0, 0x42, 0}, 1},
+    {"count 0", {}, 0, 16, 0, {0}, 1},
+    {"size 0, count 0", {}, 0, 0, 0, {}, 1},
+    {"size 0, count 1", {0x41}, 1, 0, 0, {}, 0},
+    {"size 0, terminated", {0x41}, -1, 0, 0, {}, 0},
+    {"size 0, empty terminated", {}, -1, 0, 0, {}, 0},
+    {"size 1", {0x41}, -1, 1, 0, {0}, 0},
+    {"size 1, empty", {}, -1, 1, 0, {0}, 1},
+    {"size 2", {0x41}, -1, 2, 0, {0x41, 0}, 1},
+    {"size 2, two characters", {0x41, 0x42}, -1, 2, 0, {0x41, 0}, 0},
+    {"size 3, three bytes", {0x20AC}, -1, 3, 0, {0}, 0},
+    {"size 4, three bytes", {0x20AC}, -1, 4, 0, {0xE2, 0x82, 0xAC, 0}, 1},
+    {"size 2, two bytes", {0xE9}, -1, 2, 0, {0}, 0},
+    {"size 3, two bytes", {0xE9}, -1, 3, 0, {0xC3, 0xA9, 0}, 1},
+    {"size 4, pair", {0xD83D, 0xDE00}, -1, 4, 0, {0}, 0},
+    {"size 5, pair", {0xD83D, 0xDE00}, -1, 5, 0, {0xF0, 0x9F, 0x98, 0x80, 0}, 1},
+    {"size 4, ascii then pair", {0x41, 0xD83D, 0xDE00}, -1, 4, 0, {0x41, 0}, 0},
+    {"full room, dropped high last", {0x41, 0xD800}, -1, 2, 0, {0x41, 0}, 1},
+    {"mark, size 1", {}, -1, 1, 1, {0}, 1},
+    {"mark, size 4, empty", {}, -1, 4, 1, {0}, 1},
+    {"mark, size 5, empty", {}, -1, 5, 1, {0xEF, 0xBB, 0xBF, 0}, 1},
+    {"mark, size 4", {0x41}, -1, 4, 1, {0}, 0},
+    {"mark, size 5", {0x41}, -1, 5, 1, {0xEF, 0xBB, 0xBF, 0x41, 0}, 1},
+    {"mark, size 5, two characters", {0x41, 0x42}, -1, 5, 1, {0xEF, 0xBB, 0xBF, 0x41, 0}, 0},
+    {"mark, size 0", {}, 0, 0, 1, {}, 1},
+    {"null source", {}, -1, 8, 0, {0}, 1, true},
+    {"null source, count 5", {}, 5, 8, 0, {0}, 1, true},
+    {"null source with mark", {}, -1, 8, 1, {0xEF, 0xBB, 0xBF, 0}, 1, true},
+    {"null source with mark, size 4", {}, -1, 4, 1, {0}, 1, true},
+    {"null source, size 0", {}, -1, 0, 0, {}, 0, true},
+    {"null source, size 0, count 0", {}, 0, 0, 0, {}, 1, true},
+};
+
+TEST(ConvertUtf16ToUtf8, Cases) {
+  for (const ToUtf8Case& c : kToUtf8) {
+    SCOPED_TRACE(c.what);
+    Guarded<unsigned short> source = Source<unsigned short>(c.source, c.count);
+    Guarded<char> destination(c.size);
+    const int result = ConvertUtf16ToUtf8(c.null ? nullptr : source.data(), c.count,
+                                          destination.data(), c.size, c.mark);
+    EXPECT_EQ(c.result, result);
+    EXPECT_EQ(Expected<char>(c.expected, c.size), Contents(destination));
+  }
+}
+
+struct ToUtf16Case {
+  const char* what;
+  Units source;
+  int length;  // -1: terminated source
+  unsigned count;
+  Units expected;  // destination units up to and including the terminator
+  int result;
+  bool null = false;
+};
+
+const ToUtf16Case kToUtf16[] = {
+    {"ascii", {0x41}, -1, 8, {0x41, 0}, 1},
+    {"two bytes", {0xC3, 0xA9}, -1, 8, {0xE9, 0}, 1},
+    {"three bytes", {0xE2, 0x82, 0xAC}, -1, 8, {0x20AC, 0}, 1},
+    {"four bytes", {0xF0, 0x9F, 0x98, 0x80}, -1, 8, {0xD83D, 0xDE00, 0}, 1},
+    {"last code point", {0xF4, 0x8F, 0xBF, 0xBF}, -1, 8, {0xDBFF, 0xDFFF, 0}, 1},
+    {"first pair", {0xF0, 0x90, 0x80, 0x80}, -1, 8, {0xD800, 0xDC00, 0}, 1},
+    {"beyond U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
+    {"F7", {0xF7, 0xBF, 0xBF, 0xBF}, -1, 8, {0xFFFD, 0}, 1},
+    {"five bytes", {0xF8, 0x88, 0x80, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
+    {"six bytes", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
+    {"FF", {0xFF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, -1, 8, {0xFFFD, 0}, 1},
+    {"sum wraps below the offset", {0xE0, 0x41, 0x42}, -1, 8, {0xFFFD, 0}, 1},
+    {"overlong zero", {0xC0, 0x80, 0x41}, -1, 8, {0, 0x41, 0}, 1},
+    {"overlong two", {0xC1, 0x81}, -1, 8, {0x41, 0}, 1},
+    {"overlong three", {0xE0, 0x80, 0x80}, -1, 8, {0, 0}, 1},
+    {"overlong five", {0xF8, 0x80, 0x80, 0x81, 0x80}, -1, 8, {0x40, 0}, 1},
+    {"overlong six", {0xFC, 0x80, 0x80, 0x80, 0x80, 0x81}, -1, 8, {0x01, 0}, 1},
+    {"lone continuation", {0x80}, -1, 8, {0x80, 0}, 1},
+    {"continuation then ascii", {0xBF, 0x41}, -1, 8, {0xBF, 0x41, 0}, 1},
+    {"ascii taken as a trailing byte", {0xC3, 0x41, 0x42}, -1, 8, {0x81, 0x42, 0}, 1},
+    {"zero taken as a trailing byte", {0xC3, 0, 0x42}, 3, 8, {0x40, 0x42, 0}, 1},
+    {"surrogate value", {0xED, 0xA0, 0x80}, -1, 8, {0xD800, 0}, 1},
+    {"incomplete last", {0x41, 0xE2, 0x82}, -1, 8, {0x41, 0}, 1},
+    {"incomplete two-byte last", {0x41, 0x42, 0xC3}, -1, 8, {0x41, 0x42, 0}, 1},
+    {"mark skipped", {0xEF, 0xBB, 0xBF, 0x41}, -1, 8, {0x41, 0}, 1},
+    {"mark alone", {0xEF, 0xBB, 0xBF}, -1, 8, {0}, 1},
+    {"second mark decoded", {0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}, -1, 8, {0xFEFF, 0}, 1},
+    {"mark after text decoded", {0x41, 0xEF, 0xBB, 0xBF}, -1, 8, {0x41, 0xFEFF, 0}, 1},
+    {"length 2 over a mark", {0xEF, 0xBB}, 2, 8, {0}, 1},
+    {"length with zero inside", {0x41, 0, 0x42}, 3, 8, {0x41, 0, 0x42, 0}, 1},
+    {"length 0", {}, 0, 8, {0}, 1},
+    {"count 0, length 0", {}, 0, 0, {}, 1},
+    {"count 0, terminated", {0x41}, -1, 0, {}, 0},
+    {"count 0, length 1", {0x41}, 1, 0, {}, 0},
+    {"count 1", {0x41}, -1, 1, {0}, 0},
+    {"count 1, empty", {}, -1, 1, {0}, 1},
+    {"count 1, incomplete", {0xC3}, -1, 1, {0}, 0},
+    {"count 2, incomplete", {0xC3}, -1, 2, {0}, 1},
+    {"count 2, two characters", {0x41, 0x42}, -1, 2, {0x41, 0}, 0},
+    {"count 2, pair", {0xF0, 0x9F, 0x98, 0x80}, -1, 2, {0}, 0},
+    {"count 3, pair", {0xF0, 0x9F, 0x98, 0x80}, -1, 3, {0xD83D, 0xDE00, 0}, 1},
+    {"count 3, ascii then pair", {0x41, 0xF0, 0x9F, 0x98, 0x80}, -1, 3, {0x41, 0}, 0},
+    {"count 2, U+FFFD fits", {0xF8, 0x88, 0x80, 0x80, 0x80}, -1, 2, {0xFFFD, 0}, 1},
+    {"count 1, mark only", {0xEF, 0xBB, 0xBF}, -1, 1, {0}, 1},
+    {"null source", {}, -1, 4, {0}, 1, true},
+    {"null source, length 3", {}, 3, 4, {0}, 1, true},
+    {"null source, count 0", {}, -1, 0, {}, 0, true},
+    {"null source, count 0, length 0", {}, 0, 0, {}, 1, true},
+};
+
+TEST(ConvertUtf8ToUtf16, Cases) {
+  for (const ToUtf16Case& c : kToUtf16) {
+    SCOPED_TRACE(c.what);
+    Guarded<char> source = Source<char>(c.source, c.length);
+    Guarded<unsigned short> destination(c.count);
+    const int result =
+        ConvertUtf8ToUtf16(c.null ? nullptr : source.data(), c.length, destination.data(), c.count);
+    EXPECT_EQ(c.result, result);
+    EXPECT_EQ(Expected<unsigned short>(c.expected, c.count), Contents(destination));
+  }
+}
+
+TEST(IsUtf8BOM, ReadsNoFurtherThanTheFirstDifference) {
+  // Each source is exactly as long as the test may read.
+  const struct {
+    Units bytes;
+    int result;
+  } cases[] = {{{0xEF, 0xBB, 0xBF, 0x41}, 1},
+               {{0xEF, 0xBB, 0xBF}, 1},
+               {{0xEF, 0xBB, 0x00}, 0},
+               {{0xEF, 0x00}, 0},
+               {{0x00}, 0},
+               {{0xBB}, 0},
+               {{0xEF, 0xBB, 0xBE}, 0}};
+  for (const auto& c : cases) {
+    Guarded<char> bytes = Guarded<char>::Copy(c.bytes);
+    EXPECT_EQ(c.result, IsUtf8BOM(bytes.data())) << c.bytes.size() << " bytes";
+  }
+}
+
+TEST(Surrogates, RangeBoundaries) {
+  const struct {
+    unsigned unit;
+    int high, low;
+  } cases[] = {{0x0000, 0, 0}, {0xD7FF, 0, 0}, {0xD800, 1, 0}, {0xDBFF, 1, 0},
+               {0xDC00, 0, 1}, {0xDFFF, 0, 1}, {0xE000, 0, 0}, {0xFFFF, 0, 0}};
+  for (const auto& c : cases) {
+    const unsigned short unit = static_cast<unsigned short>(c.unit);
+    EXPECT_EQ(c.high, IsUtf16HighSurrogate(unit)) << std::hex << c.unit;
+    EXPECT_EQ(c.low, IsUtf16LowSurrogate(unit)) << std::hex << c.unit;
+  }
+}
+
+// ---- The library against the oracle ----------------------------------------------------------
+
+// Generated texts: mixtures weighted towards what real text and broken text look like.
+class Generator {
+ public:
+  explicit Generator(uint32_t seed) : random_(seed) {}
+
+  unsigned Below(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(random_); }
+
+  // UTF-16: runs of ASCII between characters of every length, lone and misplaced surrogates.
+  Units Utf16(size_t length, bool malformed, bool zeros) {
+    Units units;
+    while (units.size() < length) {
+      const unsigned pick = Below(100);
+      if (pick < 55) {
+        const unsigned run = 1 + Below(40);
+        for (unsigned i = 0; i < run && units.size() < length; ++i)
+          units.push_back(0x20 + Below(0x5F));
+      } else if (pick < 70) {
+        units.push_back(0x80 + Below(0x780));
+      } else if (pick < 85) {
+        unsigned u = 0x800 + Below(0xF800);
+        if (u >= 0xD800 && u <= 0xDFFF) u -= 0x800;
+        units.push_back(u);
+      } else if (pick < 95) {
+        units.push_back(0xD800 + Below(0x400));
+        units.push_back(0xDC00 + Below(0x400));
+      } else if (malformed) {
+        units.push_back(0xD800 + Below(0x800));  // a lone surrogate of either kind
+      } else {
+        units.push_back(0x7F);
+      }
+      if (zeros && Below(50) == 0) units.push_back(0);
+    }
+    units.resize(length);  // may cut a pair: the final high surrogate is then dropped
+    if (!zeros)
+      for (unsigned& u : units)
+        if (u == 0) u = 0x30;
+    return units;
+  }
+
+  // UTF-8: well-formed text from Utf16, or bytes of every kind including over-long and
+  // out-of-range sequences, stray continuation bytes and zeros.
+  Units Utf8(size_t length, bool malformed, bool zeros) {
+    Units bytes;
+    if (!malformed) {
+      for (unsigned u : Encode(Utf16(length, false, zeros))) bytes.push_back(u);
+    } else {
+      while (bytes.size() < length) {
+        const unsigned pick = Below(100);
+        if (pick < 40) {
+          bytes.push_back(Below(0x80));
+        } else if (pick < 70) {
+          bytes.push_back(0x80 + Below(0x80));
+        } else {
+          // A first byte of any kind, followed by mostly continuation bytes.
+          const unsigned first = 0xC0 + Below(0x40);
+          bytes.push_back(first);
+          const unsigned trailing = wintext_oracle::TrailingBytes(static_cast<uint8_t>(first));
+          for (unsigned i = 0; i < trailing; ++i)
+            bytes.push_back(Below(8) == 0 ? Below(0x100) : 0x80 + Below(0x40));
+        }
+      }
+    }
+    bytes.resize(length);
+    if (!zeros)
+      for (unsigned& b : bytes)
+        if (b == 0) b = 0x30;
+    return bytes;
+  }
+
+ private:
+  static Units Encode(const Units& units) {
+    std::vector<unsigned short> wide(units.begin(), units.end());
+    std::vector<char> bytes(wide.size() * 3 + 1);
+    wintext_oracle::ReferenceUtf16ToUtf8(wide.data(), static_cast<int>(wide.size()), bytes.data(),
+                                         static_cast<unsigned>(bytes.size()), 0);
+    Units out;
+    for (size_t i = 0; i < bytes.size() && bytes[i] != 0; ++i)
+      out.push_back(static_cast<unsigned char>(bytes[i]));
+    return out;
+  }
+
+  std::mt19937 random_;
+};
+
+// Lengths that cross 16-, 32- and 64-byte blocks, then a few long ones.
+std::vector<size_t> Lengths() {
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 140; ++n) lengths.push_back(n);
+  for (size_t n : {255u, 256u, 257u, 511u, 1000u, 4099u}) lengths.push_back(n);
+  return lengths;
+}
+
+// Every capacity from 0 to just past what the whole conversion needs; for long texts, the
+// capacities near a sample of cut points.
+std::vector<unsigned> Capacities(size_t needed) {
+  std::vector<unsigned> capacities;
+  if (needed <= 300) {
+    for (unsigned c = 0; c <= needed + 2; ++c) capacities.push_back(c);
+  } else {
+    for (unsigned c = 0; c < 80; ++c) capacities.push_back(c);
+    for (unsigned c = 80; c < needed; c += 97)
+      for (unsigned d = 0; d < 3; ++d) capacities.push_back(c + d);
+    for (unsigned c = static_cast<unsigned>(needed) - 3; c <= needed + 2; ++c)
+      capacities.push_back(c);
+  }
+  return capacities;
+}
+
+template <class To>
+std::string Show(const std::vector<To>& v, size_t n) {
+  std::string s;
+  char cell[8];
+  for (size_t i = 0; i < n && i < v.size(); ++i) {
+    snprintf(cell, sizeof cell, "%X ", static_cast<unsigned>(v[i]) & 0xFFFFu);
+    s += cell;
+  }
+  return s;
+}
+
+// Runs both conversions at every capacity; the library's destination ends at a guard page and
+// must equal the oracle's, terminator and untouched rest included.
+template <class From, class To, class Library, class Oracle>
+void Compare(const Units& text, int count, Library library, Oracle oracle, size_t needed,
+             const char* kind) {
+  Guarded<From> source = Source<From>(text, count);
+  const std::vector<unsigned> capacities = Capacities(needed);
+  Guarded<To> block(capacities.back());
+  for (unsigned capacity : capacities) {
+    To* destination = block.data() + (block.size() - capacity);
+    memset(static_cast<void*>(destination), kFill, capacity * sizeof(To));
+    std::vector<To> expected(capacity + 1);  // one more, so that data() is never null
+    memset(static_cast<void*>(expected.data()), kFill, expected.size() * sizeof(To));
+    const int want = oracle(source.data(), count, expected.data(), capacity);
+    const int got = library(source.data(), count, destination, capacity);
+    expected.pop_back();
+    const std::vector<To> actual(destination, destination + capacity);
+    if (want != got || expected != actual) {
+      ADD_FAILURE() << kind << ": " << text.size() << " source units, count " << count
+                    << ", capacity " << capacity << ": result " << got << ", want " << want
+                    << "\n  source: " << Show(std::vector<unsigned>(text), 64)
+                    << "\n  got:    " << Show(actual, 64) << "\n  want:   " << Show(expected, 64);
+      return;
+    }
+  }
+}
+
+TEST(ConvertUtf16ToUtf8, MatchesTheOracle) {
+  Generator generate(0x5EED16);
+  for (size_t length : Lengths()) {
+    for (int variant = 0; variant < 6; ++variant) {
+      const bool malformed = variant & 1, counted = variant & 2, mark = variant >= 4;
+      const Units text = generate.Utf16(length, malformed, counted);
+      const int count = counted ? static_cast<int>(length) : kTerminated;
+      const int flag = mark ? 1 : 0;
+      Compare<unsigned short, char>(
+          text, count,
+          [flag](const unsigned short* s, int n, char* d, unsigned c) {
+            return ConvertUtf16ToUtf8(s, n, d, c, flag);
+          },
+          [flag](const unsigned short* s, int n, char* d, unsigned c) {
+            return wintext_oracle::ReferenceUtf16ToUtf8(s, n, d, c, flag);
+          },
+          length * 3 + (mark ? 4 : 1), mark ? "with mark" : "without mark");
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(ConvertUtf8ToUtf16, MatchesTheOracle) {
+  Generator generate(0x5EED08);
+  for (size_t length : Lengths()) {
+    for (int variant = 0; variant < 6; ++variant) {
+      const bool malformed = variant & 1, counted = variant & 2;
+      Units text = generate.Utf8(length, malformed, counted);
+      if (variant >= 4 && text.size() >= 3) {  // a leading mark
+        text[0] = 0xEF, text[1] = 0xBB, text[2] = 0xBF;
+      }
+      const int count = counted ? static_cast<int>(text.size()) : kTerminated;
+      Compare<char, unsigned short>(
+          text, count,
+          [](const char* s, int n, unsigned short* d, unsigned c) {
+            return ConvertUtf8ToUtf16(s, n, d, c);
+          },
+          [](const char* s, int n, unsigned short* d, unsigned c) {
+            return wintext_oracle::ReferenceUtf8ToUtf16(s, n, d, c);
+          },
+          text.size() + 1, malformed ? "malformed" : "well-formed");
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The allocation failure sweep over the operations of strings and captions.
+#include <gtest/gtest.h>
+#include <wintext/caption.h>
+#include <wintext/string.h>
+
+#include <vector>
+
+#include "hardening/sweep.h"
+#include "string/buffer.h"
+#include "support/text.h"
+
+namespace {
+
+using wintext_test::SweepAllocations;
+using wintext_test::SweepRound;
+using wintext_test::Text;
+using wintext_test::UnitsOf;
+
+// What a string input looks like from outside: its buffer, that buffer's count and its text.
+template <class Char>
+struct Snapshot {
+  explicit Snapshot(const wintext::BasicString<Char>& s)
+      : data(s.GetData()), refCount(s.GetData()->RefCount), units(UnitsOf(s.GetText())) {}
+  bool operator==(const Snapshot& o) const {
+    return data == o.data && refCount == o.refCount && units == o.units;
+  }
+  const wintext::BasicStringData<Char>* data;
+  int32_t refCount;
+  std::vector<unsigned> units;
+};
+
+template <class Char>
+void ExpectNull(const wintext::BasicString<Char>& s) {
+  EXPECT_EQ(s.GetData(), wintext::detail::StringAccess<Char>::Null());
+  EXPECT_EQ(s.GetData()->RefCount, 0);
+}
+
+template <class Char>
+void ExpectHolds(const wintext::BasicString<Char>& s, const Text<Char>& text) {
+  EXPECT_EQ(UnitsOf(s.GetText()), UnitsOf(text));
+  EXPECT_EQ(s.GetLength(), text.size());
+  EXPECT_EQ(s.GetData()->RefCount, 1);
+}
+
+template <class Char>
+class StringSweep : public ::testing::Test {};
+TYPED_TEST_SUITE(StringSweep, wintext_test::Widths);
+
+TYPED_TEST(StringSweep, TextConstructor) {
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  const unsigned long made = SweepAllocations([](SweepRound& round) {
+    const T text("NUL-adjacent \x01\xff text");
+    round.Arm();
+    {
+      Str s(text.c_str());
+      if (round.Disarm())
+        ExpectNull(s);
+      else
+        ExpectHolds(s, text);
+    }
+    EXPECT_EQ(UnitsOf(text), UnitsOf(T("NUL-adjacent \x01\xff text")));
+    Str again(text.c_str());
+    ExpectHolds(again, text);
+  });
+  EXPECT_EQ(made, 1u);
+}
+
+TYPED_TEST(StringSweep, ConcatenatingConstructor) {
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  // The appended text is separate, or lies inside the base's own text.
+  for (bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "text inside the base" : "separate text");
+    SweepAllocations([inside](SweepRound& round) {
+      const T def("def");
+      Str base(T("abc").c_str());
+      Str sharer = base;  // the base's buffer has two holders
+      const Snapshot<TypeParam> before(base);
+      const TypeParam* text = inside ? base.GetText() + 1 : def.c_str();
+      const T expected = inside ? T("abcbc") : T("abcdef");
+      round.Arm();
+      {
+        Str joined = base + text;
+        if (round.Disarm())
+          ExpectNull(joined);
+        else
+          ExpectHolds(joined, expected);
+      }
+      EXPECT_TRUE(Snapshot<TypeParam>(base) == before) << "the base changed";
+      Str again = base + text;
+      ExpectHolds(again, expected);
+    });
+  }
+}
+
+TYPED_TEST(StringSweep, AssignText) {
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  using Access = wintext::detail::StringAccess<TypeParam>;
+  // The new text is separate, or is the tail of the value's own text.
+  for (bool own : {false, true}) {
+    SCOPED_TRACE(own ? "own text" : "separate text");
+    SweepAllocations([own](SweepRound& round) {
+      const T fresh("fresh text");
+      Str value(T("old text").c_str());
+      Str keeper = value;  // keeps the old buffer alive so that its text can be checked
+      const TypeParam* text = own ? value.GetText() + 4 : fresh.c_str();
+      const T expected = own ? T("text") : fresh;
+      round.Arm();
+      Access::AssignText(value, text);
+      if (round.Disarm()) {
+        ExpectNull(value);
+      } else {
+        ExpectHolds(value, expected);
+      }
+      // The old buffer lost exactly the value's reference and kept its text.
+      EXPECT_EQ(keeper.GetData()->RefCount, 1);
+      EXPECT_EQ(UnitsOf(keeper.GetText()), UnitsOf(T("old text")));
+      Access::AssignText(value, own ? keeper.GetText() + 4 : fresh.c_str());
+      ExpectHolds(value, expected);
+    });
+  }
+}
+
+TYPED_TEST(StringSweep, SizedConstructor) {
+  using Str = wintext::BasicString<TypeParam>;
+  using Access = wintext::detail::StringAccess<TypeParam>;
+  SweepAllocations([](SweepRound& round) {
+    round.Arm();
+    {
+      Str s = Access::Sized(5);
+      if (round.Disarm()) {
+        ExpectNull(s);
+      } else {
+        ASSERT_EQ(s.GetLength(), 5u);
+        for (unsigned i = 0; i <= 5; ++i) EXPECT_EQ(s.GetText()[i], 0);
+      }
+    }
+    Str again = Access::Sized(5);
+    EXPECT_EQ(again.GetLength(), 5u);
+  });
+}
+
+TYPED_TEST(StringSweep, Captions) {
+  using T = Text<TypeParam>;
+  using Caption = wintext::BasicWinCaption<TypeParam>;
+  SweepAllocations([](SweepRound& round) {
+    const T first("Editor"), second("file.txt"), expected("Editor - file.txt");
+    round.Arm();
+    {
+      Caption caption(first.c_str(), second.c_str());
+      if (round.Disarm())
+        ExpectNull(caption);
+      else
+        ExpectHolds(caption, expected);
+    }
+    EXPECT_EQ(UnitsOf(first), UnitsOf(T("Editor")));
+    EXPECT_EQ(UnitsOf(second), UnitsOf(T("file.txt")));
+    Caption again(first.c_str(), second.c_str());
+    ExpectHolds(again, expected);
+  });
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets (fuzz/corpus/<target>/).
+
+Each seed is a short input in the target's own format (see the target's source): a few steps
+that reach the interesting cases directly, so that a short fuzzing run starts from them.
+Run from the repository root: python3 tools/fuzz_seeds.py
+"""
+import os
+import struct
+
+SEEDS = {}
+
+
+def seed(target, name, data):
+    SEEDS.setdefault(target, []).append((name, bytes(data)))
+
+
+def text(s):
+    b = s.encode("latin-1") if isinstance(s, str) else bytes(s)
+    return bytes([len(b)]) + b
+
+
+# fuzz_strings: steps of (op, slot, operands...); see fuzz/fuzz_strings.cpp.
+NO_FAIL = b"\x01"
+FAIL = b"\x00"
+seed("fuzz_strings", "construct-copy-assign",
+     b"\x00\x00\x01" + text("abc") + NO_FAIL + b"\x01\x01\x00" + b"\x02\x02\x01" + b"\x02\x02\x02")
+seed("fuzz_strings", "concatenate-own-text",
+     b"\x00\x00\x01" + text("abc") + NO_FAIL + b"\x03\x01\x00\x02" + text("") + b"\x01" + NO_FAIL)
+seed("fuzz_strings", "compare-high-bytes",
+     b"\x00\x00\x01" + text("\xe9\x01\xff") + NO_FAIL + b"\x04\x00\x01\x00" + text("e") +
+     b"\x04\x00\x00\x02" + text(""))
+seed("fuzz_strings", "caption-and-failure",
+     b"\x06\x00" + text("Editor") + text("file.txt") + b"\x01" + NO_FAIL +
+     b"\x06\x01" + text("a") + text("b") + b"\x01" + FAIL)
+seed("fuzz_strings", "assign-own-tail",
+     b"\x00\x03\x01" + text("fresh text") + NO_FAIL + b"\x07\x03\x02" + text("") + b"\x04" + NO_FAIL +
+     b"\x05\x03" + b"\x07\x03\x01" + text("") + NO_FAIL)
+seed("fuzz_strings", "move-sized",
+     b"\x09\x00\x05" + NO_FAIL + b"\x08\x01\x00" + b"\x09\x02\x00" + NO_FAIL + b"\x09\x03\x03" + FAIL)
+
+
+# fuzz_utf: a direction byte (odd: UTF-16 to UTF-8), a flags byte (low nibble 0: null source;
+# 0x10: count -1; 0x20: the mark), a capacity byte, then the source; see fuzz/fuzz_utf.cpp.
+def utf16(*units):
+    return b"".join(struct.pack("<H", u) for u in units)
+
+
+seed("fuzz_utf", "16to8-pairs-and-lone-surrogates",
+     b"\x01\x11\x02" + utf16(0x41, 0xE9, 0x20AC, 0xD83D, 0xDE00, 0xDC00, 0xD800, 0x41, 0xDBFF, 0xDFFF))
+seed("fuzz_utf", "16to8-mark-small-room", b"\x01\x31\x10" + utf16(0x41, 0x42))
+seed("fuzz_utf", "16to8-count-with-nul", b"\x01\x01\x05" + utf16(0x41, 0x0000, 0x42, 0xD800))
+seed("fuzz_utf", "8to16-well-formed", b"\x00\x11\x02" + "aé€😀\U0010FFFF".encode("utf-8"))
+seed("fuzz_utf", "8to16-mark-and-overlong",
+     b"\x00\x01\x02" + bytes([0xEF, 0xBB, 0xBF, 0xC0, 0x80, 0x41, 0xE0, 0x41, 0x42, 0xF8, 0x88,
+                              0x80, 0x80, 0x80, 0xFF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xED, 0xA0, 0x80]))
+seed("fuzz_utf", "8to16-incomplete-tight-room", b"\x00\x11\x04" + bytes([0x41, 0xF0, 0x9F, 0x98, 0x80, 0xC3]))
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
+    for target, seeds in SEEDS.items():
+        folder = os.path.join(root, target)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in seeds:
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()
