@@ -6,6 +6,7 @@
 #include <wintext/wintext.h>
 
 void DemoUtf();
+void DemoPaths();
 void DemoCodePages();
 
 namespace demo {
@@ -125,6 +126,7 @@ int main() {
   Strings();
   Captions();
   DemoUtf();
+  DemoPaths();
   DemoCodePages();
   return 0;
 }
