@@ -125,8 +125,8 @@ int main() {
   printf("wintext %s demo\n", WINTEXT_VERSION_STRING);
   Strings();
   Captions();
-  DemoUtf();
   DemoPaths();
+  DemoUtf();
   DemoCodePages();
   return 0;
 }
