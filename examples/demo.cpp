@@ -6,6 +6,7 @@
 #include <wintext/wintext.h>
 
 void DemoUtf();
+void DemoPaths();
 void DemoCodePages();
 
 namespace demo {
@@ -124,6 +125,7 @@ int main() {
   printf("wintext %s demo\n", WINTEXT_VERSION_STRING);
   Strings();
   Captions();
+  DemoPaths();
   DemoUtf();
   DemoCodePages();
   return 0;

@@ -32,6 +32,13 @@ int main() {
   wintext::WinCaption caption("Editor", "file.txt");
   Check(caption == "Editor - file.txt", "caption");
 
+  const wintext::Path file = wintext::Path("C:\\dir1\\dir2") / "file.txt";
+  Check(strcmp(file.GetText(), "C:\\dir1\\dir2\\file.txt") == 0, "joining");
+  Check(file.GetDrive() == 'C' && strcmp(file.GetPathFirst(), "dir1") == 0 &&
+            strcmp(file.GetPathEnd(), "file.txt") == 0,
+        "path components");
+  Check(file.Truncate(20) == "C:\\...\\dir2\\file.txt", "shortening");
+
   unsigned short wide[4];
   Check(ConvertMbToUtf16("abc", wide, 4) == 1 && wide[2] == 'c' && wide[3] == 0, "ANSI to UTF-16");
 
