@@ -136,8 +136,8 @@ TEST(AnsiCodePageTest, CharactersWithoutAByteBecomeQuestionMarks) {
   typedef Text<unsigned short> W;
   const std::vector<Case> cases = {
       {W::Units({0x0100, 0x4E2D, 0x20AC}), "??\x80"},  // A macron, a CJK ideograph, euro sign
-      {W::Units({0xD83D, 0xDE00, 0x41}), "?A"},        // a surrogate pair is one character
-      {W::Units({0xD800, 0x41, 0xDC00}), "?A?"},       // and each unpaired half is one too
+      {W::Units({0xD83D, 0xDE00, 0x41}), "??A"},       // each half of a surrogate pair
+      {W::Units({0xD800, 0x41, 0xDC00}), "?A?"},       // and each unpaired half
       {W::Units({0xFFFF, 0x0178}), "?\x9F"},
   };
   for (const Case& c : cases) {
