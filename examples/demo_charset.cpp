@@ -1,32 +1,60 @@
-// Code pages: case-insensitive comparison, uppercasing, and ANSI conversion each way.
-#include <stdio.h>
+// Code pages: uppercasing, comparison exactly and ignoring case, and ANSI conversion each way.
 #include <wintext/charset.h>
 
-void DemoCodePages() {
-  printf("\n== Code pages\n");
-  printf("ANSICompare(\"Hello\", \"HELLO\", ignore case) = %d, exactly = %d\n",
-         ANSICompare("Hello", "HELLO", 1), ANSICompare("Hello", "HELLO", 0));
-  printf(
-      "OemCompare(\"abc\", \"ab\", ignore case) = %d (the difference of the uppercase entries)\n",
-      OemCompare("abc", "ab", 1));
+#include "demo.h"
 
+using demo::Bytes;
+using demo::Format;
+using demo::Row;
+using demo::Units;
+
+namespace {
+
+// An ANSI code page text shown as UTF-8, through the library's own two conversions.
+std::string Ansi(const char* text) {
+  unsigned short wide[128];
+  ConvertMbToUtf16(text, wide, 128);
+  return demo::Quoted(wide);
+}
+
+}  // namespace
+
+void DemoCodePages() {
+#if defined(_WIN32)
+  demo::Section("Code pages: the system's OEM and ANSI code pages");
+#else
+  demo::Section("Code pages: 437 stands for OEM and Windows-1252 for ANSI");
+#endif
   char upper[32];
   ANSIUpper("caf\xE9 au lait", upper);
-  printf("ANSIUpper(\"caf\\xE9 au lait\") = \"%s\" (E9 becomes %02X)\n", upper,
-         static_cast<unsigned char>(upper[3]));
-  char text[] = "in place";
+  Row("ANSIUpper(\"caf\\xE9 au lait\")",
+      Format("%s (E9 becomes %02X)", Ansi(upper).c_str(), static_cast<unsigned char>(upper[3])));
+  char text[] = "in place \x82";
   OemUpper(text, text);
-  printf("OemUpper in place: \"%s\"\n", text);
+  Row("OemUpper(text, text), text \"in place \\x82\"",
+      Format("%s (in code page 437, 82 is e-acute and 90 E-acute)", demo::Escaped(text).c_str()));
+  Row("ANSICompare(\"Hello\", \"HELLO\", 1)",
+      Format("%d (ignoring case)", ANSICompare("Hello", "HELLO", 1)));
+  Row("ANSICompare(\"Hello\", \"HELLO\", 0)",
+      Format("%d (exactly: 'e' > 'E')", ANSICompare("Hello", "HELLO", 0)));
+  Row("OemCompare(\"abc\", \"ab\", 1)",
+      Format("%d (ignoring case: the difference of the uppercase entries)",
+             OemCompare("abc", "ab", 1)));
+  Row("ANSICompare(\"ab\", \"ab\\xE9\", 1)",
+      Format("%d (entries of 80 and above count as negative)", ANSICompare("ab", "ab\xE9", 1)));
+  Row("PhpStrCmpA(\"\\x80\", \"a\")", Format("%d (unsigned bytes)", PhpStrCmpA("\x80", "a")));
+  const unsigned short high[] = {0xD800, 0};
+  const unsigned short private_use[] = {0xE000, 0};
+  Row("PhpStrCmpW(D800, E000)", Format("%d (units by value)", PhpStrCmpW(high, private_use)));
 
   unsigned short wide[16];
-  const int toWide = ConvertMbToUtf16("\x80 5", wide, 16);
-  printf("ConvertMbToUtf16(\"\\x80 5\") = %d: U+%04X U+%04X U+%04X\n", toWide, wide[0], wide[1],
-         wide[2]);
+  int whole = ConvertMbToUtf16("\x80 5", wide, 16);
+  Row("ConvertMbToUtf16(\"\\x80 5\")", Format("%d: %s", whole, Units(wide).c_str()));
   char narrow[16];
-  const int toAnsi = ConvertUtf16ToMb(wide, narrow, 16);
-  printf("ConvertUtf16ToMb back = %d: first byte %02X\n", toAnsi,
-         static_cast<unsigned char>(narrow[0]));
+  whole = ConvertUtf16ToMb(wide, narrow, 16);
+  Row("ConvertUtf16ToMb(that)", Format("%d: %s", whole, Bytes(narrow).c_str()));
   char small[3];
-  printf("into 3 bytes: %d (too small; still terminated: \"%s\")\n",
-         ConvertUtf16ToMb(wide, small, 3), small);
+  whole = ConvertUtf16ToMb(wide, small, 3);
+  Row("ConvertUtf16ToMb(that, 3 bytes)",
+      Format("%d: %s (too small; the last byte is 0)", whole, Bytes(small).c_str()));
 }

@@ -36,6 +36,7 @@ usr/include/wintext/export.h
 usr/include/wintext/string.h
 usr/include/wintext/caption.h
 usr/include/wintext/charset.h
+usr/include/wintext/path.h
 usr/include/wintext/version.h
 usr/include/wintext/wintext.h
 usr/lib/libwintext.so

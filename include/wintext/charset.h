@@ -1,4 +1,4 @@
-/* @file charset.h
+/** @file charset.h
  * The plain functions: code-page uppercasing and comparison, plain comparison, and UTF-8/UTF-16
  * and ANSI/UTF-16 conversion over caller-owned arrays. They allocate nothing and own nothing.
  *
@@ -16,26 +16,62 @@
 extern "C" {
 #endif
 
-/* Code-page case tables and comparison. */
+/* Code-page case tables and comparison. The four code-page functions build both case tables on
+ * the first call of any of them (safely, whichever threads call first) and only read them
+ * afterwards. No pointer may be null, except as stated. */
+
+/** Uppercases the NUL-terminated source into destination in the OEM code page. The destination
+ *  is the source itself (uppercased in place) or an array that holds the source's text and its
+ *  terminator and does not overlap it. */
 WINTEXT_API void OemUpper(const char* source, char* destination);
+/** Uppercases source into destination in the ANSI code page; as OemUpper. */
 WINTEXT_API void ANSIUpper(const char* source, char* destination);
+/** Compares two NUL-terminated texts in the OEM code page. With ignoreCase 0: -1, 0 or 1 by
+ *  unsigned byte values. With ignoreCase nonzero: the difference of the first differing pair of
+ *  uppercase-table entries read as signed 8-bit numbers (-255 to 255), or 0; uppercase forms of
+ *  0x80 and above therefore order before those of 0x01 to 0x7F. The same pointer twice gives 0
+ *  without reading it, even a null one. */
 WINTEXT_API int OemCompare(const char* first, const char* second, int ignoreCase);
+/** Compares two texts in the ANSI code page; as OemCompare. */
 WINTEXT_API int ANSICompare(const char* first, const char* second, int ignoreCase);
+/** Compares two NUL-terminated byte texts by unsigned values: -1, 0 or 1. No code page. */
 WINTEXT_API int PhpStrCmpA(const char* first, const char* second);
+/** Compares two NUL-terminated 16-bit texts by unsigned unit values: -1, 0 or 1. */
 WINTEXT_API int PhpStrCmpW(const unsigned short* first, const unsigned short* second);
 
-/* UTF-8 and UTF-16 conversion. */
+/* UTF-8 and UTF-16 conversion. Lenient: malformed input is never reported. Unpaired high
+ * surrogates and an incomplete final UTF-8 sequence are dropped, UTF-8 is decoded without
+ * validation, and values beyond U+10FFFF become U+FFFD. A source count of -1 means up to the
+ * terminator; destination capacities count the terminator. The result is 1 when the whole source
+ * was converted and 0 when the destination was too small: it then holds the whole characters that
+ * fit and a terminator. With a capacity of 0 nothing is written and the result is 1 only for a
+ * source count of 0. A null source converts as an empty text. Nothing is allocated; no state is
+ * kept. */
+
+/** UTF-16 to UTF-8. writeBom nonzero starts the output with EF BB BF when the destination has at
+ *  least 5 bytes; with 1 to 4 bytes no mark and no character is written. */
 WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount, char* destination,
                                    unsigned int destinationSize, int writeBom);
+/** UTF-8 to UTF-16. A byte-order mark at the start of the source is skipped. */
 WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLength,
                                    unsigned short* destination, unsigned int destinationCount);
+/** 1 if bytes begin with EF BB BF, else 0; reads no byte after the first one that differs. */
 WINTEXT_API int IsUtf8BOM(const char* bytes);
+/** 1 for a unit in D800-DBFF, else 0. */
 WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit);
+/** 1 for a unit in DC00-DFFF, else 0. */
 WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit);
 
-/* ANSI code page conversion. */
+/* ANSI code page conversion, through the system's service (MultiByteToWideChar and
+ * WideCharToMultiByte with CP_ACP on Windows). A capacity of 0 writes nothing and gives 1; a null
+ * or empty source gives an empty destination and 1. Otherwise the result is 1 when the whole text
+ * and its terminator were converted, else 0, and the destination's last slot is set to 0 either
+ * way, so it always holds a terminated text. */
+
+/** ANSI code page to UTF-16; destinationCount in 16-bit units, terminator included. */
 WINTEXT_API int ConvertMbToUtf16(const char* source, unsigned short* destination,
                                  int destinationCount);
+/** UTF-16 to the ANSI code page; destinationSize in bytes, terminator included. */
 WINTEXT_API int ConvertUtf16ToMb(const unsigned short* source, char* destination,
                                  int destinationSize);
 

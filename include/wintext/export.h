@@ -1,4 +1,5 @@
-/* The one export macro of wintext.
+/** @file export.h
+ * The one export macro of wintext.
  *
  * WINTEXT_API marks every function and member that the shared library exports; everything else is
  * hidden. The library's own build defines WINTEXT_BUILDING. A static build (not offered by the

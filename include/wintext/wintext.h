@@ -5,6 +5,7 @@
 
 #include <wintext/caption.h>
 #include <wintext/charset.h>
+#include <wintext/path.h>
 #include <wintext/string.h>
 #include <wintext/version.h>
 

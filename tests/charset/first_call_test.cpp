@@ -7,10 +7,10 @@
 #include <wintext/charset.h>
 
 #include <atomic>
-#include <thread>
 #include <vector>
 
 #include "charset/case_tables.h"
+#include "support/thread.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ void ManyThreadsFirstCallAtOnce() {
   std::atomic<int> waiting{kThreads};
   std::vector<std::vector<unsigned char>> seenOem(kThreads), seenAnsi(kThreads);
   std::atomic<int> inconsistent{0};
-  std::vector<std::thread> threads;
+  std::vector<wintext_test::Thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       waiting.fetch_sub(1);
@@ -115,7 +115,7 @@ void ManyThreadsFirstCallAtOnce() {
       }
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (wintext_test::Thread& thread : threads) thread.join();
 
   RequireFinished();
   Require(inconsistent.load() == 0, "a thread saw the tables change after its first call");

@@ -1,8 +1,7 @@
 // Links against an installed wintext and calls a little of each header.
-#include <wintext/wintext.h>
-
 #include <stdio.h>
 #include <string.h>
+#include <wintext/wintext.h>
 
 extern "C" int ConsumerFromC(void);
 
@@ -33,9 +32,19 @@ int main() {
   wintext::WinCaption caption("Editor", "file.txt");
   Check(caption == "Editor - file.txt", "caption");
 
+  const wintext::Path file = wintext::Path("C:\\dir1\\dir2") / "file.txt";
+  Check(strcmp(file.GetText(), "C:\\dir1\\dir2\\file.txt") == 0, "joining");
+  Check(file.GetDrive() == 'C' && strcmp(file.GetPathFirst(), "dir1") == 0 &&
+            strcmp(file.GetPathEnd(), "file.txt") == 0,
+        "path components");
+  Check(file.Truncate(20) == "C:\\...\\dir2\\file.txt", "shortening");
+
+  unsigned short wide[4];
+  Check(ConvertMbToUtf16("abc", wide, 4) == 1 && wide[2] == 'c' && wide[3] == 0, "ANSI to UTF-16");
 
   Check(ConsumerFromC() == 0, "the C header");
 
-  printf("wintext %s: %s\n", WINTEXT_VERSION_STRING, failures == 0 ? "consumer OK" : "consumer FAILED");
+  printf("wintext %s: %s\n", WINTEXT_VERSION_STRING,
+         failures == 0 ? "consumer OK" : "consumer FAILED");
   return failures == 0 ? 0 : 1;
 }

@@ -6,11 +6,11 @@
 #include <wintext/string.h>
 
 #include <atomic>
-#include <thread>
 #include <vector>
 
 #include "string/buffer.h"
 #include "support/text.h"
+#include "support/thread.h"
 
 namespace {
 
@@ -24,15 +24,15 @@ template <class Body>
 int RunTogether(Body body) {
   std::atomic<int> ready{0};
   std::atomic<int> faults{0};
-  std::vector<std::thread> threads;
+  std::vector<wintext_test::Thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       ready.fetch_add(1);
-      while (ready.load() < kThreads) std::this_thread::yield();
+      while (ready.load() < kThreads) wintext_test::YieldThread();
       if (!body(t)) faults.fetch_add(1);
     });
   }
-  for (std::thread& th : threads) th.join();
+  for (wintext_test::Thread& th : threads) th.join();
   return faults.load();
 }
 

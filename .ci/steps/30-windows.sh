@@ -1,0 +1,7 @@
+# The Windows DLL: cross-built with MinGW-w64 and its whole test suite run under Wine, with the
+# README's Windows command.
+set -euo pipefail
+if [ "$(id -u)" = 0 ]; then
+  apt-get install -y -qq mingw-w64 wine wine64 >/dev/null
+fi
+cmake --preset mingw && cmake --build --preset mingw && ctest --preset mingw -j "$(nproc)"

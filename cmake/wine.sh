@@ -1,0 +1,74 @@
+#!/bin/sh
+# Runs the cross-built test programs under Wine.
+#
+#   wine.sh setup   STATE   makes a fresh Wine prefix in a temporary folder and records it in STATE
+#   wine.sh cleanup STATE   stops that prefix's wine server and removes the prefix and STATE
+#   wine.sh run     STATE PROGRAM [ARGS...]
+#                           runs PROGRAM in the recorded prefix; without one (a program started by
+#                           hand), in a private prefix made for this run alone and removed after it
+#
+# A CTest fixture calls setup before the suite and cleanup after it, so that the seconds that
+# wineboot costs are spent once per test run.
+set -eu
+
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No Mono or Gecko installers: the test programs need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Makes a prefix and starts its wine server, which stays up for the programs that follow (instead
+# of one server start per program) and ends by itself half a minute after the last of them.
+make_prefix() {
+  prefix=$(mktemp -d "${TMPDIR:-/tmp}/wintext-wine.XXXXXX")
+  WINEPREFIX=$prefix wineserver -p30 </dev/null >/dev/null 2>&1
+  WINEPREFIX=$prefix wine wineboot -i </dev/null >/dev/null 2>&1 || {
+    echo "wine.sh: wineboot failed in $prefix" >&2
+    remove_prefix "$prefix"
+    return 1
+  }
+  echo "$prefix"
+}
+
+remove_prefix() {
+  case "$1" in
+    "${TMPDIR:-/tmp}"/wintext-wine.*)
+      WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+      rm -rf "$1"
+      ;;
+  esac
+}
+
+command=$1
+state=$2
+shift 2
+case "$command" in
+  setup)
+    if [ -f "$state" ]; then remove_prefix "$(cat "$state")"; fi
+    prefix=$(make_prefix)
+    echo "$prefix" >"$state"
+    ;;
+  cleanup)
+    if [ -f "$state" ]; then
+      remove_prefix "$(cat "$state")"
+      rm -f "$state"
+    fi
+    ;;
+  run)
+    # Programs of the build machine (a script's interpreter) run as they are.
+    if [ "$(head -c 2 "$1" 2>/dev/null)" != "MZ" ]; then exec "$@"; fi
+    prefix=""
+    if [ -f "$state" ]; then prefix=$(cat "$state"); fi
+    if [ -n "$prefix" ] && [ -d "$prefix" ]; then
+      WINEPREFIX=$prefix exec wine "$@"
+    fi
+    prefix=$(make_prefix)
+    status=0
+    WINEPREFIX=$prefix wine "$@" || status=$?
+    remove_prefix "$prefix"
+    exit $status
+    ;;
+  *)
+    echo "usage: wine.sh setup|cleanup|run STATE [PROGRAM ARGS...]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,76 @@
+// Paths: joining, components of drive, UNC and "\\?\" paths, shortening for display.
+#include <wintext/path.h>
+
+#include "demo.h"
+
+using demo::Format;
+using demo::Quoted;
+using demo::Row;
+
+namespace {
+
+std::string Piece(const wintext::String* piece) {
+  return piece != nullptr ? Quoted(piece->GetText()) : std::string("none");
+}
+
+void Components(const char* text) {
+  const wintext::Path path(text);
+  const char drive = path.GetDrive();
+  Row("Path(" + Quoted(text) + ")", Format("prefix %s, drive %s", Piece(path.GetPathUnc()).c_str(),
+                                           drive != 0 ? Format("%c", drive).c_str() : "none"));
+  Row("", Format("first %s, rest %s", Quoted(path.GetPathFirst()).c_str(),
+                 Quoted(path.GetPathRest()).c_str()));
+  Row("", Format("head %s, last %s", Quoted(path.GetPathHead()).c_str(),
+                 Quoted(path.GetPathEnd()).c_str()));
+}
+
+}  // namespace
+
+void DemoPaths() {
+  demo::Section("Paths: joining with one backslash");
+  const wintext::Path base("C:\\dir1\\dir2");
+  const wintext::Path file = base / "file.txt";
+  Row("Path(\"C:\\dir1\\dir2\") / \"file.txt\"", Quoted(file.GetText()));
+  const wintext::Path slashed = wintext::Path("C:\\dir1\\") / "x";
+  Row("Path(\"C:\\dir1\\\") / \"x\"",
+      Quoted(slashed.GetText()) + " (the base's backslash is kept once)");
+  const wintext::Path rooted = base / "\\x";
+  Row("Path(\"C:\\dir1\\dir2\") / \"\\x\"",
+      Quoted(rooted.GetText()) + " (a relative part may not start at a root)");
+  const wintext::PathW wide = wintext::PathW(u"C:\\Users") / u"\u00C9mile";
+  Row("PathW(u\"C:\\Users\") / u\"\\u00C9mile\"", demo::Quoted(wide.GetText()));
+
+  demo::Section("Paths: components, found once and cached");
+  Components("C:\\dir1\\dir2\\file.txt");
+  Components("\\\\server\\share\\dir\\file.txt");
+  Components("\\\\?\\C:\\dir\\file.txt");
+  Components("\\\\?\\UNC\\server\\share\\file.txt");
+  Components("C:file.txt");
+
+  // The head is a path of its own and can be asked in turn; the root is its own head.
+  std::string heads;
+  const wintext::Path* head = &file;
+  for (int i = 0; i < 4 && head != nullptr; ++i) {
+    head = head->GetPathPath();
+    heads += (heads.empty() ? "" : ", ") + Quoted(head != nullptr ? head->GetText() : nullptr);
+  }
+  Row("GetPathPath() of " + Quoted(file.GetText()) + ", again and again", heads);
+  const wintext::Path copy = file;
+  Row("a copy made after the first call",
+      Format("shares the cached pieces: same pointer %s",
+             copy.GetPathFirst() == file.GetPathFirst() ? "yes" : "no"));
+
+  demo::Section("Paths: shortened for display");
+  const wintext::Path longPath("C:\\Users\\someone\\Documents\\Projects\\wintext\\README.md");
+  Row("Path",
+      Format("%s (%u characters)", Quoted(longPath.GetText()).c_str(), longPath.GetLength()));
+  for (unsigned int width : {60u, 40u, 30u, 20u, 12u, 7u, 6u}) {
+    const wintext::String shown = longPath.Truncate(width);
+    Row(Format("Truncate(%u)", width),
+        Format("%s (%u characters)", Quoted(shown.GetText()).c_str(), shown.GetLength()));
+  }
+  const wintext::Path unc("\\\\server\\share\\dir\\file.txt");
+  const wintext::String shown = unc.Truncate(20);
+  Row("Path(\"\\\\server\\share\\dir\\file.txt\").Truncate(20)",
+      Format("%s (a prefix is shortened like any middle part)", Quoted(shown.GetText()).c_str()));
+}

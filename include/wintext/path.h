@@ -1,0 +1,233 @@
+/// @file path.h
+/// Windows path values: joining, analysis into components, shortening for display.
+///
+/// `Path` (8-bit characters) and `PathW` (16-bit UTF-16 code units) hold their text exactly as a
+/// `String` / `StringW` does: one pointer to a shared, counted buffer. Next to it sits a pointer to
+/// the analysis record, `PathInfo` / `PathInfoW`, which stays absent until an accessor first needs
+/// it. The first accessor call scans the text once and keeps the offsets of its components in
+/// the record; pieces handed out as objects (first element, head, prefix) are copied into the
+/// record once, on first request, and returned by pointer afterwards.
+///
+/// Only the backslash separates elements; "\\server\share\" and "\\?\" (and
+/// "\\?\UNC\server\share\") prefixes and the drive colon are recognised by exact comparison,
+/// without case folding.
+///
+/// Sharing: paths copied or assigned from an analysed path share its record and cached pieces;
+/// a copy made before the first accessor call makes a record of its own when first asked.
+/// Assigning a string or a text to a path drops its record. `GetPathRest` and `GetPathEnd` point
+/// into the path's own text; the other pointer accessors point into the record, valid until the
+/// last path sharing it is assigned or destroyed.
+///
+/// Long paths: the record holds 16-bit offsets, which describe at most 32,767 characters. A path
+/// whose text is longer gets no record: every accessor returns its failure value (a null pointer,
+/// 0 from `GetDrive`) on every call, so nothing ever points outside the text or is copied from
+/// outside it. `Truncate` does not use the record and works on any length.
+///
+/// Failure values: the accessors return null (0 from `GetDrive`) when the record cannot be
+/// allocated or a piece cannot be copied (a later call tries again), and for a piece of 2048
+/// characters or more (for good). A join whose buffer cannot be allocated gives the null path.
+/// Nothing here throws.
+///
+/// Threads: the accessors are const but write shared state (the record pointer, the record's
+/// pieces and their buffer counts), with plain counts and no locks. A path and every path or
+/// string that shares its buffer or record must be used by one thread at a time, even when only
+/// accessors are called.
+#ifndef WINTEXT_PATH_H
+#define WINTEXT_PATH_H
+
+#include <stdint.h>
+#include <wintext/export.h>
+#include <wintext/string.h>
+
+namespace wintext {
+
+template <class Char>
+struct BasicPathInfo;
+
+namespace detail {
+template <class Char>
+struct PathAccess;
+}  // namespace detail
+
+/// A Windows path of `Char` (see the file comment). `Path` and `PathW` are the two
+/// instantiations.
+template <class Char>
+class BasicPath {
+ public:
+  typedef Char value_type;
+  typedef BasicString<Char> StringType;
+  typedef BasicPathInfo<Char> Info;
+
+  /// The empty path: the empty string's buffer, no record. Allocates nothing.
+  BasicPath() noexcept : m_text(), m_info(0) {}
+
+  /// A path holding a copy of the NUL-terminated text; a null text gives the null path.
+  explicit BasicPath(const Char* text) noexcept : m_text(text), m_info(0) {}
+  template <class Other,
+            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+  explicit BasicPath(const Other* text) noexcept
+      : m_text(reinterpret_cast<const Char*>(text)), m_info(0) {}
+
+  /// A path sharing the string's buffer (no characters are copied).
+  explicit BasicPath(const StringType& text) noexcept : m_text(text), m_info(0) {}
+
+  /// Shares the source's buffer and, if it has one, its record.
+  WINTEXT_API BasicPath(const BasicPath& source) noexcept;
+
+  /// Takes the source's buffer and record; the source is left as the empty path.
+  BasicPath(BasicPath&& source) noexcept : BasicPath() { swap(source); }
+
+  /// Releases the record (freeing it, with its pieces, when this was its last holder), then the
+  /// text buffer.
+  WINTEXT_API ~BasicPath();
+
+  /// Takes the source's buffer and record. Safe when the source shares this path's buffer or
+  /// record, and when it is the head held in this path's own record; assigning a path to itself
+  /// changes nothing.
+  WINTEXT_API BasicPath& operator=(const BasicPath& source) noexcept;
+
+  /// Shares the string's buffer and drops the record. The string may be a piece of this path's
+  /// own record (`*GetPathFirstEle()`, `*GetPathUnc()`).
+  WINTEXT_API BasicPath& operator=(const StringType& text) noexcept;
+
+  /// Holds a copy of the text (null gives the null path) and drops the record. The text may
+  /// point into this path's own text or record.
+  WINTEXT_API BasicPath& operator=(const Char* text) noexcept;
+  template <class Other>
+  typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicPath&>::type operator=(
+      const Other* text) noexcept {
+    return *this = reinterpret_cast<const Char*>(text);
+  }
+
+  /// Exchanges buffers and records with the source, which releases this path's old ones when it
+  /// goes.
+  BasicPath& operator=(BasicPath&& source) noexcept {
+    swap(source);
+    return *this;
+  }
+
+  /// Exchanges the buffers and records of two paths. No count changes.
+  void swap(BasicPath& other) noexcept {
+    m_text.swap(other.m_text);
+    Info* held = m_info;
+    m_info = other.m_info;
+    other.m_info = held;
+  }
+
+  /// The NUL-terminated text; valid while this path (or another sharing the buffer) lives.
+  const Char* GetText() const noexcept { return m_text.GetText(); }
+  /// Characters before the terminator.
+  unsigned int GetLength() const noexcept { return m_text.GetLength(); }
+  /// True for the null path: a missing text or an allocation that failed.
+  bool IsNull() const noexcept { return m_text.IsNull(); }
+  /// True for `Length` 0: the empty path and the null path.
+  bool IsEmpty() const noexcept { return m_text.IsEmpty(); }
+  /// The text buffer itself, for callers that inspect counts.
+  const BasicStringData<Char>* GetData() const noexcept { return m_text.GetData(); }
+
+  /// The drive character (whatever character stands before the colon, case unchanged), or 0.
+  WINTEXT_API Char GetDrive() const noexcept;
+  /// The UNC ("\\server\share\", "\\?\UNC\server\share\") or "\\?\" prefix; null when there
+  /// is none.
+  WINTEXT_API const StringType* GetPathUnc() const noexcept;
+  /// The first element after the prefix, drive and root; may be the empty string.
+  WINTEXT_API const StringType* GetPathFirstEle() const noexcept;
+  /// The text of `GetPathFirstEle()`, or null.
+  WINTEXT_API const Char* GetPathFirst() const noexcept;
+  /// What follows the first element and its backslash: a pointer into this path's own text.
+  WINTEXT_API const Char* GetPathRest() const noexcept;
+  /// The head (the text before the last element's backslash, or before the first element when
+  /// there is no such backslash) as a path of its own, which may itself be asked in turn.
+  WINTEXT_API const BasicPath* GetPathPath() const noexcept;
+  /// The text of `GetPathPath()`, or null.
+  WINTEXT_API const Char* GetPathHead() const noexcept;
+  /// The last element: a pointer into this path's own text.
+  WINTEXT_API const Char* GetPathEnd() const noexcept;
+
+  /// The path shortened for display to at most `limit` characters, in a new buffer of its own:
+  /// the whole path when it fits; otherwise, for a limit of 7 or more, a leading drive and root
+  /// backslash, "..." and the end of the path, starting at a backslash where the limit allows;
+  /// the empty string for a smaller limit. A failed allocation gives the null string. Neither
+  /// the path nor its record is changed or read.
+  WINTEXT_API StringType Truncate(unsigned int limit) const noexcept;
+
+  /// Joining: base, one backslash, relative part. A backslash at the end of the base is not
+  /// doubled; a relative part that begins with a backslash gives the empty path; an empty base
+  /// gives the relative part (the string form shares its buffer); an empty relative part gives
+  /// a copy of the base, sharing its record. A null relative text gives the null path, and a
+  /// failed allocation gives the null path too.
+  friend BasicPath operator/(const BasicPath& base, const Char* relative) noexcept {
+    return BasicPath(base, relative);
+  }
+  friend BasicPath operator/(const BasicPath& base, const StringType& relative) noexcept {
+    return BasicPath(base, relative);
+  }
+  template <class Other>
+  friend typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicPath>::type
+  operator/(const BasicPath& base, const Other* relative) noexcept {
+    return BasicPath(base, reinterpret_cast<const Char*>(relative));
+  }
+
+ private:
+  friend struct detail::PathAccess<Char>;
+
+  /// The joining constructors, reached through `operator/`.
+  WINTEXT_API BasicPath(const BasicPath& base, const StringType& relative) noexcept;
+  WINTEXT_API BasicPath(const BasicPath& base, const Char* relative) noexcept;
+
+  /// The join proper, once the relative part is known not to start with a backslash and the
+  /// base not to be empty.
+  void Join(const BasicPath& base, const Char* relative, size_t length) noexcept;
+
+  /// Makes and fills the record unless there is one already (or the text is too long for it).
+  void AnalysePath() const noexcept;
+
+  StringType m_text;
+  mutable Info* m_info;
+};
+
+typedef BasicPath<char> Path;             ///< 8-bit path
+typedef BasicPath<unsigned short> PathW;  ///< 16-bit (UTF-16 code unit) path
+
+/// The analysis record of a path: offsets and lengths (in characters, from the start of the
+/// text) of its components, and the cached pieces. Made only by the analysis, shared by the
+/// paths that point to it (`RefCount`), and freed with its pieces when the last one lets go.
+template <class Char>
+struct BasicPathInfo {
+  int32_t RefCount;            ///< paths pointing here
+  int16_t RestOffset;          ///< the rest: after the first element and its backslash
+  int16_t EndOffset;           ///< the last element, which runs to the end
+  int16_t FirstOffset;         ///< the first element
+  int16_t FirstLength;         ///< length of the first element
+  BasicString<Char> FirstEle;  ///< cached first element (empty until asked)
+  int16_t HeadLength;          ///< length of the head, which starts at 0
+  BasicPath<Char> HeadPath;    ///< cached head, with a record of its own once asked
+  int16_t UncLength;           ///< length of the prefix; 0 when there is none
+  BasicString<Char> Unc;       ///< cached prefix (empty until asked)
+
+ private:
+  friend struct detail::PathAccess<Char>;
+  BasicPathInfo() noexcept
+      : RefCount(1),
+        RestOffset(0),
+        EndOffset(0),
+        FirstOffset(0),
+        FirstLength(0),
+        FirstEle(),
+        HeadLength(0),
+        HeadPath(),
+        UncLength(0),
+        Unc() {}
+  // Members go in reverse order: the prefix, the head (its own record, then its buffer), then
+  // the first element.
+  ~BasicPathInfo() {}
+  BasicPathInfo(const BasicPathInfo&) = delete;
+  BasicPathInfo& operator=(const BasicPathInfo&) = delete;
+};
+
+typedef BasicPathInfo<char> PathInfo;             ///< record of a `Path`
+typedef BasicPathInfo<unsigned short> PathInfoW;  ///< record of a `PathW`
+
+}  // namespace wintext
+
+#endif  // WINTEXT_PATH_H

@@ -1,0 +1,42 @@
+// The library's own access to paths and their records, for the paths' sources and white-box
+// tests.
+#ifndef WINTEXT_SRC_PATH_ACCESS_H
+#define WINTEXT_SRC_PATH_ACCESS_H
+
+#include <wintext/path.h>
+
+#include <new>
+
+#include "platform/memory.h"
+
+namespace wintext {
+namespace detail {
+
+template <class Char>
+struct PathAccess {
+  typedef BasicPathInfo<Char> Info;
+
+  // The record, or null while the path is unanalysed.
+  static Info* Record(const BasicPath<Char>& path) noexcept { return path.m_info; }
+  static const BasicString<Char>& Text(const BasicPath<Char>& path) noexcept { return path.m_text; }
+
+  // A fresh record (RefCount 1, empty pieces, all numbers 0), or null when the allocator fails.
+  static Info* NewRecord() noexcept {
+    void* block = platform::Allocate(sizeof(Info));
+    if (block == nullptr) return nullptr;
+    return new (block) Info();
+  }
+
+  // Gives up one share of a record; the last share frees it, with its pieces: the prefix, then
+  // the head (its own record first, then its buffer), then the first element.
+  static void ReleaseRecord(Info* info) noexcept {
+    if (--info->RefCount != 0) return;
+    info->~Info();
+    platform::Free(info);
+  }
+};
+
+}  // namespace detail
+}  // namespace wintext
+
+#endif  // WINTEXT_SRC_PATH_ACCESS_H

@@ -1,0 +1,4 @@
+list(APPEND WINTEXT_SOURCES
+  path/path.cpp
+  path/truncate.cpp
+)

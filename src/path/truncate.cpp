@@ -1,0 +1,71 @@
+// Shortening a path for display: drive and root, "...", then the end of the path. Works on the
+// path's text alone; the record is neither made nor read.
+#include <string.h>
+#include <wintext/path.h>
+
+#include "string/buffer.h"
+
+namespace wintext {
+
+namespace {
+constexpr char kBackslash = '\\';
+// The shortest limit that leaves room for a drive, a root, the dots and one character.
+constexpr unsigned int kShortestLimit = 7;
+}  // namespace
+
+template <class Char>
+BasicString<Char> BasicPath<Char>::Truncate(unsigned int limit) const noexcept {
+  typedef detail::StringAccess<Char> Access;
+  const Char* const t = GetText();
+  const size_t length = GetLength();
+  StringType result;
+  if (limit >= length) {
+    // The whole path, in a buffer of its own (never the path's).
+    Access::AssignText(result, t);
+    return result;
+  }
+  if (limit < kShortestLimit) return result;
+  result = Access::Sized(limit);
+  if (result.GetLength() == 0) return result;  // the null string: nothing to write
+  Char* const out = Access::MutableText(result);
+
+  // Here 7 <= limit < length, so the path has at least 8 characters.
+  size_t space = limit;
+  size_t read = 0;
+  size_t written = 0;
+  if (t[1] == ':') {  // a drive, whatever its first character
+    out[written++] = t[0];
+    out[written++] = t[1];
+    space -= 2;
+    read = 2;
+  }
+  if (t[read] == kBackslash) {  // one root backslash
+    out[written++] = t[read++];
+    --space;
+  }
+  for (int i = 0; i < 3; ++i) out[written++] = '.';
+  space -= 3;
+
+  // The window is the last `space` characters. It starts at least four characters after the
+  // copied drive and root, since length exceeds limit, so window - 1 is never before read.
+  const size_t window = length - space;
+  size_t tail = window;
+  if (t[window] != kBackslash && t[window - 1] != kBackslash) {
+    // Start at the window's first backslash, if it has one, so that the tail is whole elements.
+    for (size_t i = window; i < length; ++i) {
+      if (t[i] == kBackslash) {
+        tail = i;
+        break;
+      }
+    }
+  }
+  memcpy(out + written, t + tail, (length - tail + 1) * sizeof(Char));  // with the terminator
+  Access::SetLength(result, static_cast<uint32_t>(written + length - tail));
+  return result;
+}
+
+template BasicString<char> BasicPath<char>::Truncate(unsigned int) const noexcept;
+template BasicString<unsigned short> BasicPath<unsigned short>::Truncate(
+    unsigned int) const noexcept;
+
+}  // namespace wintext

@@ -1,0 +1,416 @@
+// Path analysis: the components of a path, the record's numbers, the cached pieces and their
+// limits, failures of the record and of each piece, and texts too long for the record.
+#include <gtest/gtest.h>
+#include <wintext/path.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "path/path_support.h"
+
+namespace {
+
+using wintext_test::AllocationCounter;
+using wintext_test::ExpectHolds;
+using wintext_test::ExpectText;
+using wintext_test::FailAllocation;
+using wintext_test::MakePath;
+using wintext_test::NullBuffer;
+using wintext_test::RecordOf;
+using wintext_test::Text;
+using wintext_test::UnitsOf;
+
+template <class Char>
+class AnalysisTest : public ::testing::Test {};
+TYPED_TEST_SUITE(AnalysisTest, wintext_test::Widths);
+
+// Expected answers; null stands for a null pointer, 0 for no drive.
+struct ComponentCase {
+  const char* path;
+  const char* unc;
+  char drive;
+  const char* first;
+  const char* rest;
+  const char* head;
+  const char* end;
+};
+
+const ComponentCase kComponentCases[] = {
+    {R"(a\b\c)", nullptr, 0, "a", R"(b\c)", R"(a\b)", "c"},
+    {"file", nullptr, 0, "file", "", "", "file"},
+    {R"(dir\)", nullptr, 0, "dir", "", "dir", ""},
+    {R"(C:\dir\file)", nullptr, 'C', "dir", "file", R"(C:\dir)", "file"},
+    {R"(C:\dir\)", nullptr, 'C', "dir", "", R"(C:\dir)", ""},
+    {"C:file", nullptr, 'C', "file", "", "C:", "file"},
+    {R"(C:\)", nullptr, 'C', "", "", R"(C:\)", ""},
+    {"C:", nullptr, 'C', "", "", "C:", ""},
+    {R"(C:\\dir)", nullptr, 'C', "", "dir", R"(C:\)", "dir"},
+    {R"(x:y\z)", nullptr, 'x', "y", "z", "x:y", "z"},
+    {R"(\dir\file)", nullptr, 0, "dir", "file", R"(\dir)", "file"},
+    {R"(\file)", nullptr, 0, "file", "", R"(\)", "file"},
+    {R"(\)", nullptr, 0, "", "", R"(\)", ""},
+    {R"(\\)", nullptr, 0, "", "", R"(\)", ""},
+    {"", nullptr, 0, "", "", "", ""},
+    {R"(\\server\share\dir\file)", R"(\\server\share\)", 0, "dir", "file", R"(\\server\share\dir)",
+     "file"},
+    {R"(\\server\share\)", R"(\\server\share\)", 0, "", "", R"(\\server\share\)", ""},
+    {R"(\\server\share)", nullptr, 0, "", R"(server\share)", R"(\\server)", "share"},
+    {R"(\\server)", nullptr, 0, "", "server", R"(\)", "server"},
+    {R"(\\server\\x)", R"(\\server\\)", 0, "x", "", R"(\\server\\)", "x"},
+    {R"(\\server\share\C:\x)", R"(\\server\share\)", 'C', "x", "", R"(\\server\share\C:\)", "x"},
+    {R"(\\?\C:\dir\file)", R"(\\?\)", 'C', "dir", "file", R"(\\?\C:\dir)", "file"},
+    {R"(\\?\C:)", R"(\\?\)", 'C', "", "", R"(\\?\C:)", ""},
+    {R"(\\?\)", R"(\\?\)", 0, "", "", R"(\\?\)", ""},
+    {R"(\\?\UNC)", R"(\\?\)", 0, "UNC", "", R"(\\?\)", "UNC"},
+    {R"(\\?\UNC\server\share\dir)", R"(\\?\UNC\server\share\)", 0, "dir", "",
+     R"(\\?\UNC\server\share\)", "dir"},
+    {R"(\\?\UNC\server\share)", nullptr, 0, "", R"(?\UNC\server\share)", R"(\\?\UNC\server)",
+     "share"},
+    // Exact comparison only: a lower-case "unc" is an element, a forward slash no separator.
+    {R"(\\?\unc\server\share\x)", R"(\\?\)", 0, "unc", R"(server\share\x)",
+     R"(\\?\unc\server\share)", "x"},
+    {"C:/dir/file", nullptr, 'C', "/dir/file", "", "C:", "/dir/file"},
+    {R"(\\\\x)", R"(\\\\)", 0, "x", "", R"(\\\\)", "x"},  // empty server and share names
+};
+
+template <class Char>
+void CheckComponents(const wintext::BasicPath<Char>& p, const ComponentCase& c) {
+  const auto* unc = p.GetPathUnc();
+  ExpectText(unc != nullptr ? unc->GetText() : static_cast<const Char*>(nullptr), c.unc);
+  EXPECT_EQ(p.GetDrive(), Char(static_cast<unsigned char>(c.drive)));
+  ExpectText(p.GetPathFirst(), c.first);
+  ExpectText(p.GetPathRest(), c.rest);
+  ExpectText(p.GetPathHead(), c.head);
+  ExpectText(p.GetPathEnd(), c.end);
+  // The pointers into the text stay inside it.
+  const Char* begin = p.GetText();
+  const Char* end = begin + p.GetLength();
+  EXPECT_TRUE(p.GetPathRest() >= begin && p.GetPathRest() <= end);
+  EXPECT_TRUE(p.GetPathEnd() >= begin && p.GetPathEnd() <= end);
+}
+
+TYPED_TEST(AnalysisTest, ComponentTable) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  for (const ComponentCase& c : kComponentCases) {
+    SCOPED_TRACE(testing::Message() << "«" << c.path << "»");
+    const P p = MakePath(T(c.path));
+    AllocationCounter first;
+    ASSERT_NE(p.GetPathRest(), nullptr);
+    EXPECT_EQ(first.Requests(), 1u);  // the record alone
+    // Once the record exists, the rest, the end and the drive copy nothing.
+    AllocationCounter none;
+    p.GetPathRest();
+    p.GetPathEnd();
+    p.GetDrive();
+    EXPECT_EQ(none.Requests(), 0u);
+    CheckComponents(p, c);
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TYPED_TEST(AnalysisTest, TheNullPathIsAnalysedAsTheEmptyPath) {
+  using P = wintext::BasicPath<TypeParam>;
+  const P null(static_cast<const TypeParam*>(nullptr));
+  ASSERT_EQ(null.GetData(), NullBuffer<TypeParam>());
+  CheckComponents(null, ComponentCase{"", nullptr, 0, "", "", "", ""});
+  EXPECT_EQ(null.GetData(), NullBuffer<TypeParam>());
+}
+
+struct RecordCase {
+  const char* path;
+  int unc, firstOffset, firstLength, restOffset, headLength, endOffset;
+};
+
+const RecordCase kRecordCases[] = {
+    {R"(C:\dir\file)", 0, 3, 3, 7, 6, 7},
+    {"C:file", 0, 2, 4, 6, 2, 2},
+    {R"(\\server\share\dir\file)", 15, 15, 3, 19, 18, 19},
+    {R"(\\?\C:\dir\file)", 4, 7, 3, 11, 10, 11},
+    {R"(\\?\UNC\server\share\dir)", 21, 21, 3, 24, 21, 21},
+    {"", 0, 0, 0, 0, 0, 0},
+};
+
+TYPED_TEST(AnalysisTest, RecordNumbers) {
+  using T = Text<TypeParam>;
+  for (const RecordCase& c : kRecordCases) {
+    SCOPED_TRACE(testing::Message() << "«" << c.path << "»");
+    const auto p = MakePath(T(c.path));
+    EXPECT_EQ(RecordOf(p), nullptr);
+    p.GetDrive();
+    const auto* r = RecordOf(p);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->RefCount, 1);
+    EXPECT_EQ(r->UncLength, c.unc);
+    EXPECT_EQ(r->FirstOffset, c.firstOffset);
+    EXPECT_EQ(r->FirstLength, c.firstLength);
+    EXPECT_EQ(r->RestOffset, c.restOffset);
+    EXPECT_EQ(r->HeadLength, c.headLength);
+    EXPECT_EQ(r->EndOffset, c.endOffset);
+    // Nothing is copied until a piece is asked for.
+    EXPECT_EQ(r->FirstEle.GetLength(), 0u);
+    EXPECT_EQ(r->HeadPath.GetLength(), 0u);
+    EXPECT_EQ(r->Unc.GetLength(), 0u);
+  }
+}
+
+TYPED_TEST(AnalysisTest, EmptyPiecesAreAnswersNotFailures) {
+  using T = Text<TypeParam>;
+  const auto root = MakePath(T(R"(C:\)"));
+  const auto file = MakePath(T("file"));
+  const auto plain = MakePath(T(R"(C:\x)"));
+  AllocationCounter counter;
+  const auto* first = root.GetPathFirstEle();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, &RecordOf(root)->FirstEle);
+  EXPECT_TRUE(first->IsEmpty());
+  EXPECT_FALSE(first->IsNull());
+
+  const auto* head = file.GetPathPath();
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head, &RecordOf(file)->HeadPath);
+  EXPECT_TRUE(head->IsEmpty());
+
+  EXPECT_EQ(plain.GetPathUnc(), nullptr);
+  EXPECT_NE(RecordOf(plain), nullptr);
+  // Three records, and no empty piece was copied.
+  EXPECT_EQ(counter.Requests(), 3u);
+}
+
+TYPED_TEST(AnalysisTest, CachedPiecesKeepTheirPointers) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  {
+    const P p = MakePath(T(R"(\\srv\share\dir\file)"));
+    const P before(p);
+    const auto* first = p.GetPathFirstEle();
+    const P* head = p.GetPathPath();
+    const auto* unc = p.GetPathUnc();
+    ASSERT_TRUE(first != nullptr && head != nullptr && unc != nullptr);
+    EXPECT_EQ(p.GetPathFirst(), first->GetText());
+    EXPECT_EQ(p.GetPathHead(), head->GetText());
+
+    AllocationCounter none;
+    const P after(p);
+    for (const P* q : {&p, &after}) {
+      EXPECT_EQ(q->GetPathFirstEle(), first);
+      EXPECT_EQ(q->GetPathPath(), head);
+      EXPECT_EQ(q->GetPathUnc(), unc);
+      EXPECT_EQ(q->GetPathFirst(), first->GetText());
+      EXPECT_EQ(q->GetPathHead(), head->GetText());
+    }
+    EXPECT_EQ(none.Requests(), 0u);
+
+    // A copy made before the first call has a record and pieces of its own.
+    EXPECT_NE(RecordOf(before), RecordOf(p));
+    ASSERT_NE(before.GetPathFirstEle(), nullptr);
+    EXPECT_NE(before.GetPathFirstEle(), first);
+    EXPECT_NE(before.GetPathFirst(), p.GetPathFirst());
+    ExpectText(before.GetPathFirst(), "dir");
+    EXPECT_NE(before.GetPathPath(), head);
+    ExpectText(before.GetPathHead(), R"(\\srv\share\dir)");
+    // The text pointers are into the one shared buffer.
+    EXPECT_EQ(before.GetPathRest(), p.GetPathRest());
+    EXPECT_EQ(before.GetPathEnd(), p.GetPathEnd());
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+// Texts whose first element, head or prefix has exactly n characters; the other parts short.
+template <class Char>
+Text<Char> WithFirstElement(size_t n) {
+  return Text<Char>(R"(C:\)") + Text<Char>::Repeat('f', n) + Text<Char>(R"(\x)");
+}
+template <class Char>
+Text<Char> WithHead(size_t n) {
+  return Text<Char>(R"(a\)") + Text<Char>::Repeat('h', n - 2) + Text<Char>(R"(\x)");
+}
+template <class Char>
+Text<Char> WithPrefix(size_t n) {
+  return Text<Char>(R"(\\)") + Text<Char>::Repeat('s', n - 6) + Text<Char>(R"(\sh\x)");
+}
+
+TYPED_TEST(AnalysisTest, PiecesOf2048CharactersOrMoreAreNeverCached) {
+  using P = wintext::BasicPath<TypeParam>;
+  AllocationCounter leaks;
+  for (size_t n : {2047u, 2048u, 5000u}) {
+    SCOPED_TRACE(testing::Message() << n << " characters");
+    const bool cached = n < 2048;
+    const Text<TypeParam> firstText = WithFirstElement<TypeParam>(n);
+    const Text<TypeParam> headText = WithHead<TypeParam>(n);
+    const Text<TypeParam> prefixText = WithPrefix<TypeParam>(n);
+    const P first = MakePath(firstText);
+    const P head = MakePath(headText);
+    const P prefix = MakePath(prefixText);
+    for (int call = 0; call < 2; ++call) {
+      if (cached) {
+        ASSERT_NE(first.GetPathFirst(), nullptr);
+        EXPECT_EQ(UnitsOf(first.GetPathFirst()), UnitsOf(Text<TypeParam>::Repeat('f', n)));
+        ASSERT_NE(head.GetPathHead(), nullptr);
+        EXPECT_EQ(head.GetPathPath()->GetLength(), n);
+        ASSERT_NE(prefix.GetPathUnc(), nullptr);
+        EXPECT_EQ(prefix.GetPathUnc()->GetLength(), n);
+      } else {
+        EXPECT_EQ(first.GetPathFirstEle(), nullptr);
+        EXPECT_EQ(first.GetPathFirst(), nullptr);
+        EXPECT_EQ(head.GetPathPath(), nullptr);
+        EXPECT_EQ(head.GetPathHead(), nullptr);
+        EXPECT_EQ(prefix.GetPathUnc(), nullptr);
+        EXPECT_EQ(RecordOf(first)->FirstEle.GetLength(), 0u);
+      }
+      // The other answers do not depend on the long piece.
+      ExpectText(first.GetPathEnd(), "x");
+      ExpectText(first.GetPathRest(), "x");
+      EXPECT_EQ(first.GetDrive(), TypeParam('C'));
+      ExpectText(head.GetPathEnd(), "x");
+      ExpectText(head.GetPathFirst(), "a");
+      EXPECT_EQ(head.GetPathRest(), head.GetText() + 2);
+      ExpectText(prefix.GetPathFirst(), "x");
+      EXPECT_EQ(RecordOf(prefix)->UncLength, static_cast<int16_t>(n));
+    }
+    if (!cached) {
+      // A piece that can never be cached is never copied either.
+      AllocationCounter none;
+      first.GetPathFirst();
+      head.GetPathHead();
+      prefix.GetPathUnc();
+      EXPECT_EQ(none.Requests(), 0u);
+    }
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TYPED_TEST(AnalysisTest, HeadsOfHeads) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  {
+    const P p = MakePath(T(R"(C:\a\b\c)"));
+    const P* head = &p;
+    for (const char* expected : {R"(C:\a\b)", R"(C:\a)", R"(C:\)", R"(C:\)", R"(C:\)"}) {
+      head = head->GetPathPath();
+      ASSERT_NE(head, nullptr);
+      ExpectHolds(*head, T(expected));
+    }
+    EXPECT_EQ(p.GetPathPath()->GetPathPath(), p.GetPathPath()->GetPathPath());
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);  // each head's record went with its holder
+}
+
+// Accessors reduced to whether they answered: first those that hand out cached pieces, then
+// those that read the record alone.
+template <class Char>
+using Accessor = std::pair<const char*, std::function<bool(const wintext::BasicPath<Char>&)>>;
+
+template <class Char>
+std::vector<Accessor<Char>> PieceAccessors() {
+  typedef wintext::BasicPath<Char> P;
+  return {
+      {"GetPathUnc", [](const P& p) { return p.GetPathUnc() != nullptr; }},
+      {"GetPathFirstEle", [](const P& p) { return p.GetPathFirstEle() != nullptr; }},
+      {"GetPathFirst", [](const P& p) { return p.GetPathFirst() != nullptr; }},
+      {"GetPathPath", [](const P& p) { return p.GetPathPath() != nullptr; }},
+      {"GetPathHead", [](const P& p) { return p.GetPathHead() != nullptr; }},
+  };
+}
+
+template <class Char>
+std::vector<Accessor<Char>> Accessors() {
+  typedef wintext::BasicPath<Char> P;
+  std::vector<Accessor<Char>> all = PieceAccessors<Char>();
+  all.push_back({"GetDrive", [](const P& p) { return p.GetDrive() != 0; }});
+  all.push_back({"GetPathRest", [](const P& p) { return p.GetPathRest() != nullptr; }});
+  all.push_back({"GetPathEnd", [](const P& p) { return p.GetPathEnd() != nullptr; }});
+  return all;
+}
+
+// A path for which every accessor has a non-empty answer.
+const char kFullPath[] = R"(\\srv\share\C:\dir\file)";
+
+TYPED_TEST(AnalysisTest, AFailedRecordAnswersNothingAndTheNextCallTriesAgain) {
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  for (const auto& accessor : Accessors<TypeParam>()) {
+    SCOPED_TRACE(accessor.first);
+    const auto p = MakePath(T(kFullPath));
+    {
+      FailAllocation fail;
+      EXPECT_FALSE(accessor.second(p));
+      EXPECT_EQ(RecordOf(p), nullptr);
+    }
+    EXPECT_TRUE(accessor.second(p));
+    ASSERT_NE(RecordOf(p), nullptr);
+    CheckComponents(p, ComponentCase{kFullPath, R"(\\srv\share\)", 'C', "dir", "file",
+                                     R"(\\srv\share\C:\dir)", "file"});
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TYPED_TEST(AnalysisTest, AFailedPieceAnswersNothingAndTheNextRequestCopiesIt) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  for (const auto& accessor : PieceAccessors<TypeParam>()) {
+    SCOPED_TRACE(accessor.first);
+    const P p = MakePath(T(kFullPath));
+    ASSERT_NE(p.GetPathRest(), nullptr);
+    {
+      FailAllocation fail;
+      EXPECT_FALSE(accessor.second(p));
+    }
+    const auto* r = RecordOf(p);
+    const bool anyNull = r->Unc.IsNull() || r->FirstEle.IsNull() || r->HeadPath.IsNull();
+    EXPECT_TRUE(anyNull) << "the failed copy leaves the null string in its piece";
+    EXPECT_TRUE(accessor.second(p));
+    EXPECT_FALSE(r->Unc.IsNull() || r->FirstEle.IsNull() || r->HeadPath.IsNull());
+    EXPECT_EQ(RecordOf(p), r);
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+// «C:\dir\», a run of 'a', «\file»: n characters in all.
+template <class Char>
+Text<Char> LongPath(size_t n) {
+  return Text<Char>(R"(C:\dir\)") + Text<Char>::Repeat('a', n - 12) + Text<Char>(R"(\file)");
+}
+
+TYPED_TEST(AnalysisTest, TextsBeyondTheRecordsReachGetTheFailureValues) {
+  using P = wintext::BasicPath<TypeParam>;
+  AllocationCounter leaks;
+  for (size_t n : {32767u, 32768u, 100000u}) {
+    SCOPED_TRACE(testing::Message() << n << " characters");
+    const Text<TypeParam> text = LongPath<TypeParam>(n);
+    ASSERT_EQ(text.size(), n);
+    const P p = MakePath(text);
+    ASSERT_EQ(p.GetLength(), n);
+    AllocationCounter counter;
+    if (n <= 32767) {
+      EXPECT_EQ(p.GetDrive(), TypeParam('C'));
+      ExpectText(p.GetPathFirst(), "dir");
+      EXPECT_EQ(p.GetPathRest(), p.GetText() + 7);
+      EXPECT_EQ(p.GetPathEnd(), p.GetText() + n - 4);
+      ExpectText(p.GetPathEnd(), "file");
+      EXPECT_EQ(p.GetPathUnc(), nullptr);
+      EXPECT_EQ(p.GetPathHead(), nullptr);  // n - 5 characters: too long to cache
+      EXPECT_EQ(RecordOf(p)->HeadLength, static_cast<int16_t>(n - 5));
+      EXPECT_EQ(counter.Requests(), 2u);  // the record and the first element
+    } else {
+      for (int call = 0; call < 2; ++call)
+        for (const auto& accessor : Accessors<TypeParam>())
+          EXPECT_FALSE(accessor.second(p)) << accessor.first;
+      EXPECT_EQ(RecordOf(p), nullptr);
+      EXPECT_EQ(counter.Requests(), 0u);
+    }
+    // Shortening does not depend on the record.
+    const auto shortened = p.Truncate(20);
+    ExpectHolds(shortened, Text<TypeParam>(R"(C:\...\file)"));
+    const auto whole = p.Truncate(static_cast<unsigned int>(n));
+    EXPECT_EQ(UnitsOf(whole.GetText()), UnitsOf(text));
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Helpers shared by the path tests.
+#ifndef WINTEXT_TESTS_PATH_PATH_SUPPORT_H
+#define WINTEXT_TESTS_PATH_PATH_SUPPORT_H
+
+#include <gtest/gtest.h>
+#include <wintext/path.h>
+
+#include "path/access.h"
+#include "string/buffer.h"
+#include "support/alloc.h"
+#include "support/text.h"
+
+namespace wintext_test {
+
+template <class Char>
+const wintext::BasicPathInfo<Char>* RecordOf(const wintext::BasicPath<Char>& path) {
+  return wintext::detail::PathAccess<Char>::Record(path);
+}
+
+template <class Char>
+const wintext::BasicStringData<Char>* EmptyBuffer() {
+  return wintext::detail::StringAccess<Char>::Empty();
+}
+
+template <class Char>
+const wintext::BasicStringData<Char>* NullBuffer() {
+  return wintext::detail::StringAccess<Char>::Null();
+}
+
+template <class Char>
+wintext::BasicPath<Char> MakePath(const Text<Char>& text) {
+  return wintext::BasicPath<Char>(text.c_str());
+}
+
+// A text accessor's answer against a narrow literal; a null expected text means a null answer.
+template <class Char>
+void ExpectText(const Char* actual, const char* expected) {
+  if (expected == nullptr) {
+    EXPECT_EQ(actual, nullptr);
+    return;
+  }
+  ASSERT_NE(actual, nullptr);
+  EXPECT_EQ(UnitsOf(actual), UnitsOf(Text<Char>(expected)));
+}
+
+// The text of a path or string together with its stored Length, which must agree.
+template <class Value>
+void ExpectHolds(const Value& value, const Text<typename Value::value_type>& expected) {
+  EXPECT_EQ(UnitsOf(value.GetText()), UnitsOf(expected));
+  EXPECT_EQ(value.GetLength(), expected.size());
+}
+
+}  // namespace wintext_test
+
+#endif  // WINTEXT_TESTS_PATH_PATH_SUPPORT_H

@@ -1,0 +1,408 @@
+// Path values: layout, joining, copying, assignment and the release of records.
+#include <gtest/gtest.h>
+#include <wintext/path.h>
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "path/path_support.h"
+#include "support/guarded.h"
+
+namespace {
+
+using wintext_test::AllocationCounter;
+using wintext_test::EmptyBuffer;
+using wintext_test::ExpectHolds;
+using wintext_test::ExpectText;
+using wintext_test::FailAllocation;
+using wintext_test::Guarded;
+using wintext_test::MakePath;
+using wintext_test::NullBuffer;
+using wintext_test::RecordOf;
+using wintext_test::Text;
+using wintext_test::UnitsOf;
+
+// A path is a text pointer and a record pointer, and never a String that could be reassigned
+// behind its record's back.
+static_assert(sizeof(wintext::Path) == 2 * sizeof(void*), "Path is two pointers");
+static_assert(sizeof(wintext::PathW) == 2 * sizeof(void*), "PathW is two pointers");
+static_assert(!std::is_convertible<wintext::Path&, wintext::String&>::value,
+              "no mutable String view of a path");
+static_assert(!std::is_convertible<wintext::PathW&, wintext::StringW&>::value,
+              "no mutable String view of a path");
+static_assert(std::is_nothrow_move_constructible<wintext::Path>::value, "noexcept move");
+static_assert(std::is_nothrow_move_assignable<wintext::PathW>::value, "noexcept move");
+
+template <class Char>
+class PathTest : public ::testing::Test {};
+TYPED_TEST_SUITE(PathTest, wintext_test::Widths);
+
+// Where the result of a join keeps its text.
+enum class Holds {
+  kOwn,       // a new buffer of its own
+  kBase,      // the base's buffer and record
+  kRelative,  // the relative part's: the String form shares it, the text form copies it
+  kEmpty,     // the empty string's static buffer
+};
+
+struct JoinCase {
+  const char* base;
+  const char* relative;
+  const char* result;
+  Holds holds;
+};
+
+const JoinCase kJoinCases[] = {
+    {R"(C:\dir)", "file", R"(C:\dir\file)", Holds::kOwn},
+    {R"(C:\dir\)", "file", R"(C:\dir\file)", Holds::kOwn},
+    {R"(C:\dir\\)", "file", R"(C:\dir\\file)", Holds::kOwn},
+    {R"(C:\)", "x", R"(C:\x)", Holds::kOwn},
+    {"C:", "x", R"(C:\x)", Holds::kOwn},
+    {R"(\)", "x", R"(\x)", Holds::kOwn},
+    {"a", R"(b\c)", R"(a\b\c)", Holds::kOwn},
+    {R"(C:\dir)", R"(D:\x)", R"(C:\dir\D:\x)", Holds::kOwn},
+    {"", "x", "x", Holds::kRelative},
+    {"", "", "", Holds::kEmpty},
+    {R"(C:\dir)", "", R"(C:\dir)", Holds::kBase},
+    {R"(C:\dir)", R"(\x)", "", Holds::kEmpty},
+    {"", R"(\x)", "", Holds::kEmpty},
+};
+
+// Runs one join case in both forms, from an unanalysed and from an analysed base.
+template <class Char>
+void CheckJoin(const JoinCase& c, bool analysed, bool stringForm) {
+  using P = wintext::BasicPath<Char>;
+  using Str = wintext::BasicString<Char>;
+  using T = Text<Char>;
+  SCOPED_TRACE(testing::Message() << "«" << c.base << "» / «" << c.relative << "»"
+                                  << (stringForm ? " as a String" : " as a text")
+                                  << (analysed ? ", analysed base" : ""));
+  AllocationCounter leaks;
+  {
+    const P base = MakePath(T(c.base));
+    if (analysed) {
+      ASSERT_NE(base.GetPathRest(), nullptr);
+    }
+    const int32_t baseCount = base.GetData()->RefCount;
+    const Str relative(T(c.relative).c_str());
+    const std::vector<unsigned> relativeUnits = UnitsOf(T(c.relative));
+    // The text form reads its relative part from a buffer that ends at its terminator.
+    Guarded<Char> guarded = Guarded<Char>::Copy(
+        std::vector<Char>(relative.GetText(), relative.GetText() + relative.GetLength() + 1));
+
+    AllocationCounter counter;
+    const P result = stringForm ? base / relative : base / static_cast<const Char*>(guarded.data());
+    ExpectHolds(result, T(c.result));
+    switch (c.holds) {
+      case Holds::kOwn:
+        EXPECT_EQ(counter.Requests(), 1u);
+        EXPECT_EQ(result.GetData()->RefCount, 1);
+        EXPECT_EQ(RecordOf(result), nullptr);
+        break;
+      case Holds::kBase:
+        EXPECT_EQ(counter.Requests(), 0u);
+        EXPECT_EQ(result.GetData(), base.GetData());
+        EXPECT_EQ(base.GetData()->RefCount, baseCount + 1);
+        EXPECT_EQ(RecordOf(result), RecordOf(base));
+        if (analysed) {
+          EXPECT_EQ(RecordOf(base)->RefCount, 2);
+        }
+        break;
+      case Holds::kRelative:
+        EXPECT_EQ(counter.Requests(), stringForm ? 0u : 1u);
+        if (stringForm) {
+          EXPECT_EQ(result.GetData(), relative.GetData());
+        }
+        EXPECT_NE(result.GetData(), base.GetData());
+        EXPECT_EQ(RecordOf(result), nullptr);
+        break;
+      case Holds::kEmpty:
+        EXPECT_EQ(counter.Requests(), 0u);
+        EXPECT_EQ(result.GetData(), EmptyBuffer<Char>());
+        EXPECT_EQ(RecordOf(result), nullptr);
+        break;
+    }
+    // The inputs are untouched.
+    ExpectHolds(base, T(c.base));
+    EXPECT_EQ(UnitsOf(relative.GetText()), relativeUnits);
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TYPED_TEST(PathTest, JoiningTable) {
+  for (const JoinCase& c : kJoinCases)
+    for (bool analysed : {false, true})
+      for (bool stringForm : {false, true}) CheckJoin<TypeParam>(c, analysed, stringForm);
+}
+
+TYPED_TEST(PathTest, JoiningWithAnEmptyPartAnswersWithTheBasesPieces) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  const P base = MakePath(T(R"(\\server\share\dir\file)"));
+  const TypeParam* first = base.GetPathFirst();
+  const P* head = base.GetPathPath();
+  const wintext::BasicString<TypeParam>* unc = base.GetPathUnc();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(head, nullptr);
+  ASSERT_NE(unc, nullptr);
+
+  AllocationCounter counter;
+  const P joined = base / T("").c_str();
+  EXPECT_EQ(joined.GetPathFirst(), first);
+  EXPECT_EQ(joined.GetPathPath(), head);
+  EXPECT_EQ(joined.GetPathUnc(), unc);
+  EXPECT_EQ(joined.GetPathRest(), base.GetPathRest());
+  EXPECT_EQ(joined.GetPathEnd(), base.GetPathEnd());
+  EXPECT_EQ(counter.Requests(), 0u);
+}
+
+TYPED_TEST(PathTest, NullInputsOfAJoin) {
+  using P = wintext::BasicPath<TypeParam>;
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  const TypeParam* const none = nullptr;
+  const P base = MakePath(T(R"(C:\dir)"));
+  const P nullBase(none);
+  ASSERT_TRUE(nullBase.IsNull());
+
+  // A null relative text is never read and gives the null path, whatever the base.
+  for (const P* b : {&base, &nullBase}) {
+    const P joined = *b / none;
+    EXPECT_EQ(joined.GetData(), NullBuffer<TypeParam>());
+    EXPECT_EQ(RecordOf(joined), nullptr);
+  }
+
+  // A null base joins as an empty one.
+  const P fromText = nullBase / T("x").c_str();
+  ExpectHolds(fromText, T("x"));
+  const Str x(T("x").c_str());
+  const P fromString = nullBase / x;
+  EXPECT_EQ(fromString.GetData(), x.GetData());
+  EXPECT_EQ((nullBase / T("").c_str()).GetData(), EmptyBuffer<TypeParam>());
+}
+
+TYPED_TEST(PathTest, AFailedJoinGivesTheNullPathAndTheNextOneSucceeds) {
+  using P = wintext::BasicPath<TypeParam>;
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  {
+    const P base = MakePath(T(R"(C:\dir)"));
+    ASSERT_NE(base.GetPathRest(), nullptr);
+    const Str file(T("file").c_str());
+    for (bool stringForm : {false, true}) {
+      {
+        FailAllocation fail;
+        const P failed = stringForm ? base / file : base / file.GetText();
+        EXPECT_EQ(failed.GetData(), NullBuffer<TypeParam>());
+        EXPECT_TRUE(failed.IsNull());
+        EXPECT_EQ(RecordOf(failed), nullptr);
+      }
+      const P joined = stringForm ? base / file : base / file.GetText();
+      ExpectHolds(joined, T(R"(C:\dir\file)"));
+    }
+    EXPECT_EQ(base.GetData()->RefCount, 1);
+    EXPECT_EQ(RecordOf(base)->RefCount, 1);
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TYPED_TEST(PathTest, ConstructionAndCopiesShareBuffersAndRecords) {
+  using P = wintext::BasicPath<TypeParam>;
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  {
+    const P empty;
+    EXPECT_EQ(empty.GetData(), EmptyBuffer<TypeParam>());
+    EXPECT_EQ(RecordOf(empty), nullptr);
+    EXPECT_EQ(P(static_cast<const TypeParam*>(nullptr)).GetData(), NullBuffer<TypeParam>());
+
+    const Str text(T(R"(C:\a\b)").c_str());
+    const P p(text);
+    EXPECT_EQ(p.GetData(), text.GetData());
+    EXPECT_EQ(text.GetData()->RefCount, 2);
+
+    const P before(p);  // copied while unanalysed
+    EXPECT_EQ(before.GetData(), p.GetData());
+    EXPECT_EQ(RecordOf(before), nullptr);
+    ASSERT_NE(p.GetPathRest(), nullptr);
+    EXPECT_EQ(RecordOf(before), nullptr);  // analysing p leaves the earlier copy alone
+
+    const P after(p);
+    EXPECT_EQ(RecordOf(after), RecordOf(p));
+    EXPECT_EQ(RecordOf(p)->RefCount, 2);
+
+    P moved(std::move(const_cast<P&>(after)));
+    EXPECT_EQ(RecordOf(moved), RecordOf(p));
+    EXPECT_EQ(RecordOf(p)->RefCount, 2);
+    EXPECT_EQ(after.GetData(), EmptyBuffer<TypeParam>());
+    EXPECT_EQ(RecordOf(after), nullptr);
+    moved = P();
+    EXPECT_EQ(RecordOf(p)->RefCount, 1);
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TYPED_TEST(PathTest, AssigningAPathToItselfChangesNoCount) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  P p = MakePath(T(R"(C:\a\b)"));
+  ASSERT_NE(p.GetPathHead(), nullptr);
+  const auto* record = RecordOf(p);
+  AllocationCounter counter;
+  p = *&p;
+  EXPECT_EQ(RecordOf(p), record);
+  EXPECT_EQ(record->RefCount, 1);
+  EXPECT_EQ(p.GetData()->RefCount, 1);
+  EXPECT_EQ(counter.Requests(), 0u);
+  EXPECT_EQ(counter.LiveBlocks(), 0);
+}
+
+TYPED_TEST(PathTest, AssigningTheHeadOfItsOwnRecord) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  for (bool headAnalysed : {false, true}) {
+    SCOPED_TRACE(headAnalysed ? "the head has a record" : "the head has none");
+    AllocationCounter leaks;
+    {
+      P p = MakePath(T(R"(C:\a\b)"));
+      const P* head = p.GetPathPath();
+      ASSERT_NE(head, nullptr);
+      if (headAnalysed) {
+        ASSERT_NE(head->GetPathRest(), nullptr);
+      }
+      const auto* headRecord = RecordOf(*head);
+      const auto* headText = head->GetData();
+      // Blocks now: p's text and record, the head's text and (maybe) its record.
+      const long blocks = leaks.LiveBlocks();
+
+      p = *head;  // destroys the very path it reads from, once it holds its pointers
+      ExpectHolds(p, T(R"(C:\a)"));
+      EXPECT_EQ(p.GetData(), headText);
+      EXPECT_EQ(p.GetData()->RefCount, 1);
+      EXPECT_EQ(RecordOf(p), headRecord);
+      if (headRecord != nullptr) {
+        EXPECT_EQ(headRecord->RefCount, 1);
+      }
+      EXPECT_EQ(leaks.LiveBlocks(), blocks - 2);  // the old text and the old record
+      ExpectText(p.GetPathEnd(), "a");
+    }
+    EXPECT_EQ(leaks.LiveBlocks(), 0);
+  }
+}
+
+TYPED_TEST(PathTest, AssigningStringsAndTextsFromItsOwnRecord) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  {
+    P p = MakePath(T(R"(\\srv\share\dir\file)"));
+    const auto* first = p.GetPathFirstEle();
+    ASSERT_NE(first, nullptr);
+    const auto* firstBuffer = first->GetData();
+    p = *first;  // shares the piece's buffer, which outlives the record it came from
+    EXPECT_EQ(p.GetData(), firstBuffer);
+    EXPECT_EQ(firstBuffer->RefCount, 1);
+    EXPECT_EQ(RecordOf(p), nullptr);
+    ExpectHolds(p, T("dir"));
+
+    p = T(R"(\\srv\share\dir\file)").c_str();
+    const auto* unc = p.GetPathUnc();
+    ASSERT_NE(unc, nullptr);
+    p = *unc;
+    ExpectHolds(p, T(R"(\\srv\share\)"));
+    EXPECT_EQ(RecordOf(p), nullptr);
+
+    // Texts inside the record and inside the path's own buffer are copied before either goes.
+    p = T(R"(C:\dir\file)").c_str();
+    p = p.GetPathHead();
+    ExpectHolds(p, T(R"(C:\dir)"));
+    EXPECT_EQ(RecordOf(p), nullptr);
+    ASSERT_NE(p.GetPathEnd(), nullptr);
+    p = p.GetPathEnd();
+    ExpectHolds(p, T("dir"));
+    EXPECT_EQ(RecordOf(p), nullptr);
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TYPED_TEST(PathTest, AssigningAStringOrATextDropsTheRecordAndAnalysesAfresh) {
+  using P = wintext::BasicPath<TypeParam>;
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  {
+    P p = MakePath(T(R"(C:\old\x)"));
+    ExpectText(p.GetPathFirst(), "old");
+    const long analysed = leaks.LiveBlocks();  // text, record, first element
+
+    const Str other(T(R"(D:\new\y)").c_str());
+    p = other;
+    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(p.GetData(), other.GetData());
+    EXPECT_EQ(leaks.LiveBlocks(), analysed - 2);  // old text and record; other's buffer came
+    ExpectText(p.GetPathFirst(), "new");
+    EXPECT_EQ(p.GetDrive(), TypeParam('D'));
+
+    p = T(R"(\rel)").c_str();
+    EXPECT_EQ(RecordOf(p), nullptr);
+    ExpectText(p.GetPathFirst(), "rel");
+    EXPECT_EQ(p.GetDrive(), TypeParam(0));
+
+    // A record still shared by another path survives the assignment.
+    const P keeper(p);
+    p = T("z").c_str();
+    ExpectText(keeper.GetPathFirst(), "rel");
+    EXPECT_EQ(RecordOf(keeper)->RefCount, 1);
+
+    p = static_cast<const TypeParam*>(nullptr);
+    EXPECT_EQ(p.GetData(), NullBuffer<TypeParam>());
+    EXPECT_EQ(RecordOf(p), nullptr);
+    p = T("").c_str();
+    EXPECT_EQ(p.GetData(), EmptyBuffer<TypeParam>());
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TYPED_TEST(PathTest, TheLastSharerFreesTheRecordOnceWithAllItsPieces) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  {
+    std::vector<P> sharers;
+    sharers.push_back(MakePath(T(R"(\\srv\share\dir\sub\file)")));
+    P& p = sharers.front();
+    const TypeParam* first = p.GetPathFirst();
+    ASSERT_NE(p.GetPathUnc(), nullptr);
+    const P* head = p.GetPathPath();
+    ASSERT_NE(head, nullptr);
+    ExpectText(head->GetPathHead(), R"(\\srv\share\dir)");  // the head's own record and pieces
+    const long blocks = leaks.LiveBlocks();
+    for (int i = 0; i < 3; ++i) sharers.push_back(sharers.front());
+    EXPECT_EQ(RecordOf(sharers.back())->RefCount, 4);
+
+    // Assignment and destruction both give up a share; nothing is freed while one is left.
+    sharers[1] = P();
+    sharers.erase(sharers.begin(), sharers.begin() + 2);
+    sharers.resize(1);
+    EXPECT_EQ(leaks.LiveBlocks(), blocks);
+    EXPECT_EQ(RecordOf(sharers.front())->RefCount, 1);
+    EXPECT_EQ(sharers.front().GetPathFirst(), first);
+  }
+  // Text, record, its three pieces, the head's record and its head: all gone, each once (a
+  // second release would show up as a negative count here and under the checkers).
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+TEST(PathWTest, ConveniencesTakeChar16Texts) {
+  const wintext::PathW base(u"C:\\dir");
+  const wintext::PathW joined = base / u"file";
+  ExpectHolds(joined, Text<unsigned short>(R"(C:\dir\file)"));
+  wintext::PathW p;
+  p = u"D:\\x";
+  EXPECT_EQ(p.GetDrive(), 'D');
+}
+
+}  // namespace
