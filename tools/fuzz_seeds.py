@@ -57,6 +57,19 @@ seed("fuzz_utf", "8to16-mark-and-overlong",
 seed("fuzz_utf", "8to16-incomplete-tight-room", b"\x00\x11\x04" + bytes([0x41, 0xF0, 0x9F, 0x98, 0x80, 0xC3]))
 
 
+# fuzz_codepage: a selector byte (0 OEM, 1 ANSI, 2 plain comparisons, 3 and 4 the ANSI
+# conversions), then texts and flags; see fuzz/fuzz_codepage.cpp.
+seed("fuzz_codepage", "oem-folded", b"\x00" + text("abc\x81\x94") + text("ABC\x9a\x99") + b"\x02")
+seed("fuzz_codepage", "ansi-folded-high", b"\x01" + text("ab") + text("ab\xe9") + b"\x02")
+seed("fuzz_codepage", "ansi-exact-one-changed", b"\x01" + text("Hello") + text("") + b"\x01\x02\xff")
+seed("fuzz_codepage", "plain-both-widths",
+     b"\x02" + text("\x80") + text("a") + b"\x00" + bytes([2]) + utf16(0xFFFF, 0x41) +
+     bytes([1]) + utf16(0xD800) + b"\x00")
+seed("fuzz_codepage", "mb-to-utf16", b"\x03\x01" + text("abc\x80\x81\xff") + b"\x00")
+seed("fuzz_codepage", "utf16-to-mb-small-room",
+     b"\x04\x01" + bytes([3]) + utf16(0x41, 0x20AC, 0xD83D) + b"\x07")
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
     for target, seeds in SEEDS.items():

@@ -17,6 +17,7 @@ using wintext_test::ExpectHolds;
 using wintext_test::ExpectText;
 using wintext_test::FailAllocation;
 using wintext_test::Guarded;
+using wintext_test::LengthLimit;
 using wintext_test::MakePath;
 using wintext_test::NullBuffer;
 using wintext_test::RecordOf;
@@ -202,6 +203,14 @@ TYPED_TEST(PathTest, AFailedJoinGivesTheNullPathAndTheNextOneSucceeds) {
       const P joined = stringForm ? base / file : base / file.GetText();
       ExpectHolds(joined, T(R"(C:\dir\file)"));
     }
+    {
+      // A joined length beyond the largest Length is refused before anything is allocated.
+      LengthLimit limit(10);  // «C:\dir\file» has 11 characters
+      AllocationCounter none;
+      EXPECT_EQ((base / file).GetData(), NullBuffer<TypeParam>());
+      EXPECT_EQ((base / file.GetText()).GetData(), NullBuffer<TypeParam>());
+      EXPECT_EQ(none.Requests(), 0u);
+    }
     EXPECT_EQ(base.GetData()->RefCount, 1);
     EXPECT_EQ(RecordOf(base)->RefCount, 1);
   }
@@ -230,11 +239,11 @@ TYPED_TEST(PathTest, ConstructionAndCopiesShareBuffersAndRecords) {
     ASSERT_NE(p.GetPathRest(), nullptr);
     EXPECT_EQ(RecordOf(before), nullptr);  // analysing p leaves the earlier copy alone
 
-    const P after(p);
+    P after(p);
     EXPECT_EQ(RecordOf(after), RecordOf(p));
     EXPECT_EQ(RecordOf(p)->RefCount, 2);
 
-    P moved(std::move(const_cast<P&>(after)));
+    P moved(std::move(after));
     EXPECT_EQ(RecordOf(moved), RecordOf(p));
     EXPECT_EQ(RecordOf(p)->RefCount, 2);
     EXPECT_EQ(after.GetData(), EmptyBuffer<TypeParam>());
