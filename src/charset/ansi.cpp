@@ -1,6 +1,7 @@
 // Conversion between the ANSI code page and UTF-16 through the platform's conversion service.
 #include <limits.h>
 #include <stddef.h>
+#include <string.h>
 #include <wintext/charset.h>
 
 #include "platform/codepage.h"
@@ -14,6 +15,10 @@ size_t TextLength(const Unit* text) noexcept {
   const Unit* end = text;
   while (*end != 0) ++end;
   return static_cast<size_t>(end - text);
+}
+template <>
+size_t TextLength<char>(const char* text) noexcept {
+  return strlen(text);
 }
 
 // Both directions: the service converts the source with its terminator into the destination;

@@ -1,4 +1,5 @@
 # UTF-8 / UTF-16 conversion.
 list(APPEND WINTEXT_SOURCES
   charset/utf.cpp
+  charset/utf_kernels.cpp
 )

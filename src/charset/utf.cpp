@@ -2,7 +2,10 @@
 // Lenient by design: nothing is reported as malformed; the only failure is a full destination.
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 #include <wintext/charset.h>
+
+#include "charset/utf_kernels.h"
 
 namespace wintext {
 namespace detail {
@@ -14,6 +17,8 @@ namespace {
 inline bool High(uint32_t unit) { return (unit & 0xFC00u) == 0xD800u; }
 inline bool Low(uint32_t unit) { return (unit & 0xFC00u) == 0xDC00u; }
 
+inline size_t Smaller(size_t a, size_t b) { return a < b ? a : b; }
+
 template <class Unit>
 size_t MeasureUnits(const Unit* text) {
   const Unit* p = text;
@@ -23,11 +28,41 @@ size_t MeasureUnits(const Unit* text) {
 
 // Converts count units into out, which has room bytes before the terminator. Returns 1 when
 // every unit was converted or dropped, 0 when a character did not fit; terminates either way.
-int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, uint32_t room) {
+// Runs of ASCII and blocks without surrogates go to the block kernels; a kernel that could not
+// take a block is not asked again before the loop has moved one block further.
+int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
+  const UtfKernels& kernels = SelectUtfKernels();
   const uint16_t* const end = in + count;
+  const uint16_t* retryAscii = in;
+  const uint16_t* retryBlocks = in;
   int result = 1;
   while (in < end) {
     uint32_t code = *in;
+    if (code < 0x80u) {
+      const size_t n = Smaller(static_cast<size_t>(end - in), room);
+      if (n >= 16 && in >= retryAscii) {
+        const size_t done = kernels.asciiToUtf8(in, n, out);
+        in += done, out += done, room -= done;
+        if (done < n) retryAscii = in + 16;
+        if (done != 0) continue;
+      }
+      if (room < 1) {
+        result = 0;
+        break;
+      }
+      *out++ = static_cast<uint8_t>(code);
+      room -= 1;
+      ++in;
+      continue;
+    }
+    if (kernels.bmpToUtf8 != nullptr && in >= retryBlocks && !High(code) && !Low(code)) {
+      const UtfProgress<uint16_t, uint8_t> done = kernels.bmpToUtf8(in, end, out, room);
+      room -= static_cast<size_t>(done.out - out);
+      const bool moved = done.in != in;
+      in = done.in, out = done.out;
+      if (moved) continue;
+      retryBlocks = in + 8;
+    }
     size_t taken = 1;
     if (High(code)) {
       if (end - in < 2) break;  // a high surrogate last: dropped
@@ -39,14 +74,7 @@ int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, uint32_t room) {
       code = 0x10000u + ((code - 0xD800u) << 10) + (next - 0xDC00u);
       taken = 2;
     }
-    if (code < 0x80u) {
-      if (room < 1) {
-        result = 0;
-        break;
-      }
-      *out++ = static_cast<uint8_t>(code);
-      room -= 1;
-    } else if (code < 0x800u) {
+    if (code < 0x800u) {
       if (room < 2) {
         result = 0;
         break;
@@ -85,9 +113,13 @@ int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, uint32_t room) {
 
 // Decodes length bytes (at least one) into out, which has room units before the terminator.
 // Returns 1 when no byte is left unconverted, 0 when the destination filled up first;
-// terminates either way.
-int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, uint32_t room) {
+// terminates either way. Runs of ASCII and windows of short sequences go to the block kernels,
+// as above.
+int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, size_t room) {
+  const UtfKernels& kernels = SelectUtfKernels();
   const uint8_t* const end = in + length;
+  const uint8_t* retryAscii = in;
+  const uint8_t* retryWindows = in;
   int result = 1;
   while (in < end) {
     if (room == 0) {
@@ -95,29 +127,44 @@ int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, uint32_t room) 
       break;
     }
     const uint32_t first = *in;
+    if (first < 0x80u) {
+      const size_t n = Smaller(static_cast<size_t>(end - in), room);
+      if (n >= 16 && in >= retryAscii) {
+        const size_t done = kernels.asciiToUtf16(in, n, out);
+        in += done, out += done, room -= done;
+        if (done < n) retryAscii = in + 16;
+        if (done != 0) continue;
+      }
+    }
+    if (kernels.multiToUtf16 != nullptr && in >= retryWindows) {
+      const UtfProgress<uint8_t, uint16_t> done = kernels.multiToUtf16(in, end, out, room);
+      room -= static_cast<size_t>(done.out - out);
+      const bool moved = done.in != in;
+      in = done.in, out = done.out;
+      if (moved) continue;
+      retryWindows = in + 16;
+    }
+    if (first < 0x80u) {
+      *out++ = static_cast<uint16_t>(first);
+      room -= 1;
+      ++in;
+      continue;
+    }
     const uint32_t trailing = kUtf8Trailing[first];
     if (static_cast<size_t>(end - in) <= trailing) break;  // incomplete final sequence: dropped
-    uint32_t sum = first;
-    switch (trailing) {  // each case takes one more byte, whatever it is
-      case 5:
-        sum = (sum << 6) + *++in;
-        // fall through
-      case 4:
-        sum = (sum << 6) + *++in;
-        // fall through
-      case 3:
-        sum = (sum << 6) + *++in;
-        // fall through
-      case 2:
-        sum = (sum << 6) + *++in;
-        // fall through
-      case 1:
-        sum = (sum << 6) + *++in;
-        // fall through
-      default:
-        break;
+    // The decoding sum takes the following bytes whatever they are.
+    uint32_t value;
+    if (trailing == 0) {
+      value = first;
+    } else if (trailing == 1) {
+      value = (first << 6) + uint32_t{in[1]} - kUtf8Offset[1];
+    } else if (trailing == 2) {
+      value = (first << 12) + (uint32_t{in[1]} << 6) + uint32_t{in[2]} - kUtf8Offset[2];
+    } else {
+      value = first;
+      for (uint32_t j = 1; j <= trailing; ++j) value = (value << 6) + uint32_t{in[j]};
+      value -= kUtf8Offset[trailing];
     }
-    const uint32_t value = sum - kUtf8Offset[trailing];
     if (value <= 0xFFFFu) {
       *out++ = static_cast<uint16_t>(value);
       room -= 1;
@@ -134,7 +181,7 @@ int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, uint32_t room) 
       *out++ = 0xFFFDu;
       room -= 1;
     }
-    ++in;
+    in += trailing + 1;
   }
   *out = 0;
   return result;
@@ -195,7 +242,7 @@ extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLeng
     return 1;
   }
   const uint8_t* in = reinterpret_cast<const uint8_t*>(source);
-  size_t length = sourceLength == -1 ? MeasureUnits(in) : static_cast<size_t>(sourceLength);
+  size_t length = sourceLength == -1 ? strlen(source) : static_cast<size_t>(sourceLength);
   if (length >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
     in += 3;
     length -= 3;

@@ -23,7 +23,7 @@ void MapInPlace(char* buffer, unsigned long count, const unsigned char (&table)[
   for (unsigned long i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
 
-// The 1252 byte of a UTF-16 unit that is not a surrogate; "?" where 1252 has none.
+// The 1252 byte of a UTF-16 unit; "?" where 1252 has none.
 unsigned char AnsiByteOf(uint16_t unit) noexcept {
   if (unit <= 0xFF) return kUnicodeToAnsiLow[unit];
   size_t low = 0;
@@ -41,9 +41,6 @@ unsigned char AnsiByteOf(uint16_t unit) noexcept {
     return kUnicodeToAnsiHigh[low].byte;
   return kSubstitute;
 }
-
-bool IsHighSurrogate(uint16_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(uint16_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 enum OnceState { kIdle = 0, kRunning = 1, kDone = 2 };
 
@@ -74,21 +71,12 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
 int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
                 int destinationCount) noexcept {
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
-  int written = 0;
-  for (int i = 0; i < sourceCount; ++i) {
-    const uint16_t unit = source[i];
-    unsigned char byte;
-    if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      // No character beyond U+FFFF has a 1252 byte; a pair becomes one "?", as does a lone half.
-      if (IsHighSurrogate(unit) && i + 1 < sourceCount && IsLowSurrogate(source[i + 1])) ++i;
-      byte = kSubstitute;
-    } else {
-      byte = AnsiByteOf(unit);
-    }
-    if (written == destinationCount) return 0;
-    destination[written++] = static_cast<char>(byte);
-  }
-  return written;
+  // Every unit is one 1252 byte: no character beyond U+FFFF has one, so each half of a
+  // surrogate pair, like an unpaired half, becomes a "?" of its own (as the Windows service
+  // does).
+  const int fits = sourceCount < destinationCount ? sourceCount : destinationCount;
+  for (int i = 0; i < fits; ++i) destination[i] = static_cast<char>(AnsiByteOf(source[i]));
+  return fits == sourceCount ? sourceCount : 0;
 }
 
 void RunOnce(OnceGuard& guard, void (*action)()) noexcept {

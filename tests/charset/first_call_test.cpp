@@ -99,8 +99,7 @@ void ManyThreadsFirstCallAtOnce() {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       waiting.fetch_sub(1);
-      while (waiting.load() != 0) {
-      }
+      while (waiting.load() != 0) wintext_test::YieldThread();
       kFirstCalls[t % 4]();
       char oem[256], ansi[256];
       for (int round = 0; round < kRounds; ++round) {

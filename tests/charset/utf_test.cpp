@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/utf_kernels.h"
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
 
@@ -111,7 +112,29 @@ const ToUtf8Case kToUtf8[] = {
     {"null source, size 0, count 0", {}, 0, 0, 0, {}, 1, true},
 };
 
-TEST(ConvertUtf16ToUtf8, Cases) {
+// Every test runs once for each kernel set this CPU can run (portable, SSE2, AVX2).
+class Utf : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!wintext::detail::UseUtfKernels(GetParam())) GTEST_SKIP() << "not on this CPU";
+  }
+  void TearDown() override {
+    for (int level = wintext::detail::kUtfAvx2; level >= 0; --level)
+      if (wintext::detail::UseUtfKernels(level)) break;
+  }
+};
+
+std::string KernelName(const ::testing::TestParamInfo<int>& param) {
+  static const char* const names[] = {"Portable", "Sse2", "Avx2"};
+  return names[param.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Utf,
+                         ::testing::Values(wintext::detail::kUtfPortable, wintext::detail::kUtfSse2,
+                                           wintext::detail::kUtfAvx2),
+                         KernelName);
+
+TEST_P(Utf, ToUtf8Cases) {
   for (const ToUtf8Case& c : kToUtf8) {
     SCOPED_TRACE(c.what);
     Guarded<unsigned short> source = Source<unsigned short>(c.source, c.count);
@@ -184,7 +207,7 @@ const ToUtf16Case kToUtf16[] = {
     {"null source, count 0, length 0", {}, 0, 0, {}, 1, true},
 };
 
-TEST(ConvertUtf8ToUtf16, Cases) {
+TEST_P(Utf, ToUtf16Cases) {
   for (const ToUtf16Case& c : kToUtf16) {
     SCOPED_TRACE(c.what);
     Guarded<char> source = Source<char>(c.source, c.length);
@@ -236,35 +259,39 @@ class Generator {
 
   unsigned Below(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(random_); }
 
-  // UTF-16: runs of ASCII between characters of every length, lone and misplaced surrogates.
+  // UTF-16: runs of one kind of character at a time (ASCII, two-, three- and four-byte
+  // characters, and for malformed text lone surrogates of either kind), so that both long
+  // blocks of one kind and every mixture of kinds at block edges occur.
   Units Utf16(size_t length, bool malformed, bool zeros) {
     Units units;
     while (units.size() < length) {
-      const unsigned pick = Below(100);
-      if (pick < 55) {
-        const unsigned run = 1 + Below(40);
-        for (unsigned i = 0; i < run && units.size() < length; ++i)
-          units.push_back(0x20 + Below(0x5F));
-      } else if (pick < 70) {
-        units.push_back(0x80 + Below(0x780));
-      } else if (pick < 85) {
-        unsigned u = 0x800 + Below(0xF800);
-        if (u >= 0xD800 && u <= 0xDFFF) u -= 0x800;
-        units.push_back(u);
-      } else if (pick < 95) {
-        units.push_back(0xD800 + Below(0x400));
-        units.push_back(0xDC00 + Below(0x400));
-      } else if (malformed) {
-        units.push_back(0xD800 + Below(0x800));  // a lone surrogate of either kind
-      } else {
-        units.push_back(0x7F);
+      const unsigned kind = Below(malformed ? 5 : 4);
+      const unsigned run = Below(3) == 0 ? 1 + Below(40) : 1 + Below(4);
+      for (unsigned i = 0; i < run && units.size() < length; ++i) {
+        switch (kind) {
+          case 0:
+            units.push_back(zeros && Below(30) == 0 ? 0 : 0x01 + Below(0x7F));
+            break;
+          case 1:
+            units.push_back(0x80 + Below(0x780));
+            break;
+          case 2: {
+            unsigned u = 0x800 + Below(0xF800);
+            if (u >= 0xD800 && u <= 0xDFFF) u -= 0x800;
+            units.push_back(u);
+            break;
+          }
+          case 3:
+            units.push_back(0xD800 + Below(0x400));
+            units.push_back(0xDC00 + Below(0x400));
+            break;
+          default:
+            units.push_back(0xD800 + Below(0x800));
+            break;
+        }
       }
-      if (zeros && Below(50) == 0) units.push_back(0);
     }
     units.resize(length);  // may cut a pair: the final high surrogate is then dropped
-    if (!zeros)
-      for (unsigned& u : units)
-        if (u == 0) u = 0x30;
     return units;
   }
 
@@ -275,19 +302,24 @@ class Generator {
     if (!malformed) {
       for (unsigned u : Encode(Utf16(length, false, zeros))) bytes.push_back(u);
     } else {
+      // Runs of ASCII, of random bytes, and of sequences in the usual shape whose first byte
+      // may announce anything (over-long forms, surrogates, values past U+10FFFF, five and
+      // six bytes), now and then with a byte out of place.
       while (bytes.size() < length) {
-        const unsigned pick = Below(100);
-        if (pick < 40) {
-          bytes.push_back(Below(0x80));
-        } else if (pick < 70) {
-          bytes.push_back(0x80 + Below(0x80));
-        } else {
-          // A first byte of any kind, followed by mostly continuation bytes.
-          const unsigned first = 0xC0 + Below(0x40);
-          bytes.push_back(first);
-          const unsigned trailing = wintext_oracle::TrailingBytes(static_cast<uint8_t>(first));
-          for (unsigned i = 0; i < trailing; ++i)
-            bytes.push_back(Below(8) == 0 ? Below(0x100) : 0x80 + Below(0x40));
+        const unsigned kind = Below(3);
+        const unsigned run = Below(3) == 0 ? 1 + Below(30) : 1 + Below(4);
+        for (unsigned i = 0; i < run; ++i) {
+          if (kind == 0) {
+            bytes.push_back(Below(0x80));
+          } else if (kind == 1) {
+            bytes.push_back(Below(0x100));
+          } else {
+            const unsigned first = 0xC0 + Below(0x40);
+            bytes.push_back(first);
+            const unsigned trailing = wintext_oracle::TrailingBytes(static_cast<uint8_t>(first));
+            for (unsigned j = 0; j < trailing; ++j)
+              bytes.push_back(Below(16) == 0 ? Below(0x100) : 0x80 + Below(0x40));
+          }
         }
       }
     }
@@ -375,7 +407,7 @@ void Compare(const Units& text, int count, Library library, Oracle oracle, size_
   }
 }
 
-TEST(ConvertUtf16ToUtf8, MatchesTheOracle) {
+TEST_P(Utf, ToUtf8MatchesTheOracle) {
   Generator generate(0x5EED16);
   for (size_t length : Lengths()) {
     for (int variant = 0; variant < 6; ++variant) {
@@ -397,7 +429,7 @@ TEST(ConvertUtf16ToUtf8, MatchesTheOracle) {
   }
 }
 
-TEST(ConvertUtf8ToUtf16, MatchesTheOracle) {
+TEST_P(Utf, ToUtf16MatchesTheOracle) {
   Generator generate(0x5EED08);
   for (size_t length : Lengths()) {
     for (int variant = 0; variant < 6; ++variant) {

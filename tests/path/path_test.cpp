@@ -239,11 +239,11 @@ TYPED_TEST(PathTest, ConstructionAndCopiesShareBuffersAndRecords) {
     ASSERT_NE(p.GetPathRest(), nullptr);
     EXPECT_EQ(RecordOf(before), nullptr);  // analysing p leaves the earlier copy alone
 
-    const P after(p);
+    P after(p);
     EXPECT_EQ(RecordOf(after), RecordOf(p));
     EXPECT_EQ(RecordOf(p)->RefCount, 2);
 
-    P moved(std::move(const_cast<P&>(after)));
+    P moved(std::move(after));
     EXPECT_EQ(RecordOf(moved), RecordOf(p));
     EXPECT_EQ(RecordOf(p)->RefCount, 2);
     EXPECT_EQ(after.GetData(), EmptyBuffer<TypeParam>());

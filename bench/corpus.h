@@ -1,0 +1,38 @@
+// Generated inputs for the conversion benchmarks: about 1 MiB of UTF-8 (and the same text in
+// UTF-16) per kind, from a fixed seed, so that every run measures the same bytes.
+#ifndef WINTEXT_BENCH_CORPUS_H
+#define WINTEXT_BENCH_CORPUS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace wintext_bench {
+
+struct Corpus {
+  std::string name;
+  std::vector<char> utf8;             // no terminator
+  std::vector<unsigned short> utf16;  // the same text (for the malformed kind: random units)
+  bool wellFormed;
+};
+
+// ascii, latin (15 % two-byte characters), cjk (90 % three-byte), emoji (12 % four-byte),
+// malformed (random bytes and random units).
+const std::vector<Corpus>& Corpora();
+
+// 256 path-like ASCII strings of 20 to 80 bytes, terminated, in both encodings, stored one
+// after another so that the set stays in the first-level cache.
+struct PathSet {
+  static constexpr size_t kCount = 256;
+  std::vector<char> utf8;
+  std::vector<unsigned short> utf16;
+  size_t start[kCount];   // of string i, in either buffer
+  size_t length[kCount];  // without the terminator
+};
+const PathSet& Paths();
+
+}  // namespace wintext_bench
+
+#endif  // WINTEXT_BENCH_CORPUS_H

@@ -1,0 +1,415 @@
+// The block kernels of the UTF conversions and their selection by CPU. The AVX2 kernels are
+// compiled for AVX2 function by function (the rest of the library stays at the baseline) and are
+// only ever called after cpuid and the system's saved-state mask say that AVX2 is usable.
+#include "charset/utf_kernels.h"
+
+#include <string.h>
+
+#include <atomic>
+
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+#define WINTEXT_UTF_X86 1
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
+namespace wintext {
+namespace detail {
+namespace {
+
+// ---- Portable: eight bytes (four units) at a time -----------------------------------------
+
+size_t AsciiToUtf16Portable(const uint8_t* in, size_t n, uint16_t* out) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    memcpy(&word, in + i, 8);
+    if ((word & 0x8080808080808080ull) != 0) break;
+    for (size_t j = 0; j < 8; ++j) out[i + j] = in[i + j];
+  }
+  return i;
+}
+
+size_t AsciiToUtf8Portable(const uint16_t* in, size_t n, uint8_t* out) {
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t word;
+    memcpy(&word, in + i, 8);
+    if ((word & 0xFF80FF80FF80FF80ull) != 0) break;
+    for (size_t j = 0; j < 4; ++j) out[i + j] = static_cast<uint8_t>(in[i + j]);
+  }
+  return i;
+}
+
+const UtfKernels kPortable = {AsciiToUtf16Portable, AsciiToUtf8Portable, nullptr, nullptr};
+
+#if WINTEXT_UTF_X86
+
+// ---- SSE2 (the x86-64 baseline): sixteen at a time -----------------------------------------
+
+inline bool AsciiBlock(const uint8_t* in) {
+  return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in))) == 0;
+}
+
+inline void WidenBlock(const uint8_t* in, uint16_t* out) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+}
+
+// Sixteen units below 0x80 packed into out; false (nothing written) if any is not.
+inline bool NarrowBlock(const uint16_t* in, uint8_t* out) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+  const __m128i high =
+      _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+  return true;
+}
+
+// The last bytes of a run of n >= 16 go in one block that overlaps bytes already converted:
+// those are ASCII, sit at the same offsets and get the same values again.
+size_t AsciiToUtf16Sse2(const uint8_t* in, size_t n, uint16_t* out) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    if (!AsciiBlock(in + i)) return i;
+    WidenBlock(in + i, out + i);
+  }
+  if (i < n && n >= 16 && AsciiBlock(in + n - 16)) {
+    WidenBlock(in + n - 16, out + n - 16);
+    return n;
+  }
+  return i;
+}
+
+size_t AsciiToUtf8Sse2(const uint16_t* in, size_t n, uint8_t* out) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    if (!NarrowBlock(in + i, out + i)) return i;
+  if (i < n && n >= 16 && NarrowBlock(in + n - 16, out + n - 16)) return n;
+  return i;
+}
+
+const UtfKernels kSse2 = {AsciiToUtf16Sse2, AsciiToUtf8Sse2, nullptr, nullptr};
+
+// ---- AVX2 ----------------------------------------------------------------------------------
+
+#define WINTEXT_AVX2 __attribute__((target("avx2")))
+
+WINTEXT_AVX2 size_t AsciiToUtf16Avx2(const uint8_t* in, size_t n, uint16_t* out) {
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    if (_mm256_movemask_epi8(v) != 0) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16),
+                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+  }
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    if (_mm_movemask_epi8(v) != 0) return i;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_cvtepu8_epi16(v));
+  }
+  if (i < n && n >= 16) {  // overlapping last block, as in the SSE2 kernel
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16));
+    if (_mm_movemask_epi8(v) == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n - 16), _mm256_cvtepu8_epi16(v));
+      return n;
+    }
+  }
+  return i;
+}
+
+WINTEXT_AVX2 inline bool NarrowBlock32(const uint16_t* in, uint8_t* out) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
+  const __m256i high =
+      _mm256_and_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF80)));
+  if (!_mm256_testz_si256(high, high)) return false;
+  // packus works within 128-bit lanes; the permute puts the four quarters back in order.
+  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
+  return true;
+}
+
+WINTEXT_AVX2 size_t AsciiToUtf8Avx2(const uint16_t* in, size_t n, uint8_t* out) {
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32)
+    if (!NarrowBlock32(in + i, out + i)) break;
+  for (; i + 16 <= n; i += 16)
+    if (!NarrowBlock(in + i, out + i)) return i;
+  if (i < n && n >= 16 && NarrowBlock(in + n - 16, out + n - 16)) return n;
+  return i;
+}
+
+// Four units, each spread over a 32-bit lane as its UTF-8 bytes, are gathered by one byte
+// shuffle. The shuffle depends on each unit's length (1, 2 or 3 bytes), told by two 4-bit
+// masks: which units are below 0x80, and which are below 0x800. Index: below80 | below800 << 4.
+struct Utf8Shuffles {
+  uint8_t shuffle[256][16];
+  uint8_t length[256];
+};
+
+constexpr Utf8Shuffles MakeUtf8Shuffles() {
+  Utf8Shuffles t{};
+  for (int index = 0; index < 256; ++index) {
+    int pos = 0;
+    for (int unit = 0; unit < 4; ++unit) {
+      const int bytes = (index >> unit & 1) ? 1 : (index >> (unit + 4) & 1) ? 2 : 3;
+      for (int b = 0; b < bytes; ++b) t.shuffle[index][pos++] = static_cast<uint8_t>(unit * 4 + b);
+    }
+    t.length[index] = static_cast<uint8_t>(pos);
+    for (int rest = pos; rest < 16; ++rest) t.shuffle[index][rest] = 0x80;
+  }
+  return t;
+}
+
+alignas(16) constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
+
+// Writes exactly the first length bytes of v (4 to 12), as two stores that overlap.
+WINTEXT_AVX2 inline void StoreBytes(uint8_t* out, __m128i v, unsigned length) {
+  const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  if (length >= 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+    const __m128i tail =
+        _mm_shuffle_epi8(v, _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(length - 8))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + length - 8), tail);
+  } else {
+    const int head = _mm_cvtsi128_si32(v);
+    const int tail = _mm_cvtsi128_si32(
+        _mm_shuffle_epi8(v, _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(length - 4)))));
+    memcpy(out, &head, 4);
+    memcpy(out + length - 4, &tail, 4);
+  }
+}
+
+WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, const uint16_t* end,
+                                                          uint8_t* out, size_t room) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  while (end - in >= 8 && room >= 24) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+    const __m128i surrogate = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
+    if (!_mm_testz_si128(surrogate, surrogate)) break;
+    const __m128i below80 =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const __m128i below800 = _mm_cmpeq_epi16(top5, zero);
+    const unsigned one = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, zero)));
+    if (one == 0xFF) {  // all ASCII
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, zero));
+      in += 8, out += 8, room -= 8;
+      continue;
+    }
+    const unsigned two = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below800, zero)));
+    const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), _mm_set1_epi16(0x80));
+    const __m128i middle =
+        _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), _mm_set1_epi16(0x80));
+    const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
+    const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
+    const __m128i first = _mm_blendv_epi8(_mm_blendv_epi8(lead3, lead2, below800), v, below80);
+    const __m128i second = _mm_blendv_epi8(middle, last, below800);
+    // Per unit: bytes first, second, last, 0 in a 32-bit lane.
+    const __m128i pair = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+    const __m128i lo = _mm_unpacklo_epi16(pair, last);
+    const __m128i hi = _mm_unpackhi_epi16(pair, last);
+    const unsigned index0 = (one & 0xF) | (two & 0xF) << 4;
+    const unsigned index1 = (one >> 4) | (two >> 4) << 4;
+    const unsigned length0 = kUtf8Shuffles.length[index0];
+    const unsigned length1 = kUtf8Shuffles.length[index1];
+    StoreBytes(
+        out,
+        _mm_shuffle_epi8(
+            lo, _mm_load_si128(reinterpret_cast<const __m128i*>(kUtf8Shuffles.shuffle[index0]))),
+        length0);
+    out += length0;
+    StoreBytes(
+        out,
+        _mm_shuffle_epi8(
+            hi, _mm_load_si128(reinterpret_cast<const __m128i*>(kUtf8Shuffles.shuffle[index1]))),
+        length1);
+    out += length1;
+    in += 8;
+    room -= length0 + length1;
+  }
+  return {in, out};
+}
+
+// Gathers the 16-bit lanes whose bit is set in an 8-bit mask to the front.
+struct LaneShuffles {
+  uint8_t shuffle[256][16];
+  uint8_t count[256];
+};
+
+constexpr LaneShuffles MakeLaneShuffles() {
+  LaneShuffles t{};
+  for (int mask = 0; mask < 256; ++mask) {
+    int pos = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      if ((mask >> lane & 1) == 0) continue;
+      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * lane);
+      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * lane + 1);
+    }
+    t.count[mask] = static_cast<uint8_t>(pos / 2);
+    for (int rest = pos; rest < 16; ++rest) t.shuffle[mask][rest] = 0x80;
+  }
+  return t;
+}
+
+alignas(16) constexpr LaneShuffles kLaneShuffles = MakeLaneShuffles();
+
+// A window is 16 bytes; its sequences may end before the last byte, and a window writes at
+// most 16 units plus up to 7 scratch units after them. The loop keeps kTailBytes of source
+// behind it: at least 8 more units (each sequence is at most 6 bytes; at most 5 bytes of an
+// incomplete one are dropped), so the scratch is overwritten before the terminator, and keeps
+// kTailRoom of room, so that a conversion that stops for room also ends past the scratch.
+constexpr size_t kTailBytes = 6 * 8 + 5;
+constexpr size_t kTailRoom = 9;
+
+WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, const uint8_t* end,
+                                                             uint16_t* out, size_t room) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  while (static_cast<size_t>(end - in) >= 16 + kTailBytes && room >= 16 + kTailRoom) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_cmplt_epi8(b, zero);  // 80-FF
+    const __m128i leadB =
+        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xBF))));
+    const __m128i threeUp =
+        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xDF))));
+    const __m128i fourUp =
+        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xEF))));
+    const __m128i fiveUp =
+        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xF7))));
+    if (_mm_movemask_epi8(fiveUp) != 0) break;
+    const uint32_t lead = static_cast<uint32_t>(_mm_movemask_epi8(leadB));
+    const uint32_t three = static_cast<uint32_t>(_mm_movemask_epi8(threeUp));  // three or four
+    const uint32_t four = static_cast<uint32_t>(_mm_movemask_epi8(fourUp));
+    const uint32_t cont = static_cast<uint32_t>(_mm_movemask_epi8(high)) & ~lead;
+    // The window ends before a sequence that runs past its 16 bytes.
+    // Without a branch: where windows end is as good as random in mixed text.
+    const uint32_t overflow = ((lead << 1) | (three << 2) | (four << 3)) >> 16;
+    const uint32_t last = 31 - static_cast<uint32_t>(__builtin_clz(lead | 1));
+    const uint32_t width = overflow != 0 ? last : 16;
+    const uint32_t below = (1u << width) - 1;
+    const uint32_t expected =
+        ((lead & below) << 1) | ((three & below) << 2) | ((four & below) << 3);
+    const uint32_t inside = (1u << width) - 1;
+    if ((cont & inside) != expected || (expected & ~inside) != 0) break;
+    // One unit at each sequence's first byte; a four-byte sequence's low surrogate goes at its
+    // last byte.
+    const uint32_t keep = (~cont & inside) | ((four << 3) & inside);
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2));
+    const __m128i twoB = _mm_andnot_si128(threeUp, leadB);
+    const __m128i threeB = _mm_andnot_si128(fourUp, threeUp);
+    __m128i lanes[2];
+    __m128i outside = zero;  // four-byte values outside U+10000..U+10FFFF (one unit, not two)
+    for (int half = 0; half < 2; ++half) {
+#define WINTEXT_HALF(x) (half == 0 ? _mm_unpacklo_epi8(x, zero) : _mm_unpackhi_epi8(x, zero))
+#define WINTEXT_MASK(x) (half == 0 ? _mm_unpacklo_epi8(x, x) : _mm_unpackhi_epi8(x, x))
+      const __m128i v = WINTEXT_HALF(b);
+      const __m128i t1 = _mm_and_si128(WINTEXT_HALF(b1), low6);
+      const __m128i t2 = _mm_and_si128(WINTEXT_HALF(b2), low6);
+      const __m128i is2 = WINTEXT_MASK(twoB);
+      const __m128i is3 = WINTEXT_MASK(threeB);
+      const __m128i value2 =
+          _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6), t1);
+      const __m128i value3 =
+          _mm_or_si128(_mm_or_si128(_mm_slli_epi16(v, 12), _mm_slli_epi16(t1, 6)), t2);
+      __m128i lane = _mm_blendv_epi8(v, value2, is2);
+      lane = _mm_blendv_epi8(lane, value3, is3);
+      if (four != 0) {
+        const __m128i is4 = WINTEXT_MASK(fourUp);
+        const __m128i isLow = WINTEXT_MASK(_mm_slli_si128(fourUp, 3));  // a four-byte one's last
+        const __m128i prev = WINTEXT_HALF(_mm_slli_si128(b, 1));        // the byte before
+        // The code point's bits above the low ten, and above the low sixteen.
+        const __m128i above10 =
+            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(7)), 8),
+                                      _mm_slli_epi16(t1, 2)),
+                         _mm_srli_epi16(t2, 4));
+        const __m128i plane = _mm_srli_epi16(above10, 6);
+        outside = _mm_or_si128(
+            outside, _mm_and_si128(is4, _mm_or_si128(_mm_cmpeq_epi16(plane, zero),
+                                                     _mm_cmpgt_epi16(plane, _mm_set1_epi16(16)))));
+        const __m128i highSurrogate =
+            _mm_add_epi16(above10, _mm_set1_epi16(static_cast<short>(0xD7C0)));
+        const __m128i lowSurrogate =
+            _mm_or_si128(_mm_or_si128(_mm_set1_epi16(static_cast<short>(0xDC00)),
+                                      _mm_slli_epi16(_mm_and_si128(prev, _mm_set1_epi16(0x0F)), 6)),
+                         _mm_and_si128(v, low6));
+        lane = _mm_blendv_epi8(lane, highSurrogate, is4);
+        lane = _mm_blendv_epi8(lane, lowSurrogate, isLow);
+      }
+      lanes[half] = lane;
+#undef WINTEXT_HALF
+#undef WINTEXT_MASK
+    }
+    if (!_mm_testz_si128(outside, outside)) break;
+    const uint32_t keep0 = keep & 0xFF, keep1 = keep >> 8;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi8(lanes[0], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                    kLaneShuffles.shuffle[keep0]))));
+    out += kLaneShuffles.count[keep0];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_shuffle_epi8(lanes[1], _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                    kLaneShuffles.shuffle[keep1]))));
+    out += kLaneShuffles.count[keep1];
+    room -= kLaneShuffles.count[keep0] + kLaneShuffles.count[keep1];
+    in += width;
+  }
+  return {in, out};
+}
+
+const UtfKernels kAvx2 = {AsciiToUtf16Avx2, AsciiToUtf8Avx2, BmpToUtf8Avx2, MultiToUtf16Avx2};
+
+// AVX2 is usable when the CPU has it and the system saves the YMM state (OSXSAVE, XCR0).
+bool CpuHasAvx2() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
+  unsigned xcr0 = 0, xcr0High = 0;
+  __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  if ((xcr0 & 6u) != 6u) return false;
+  if (__get_cpuid_max(0, nullptr) < 7) return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  return (b & bit_AVX2) != 0;
+}
+
+int BestLevel() { return CpuHasAvx2() ? kUtfAvx2 : kUtfSse2; }
+
+const UtfKernels* const kLevels[] = {&kPortable, &kSse2, &kAvx2};
+
+#else
+
+int BestLevel() { return kUtfPortable; }
+
+const UtfKernels* const kLevels[] = {&kPortable};
+
+#endif
+
+// Plain loads and stores of one pointer: a race between first calls stores the same value.
+std::atomic<const UtfKernels*> selected{nullptr};
+
+}  // namespace
+
+const UtfKernels& SelectUtfKernels() {
+  const UtfKernels* kernels = selected.load(std::memory_order_relaxed);
+  if (kernels == nullptr) {
+    kernels = kLevels[BestLevel()];
+    selected.store(kernels, std::memory_order_relaxed);
+  }
+  return *kernels;
+}
+
+bool UseUtfKernels(int level) {
+  if (level < 0 || level > BestLevel()) return false;
+  selected.store(kLevels[level], std::memory_order_relaxed);
+  return true;
+}
+
+}  // namespace detail
+}  // namespace wintext

@@ -1,0 +1,55 @@
+// Block kernels of the UTF conversions, chosen once per process for the CPU at hand (AVX2 where
+// the CPU and the system support it, SSE2 on other x86-64, plain word-at-a-time code elsewhere).
+// The conversion loops in utf.cpp call them on runs they can take whole; each kernel converts a
+// prefix of what it is given and says how much, and never writes past the room it is given.
+#ifndef WINTEXT_SRC_CHARSET_UTF_KERNELS_H
+#define WINTEXT_SRC_CHARSET_UTF_KERNELS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace wintext {
+namespace detail {
+
+// Where a kernel stopped, in its source and its destination.
+template <class In, class Out>
+struct UtfProgress {
+  const In* in;
+  Out* out;
+};
+
+struct UtfKernels {
+  // Widens the leading ASCII bytes of in[0, n) into out[0, n), in whole blocks (or up to n);
+  // returns how many bytes it converted. out has room for n units.
+  size_t (*asciiToUtf16)(const uint8_t* in, size_t n, uint16_t* out);
+  // Narrows the leading units below 0x80 of in[0, n) into out[0, n), in whole blocks (or up to
+  // n); returns how many units it converted. out has room for n bytes.
+  size_t (*asciiToUtf8)(const uint16_t* in, size_t n, uint8_t* out);
+  // Encodes leading blocks of units that are not surrogates; stops before a block holding a
+  // surrogate or when fewer than a block's units or worst-case bytes remain. Advances *in and
+  // *out; out has room bytes. Null where no such kernel is available.
+  UtfProgress<uint16_t, uint8_t> (*bmpToUtf8)(const uint16_t* in, const uint16_t* end, uint8_t* out,
+                                              size_t room);
+  // Decodes leading windows of one- to four-byte sequences in their usual shape (each first
+  // byte followed by as many continuation bytes as it announces, and no others, four-byte
+  // values within U+10000..U+10FFFF), where the lenient decoding is the usual one. in is at a
+  // sequence's first byte. Stops before a window of another shape and well before the end of the
+  // source and of the room (out has room units), leaving the last bytes to the caller. It may write
+  // scratch units just past what it converted, but never past what the caller's remaining source is
+  // sure to overwrite before the terminator. Null where no such kernel is available.
+  UtfProgress<uint8_t, uint16_t> (*multiToUtf16)(const uint8_t* in, const uint8_t* end,
+                                                 uint16_t* out, size_t room);
+};
+
+const UtfKernels& SelectUtfKernels();
+
+// The kernel sets, from the plainest: 0 portable, 1 SSE2, 2 AVX2. The highest set this CPU can
+// run is chosen on first use; UseUtfKernels switches to another one that it can run (for the
+// tests, which hold every set to the same results) and says whether it could.
+enum UtfKernelLevel { kUtfPortable = 0, kUtfSse2 = 1, kUtfAvx2 = 2 };
+bool UseUtfKernels(int level);
+
+}  // namespace detail
+}  // namespace wintext
+
+#endif  // WINTEXT_SRC_CHARSET_UTF_KERNELS_H
