@@ -100,6 +100,15 @@ const UtfKernels kSse2 = {AsciiToUtf16Sse2, AsciiToUtf8Sse2, nullptr, nullptr};
 
 WINTEXT_AVX2 size_t AsciiToUtf16Avx2(const uint8_t* in, size_t n, uint16_t* out) {
   size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32));
+    if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) break;
+    for (size_t q = 0; q < 4; ++q) {
+      const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16 * q));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16 * q), _mm256_cvtepu8_epi16(part));
+    }
+  }
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
     if (_mm256_movemask_epi8(v) != 0) break;
