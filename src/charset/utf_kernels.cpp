@@ -179,6 +179,29 @@ constexpr Utf8Shuffles MakeUtf8Shuffles() {
 
 alignas(16) constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
 
+// The same shuffles for blocks without surrogates, indexed straight by the two 4-bit masks of
+// the units below 0x80 and below 0x800: index = below80 | below800 << 4.
+constexpr Utf8Shuffles MakeUtf8ShufflesByMasks() {
+  Utf8Shuffles t{};
+  const Utf8Shuffles byCounts = MakeUtf8Shuffles();
+  for (int index = 0; index < 256; ++index) {
+    int counts = 0;
+    for (int unit = 0; unit < 4; ++unit) {
+      const int bytes = (index >> unit & 1) ? 1 : (index >> (unit + 4) & 1) ? 2 : 3;
+      counts |= bytes << (2 * unit);
+    }
+    for (int b = 0; b < 16; ++b) t.shuffle[index][b] = byCounts.shuffle[counts][b];
+    t.length[index] = byCounts.length[counts];
+  }
+  return t;
+}
+
+alignas(16) constexpr Utf8Shuffles kUtf8ShufflesByMasks = MakeUtf8ShufflesByMasks();
+
+// A 4-bit mask spread to 2-bit fields: bit j to bit 2j.
+constexpr uint8_t kSpread2[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
+                                  0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
+
 // Writes exactly the first length bytes of v (3 to 12), as two stores that overlap.
 WINTEXT_AVX2 inline void StoreBytes(uint8_t* out, __m128i v, unsigned length) {
   const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -213,12 +236,17 @@ WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, co
     const __m128i below80 =
         _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m128i below800 = _mm_cmpeq_epi16(top5, zero);
-    const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
-    const __m128i high = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
-    const __m128i low = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
-    const unsigned highs = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(high, zero)));
-    const unsigned lows = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, zero)));
-    if (lows != ((highs << 1) & 0xFF)) break;  // a surrogate out of place
+    const __m128i surrogate = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
+    __m128i high = zero, low = zero;
+    unsigned highs = 0, lows = 0;
+    if (!_mm_testz_si128(surrogate, surrogate)) {
+      const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+      high = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
+      low = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
+      highs = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(high, zero)));
+      lows = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, zero)));
+      if (lows != ((highs << 1) & 0xFF)) break;  // a surrogate out of place
+    }
     const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), c80);
     const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), c80);
     const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
@@ -226,9 +254,6 @@ WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, co
     __m128i first = _mm_blendv_epi8(_mm_blendv_epi8(lead3, lead2, below800), v, below80);
     __m128i second = _mm_blendv_epi8(middle, last, below800);
     // Bytes per unit: 1, 2 or 3, and 2 at each unit of a pair.
-    __m128i count =
-        _mm_sub_epi16(_mm_set1_epi16(3), _mm_add_epi16(_mm_and_si128(below80, _mm_set1_epi16(1)),
-                                                       _mm_and_si128(below800, _mm_set1_epi16(1))));
     if ((highs | lows) != 0) {
       // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
       const __m128i above10 =
@@ -242,34 +267,46 @@ WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, co
                        c80);
       first = _mm_blendv_epi8(_mm_blendv_epi8(first, highFirst, high), lowFirst, low);
       second = _mm_blendv_epi8(_mm_blendv_epi8(second, highSecond, high), last, low);
-      count = _mm_blendv_epi8(count, _mm_set1_epi16(2), _mm_or_si128(high, low));
     }
-    const bool waits = (highs & 0x80) != 0;  // a high surrogate last: left for the next block
-    if (waits) count = _mm_insert_epi16(count, 0, 7);
+    // A high surrogate last is left for the next block. A branch, not a select: it is rarely
+    // taken, and the next block's loads then need not wait for this block's masks.
+    size_t taken = 8;
+    unsigned waiting = 0;
+    if (__builtin_expect((highs & 0x80) != 0, 0)) {
+      taken = 7;
+      waiting = 2 << 6;  // its 2 bytes come off the last unit's count
+    }
     // Per unit: bytes first, second, last, 0 in a 32-bit lane.
     const __m128i pair = _mm_or_si128(first, _mm_slli_epi16(second, 8));
     const __m128i lo = _mm_unpacklo_epi16(pair, last);
     const __m128i hi = _mm_unpackhi_epi16(pair, last);
-    // The counts as 2-bit fields: bytes of count packed, then folded.
-    const uint64_t counts = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(count, zero)));
-    const uint32_t c0 = static_cast<uint32_t>(counts), c1 = static_cast<uint32_t>(counts >> 32);
-    const unsigned index0 = (c0 | c0 >> 6 | c0 >> 12 | c0 >> 18) & 0xFF;
-    const unsigned index1 = (c1 | c1 >> 6 | c1 >> 12 | c1 >> 18) & 0xFF;
-    const unsigned length0 = kUtf8Shuffles.length[index0];
-    const unsigned length1 = kUtf8Shuffles.length[index1];
-    StoreBytes(
-        out,
-        _mm_shuffle_epi8(
-            lo, _mm_load_si128(reinterpret_cast<const __m128i*>(kUtf8Shuffles.shuffle[index0]))),
-        length0);
+    // Without surrogates the two masks index the shuffles directly; with them, the bytes per
+    // unit as 2-bit fields: 3, less one below 0x800, less one more below 0x80, less one for a
+    // unit of a pair.
+    const unsigned one = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, zero)));
+    const unsigned two = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below800, zero)));
+    const unsigned pairs = highs | lows;
+    const Utf8Shuffles* table = &kUtf8ShufflesByMasks;
+    unsigned index0 = (one & 15) | (two & 15) << 4;
+    unsigned index1 = (one >> 4) | (two >> 4) << 4;
+    if (pairs != 0) {
+      table = &kUtf8Shuffles;
+      index0 = 0xFFu - kSpread2[one & 15] - kSpread2[two & 15] - kSpread2[pairs & 15];
+      index1 = 0xFFu - kSpread2[one >> 4] - kSpread2[two >> 4] - kSpread2[pairs >> 4] - waiting;
+    }
+    const unsigned length0 = table->length[index0];
+    const unsigned length1 = table->length[index1];
+    StoreBytes(out,
+               _mm_shuffle_epi8(
+                   lo, _mm_load_si128(reinterpret_cast<const __m128i*>(table->shuffle[index0]))),
+               length0);
     out += length0;
-    StoreBytes(
-        out,
-        _mm_shuffle_epi8(
-            hi, _mm_load_si128(reinterpret_cast<const __m128i*>(kUtf8Shuffles.shuffle[index1]))),
-        length1);
+    StoreBytes(out,
+               _mm_shuffle_epi8(
+                   hi, _mm_load_si128(reinterpret_cast<const __m128i*>(table->shuffle[index1]))),
+               length1);
     out += length1;
-    in += waits ? 7 : 8;
+    in += taken;
     room -= length0 + length1;
   }
   return {in, out};
