@@ -12,6 +12,8 @@
 set -eu
 
 export WINEDEBUG=-all
+# An English-language Windows (ANSI code page 1252, OEM code page 437), whatever the host's locale.
+export LC_ALL=C.UTF-8
 export WINEARCH=win64
 # No Mono or Gecko installers: the test programs need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="

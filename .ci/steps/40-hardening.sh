@@ -2,7 +2,7 @@
 # memcheck, then every fuzz target for a bounded time. Any finding fails the step.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get install -y -qq clang libclang-rt-14-dev valgrind libicu-dev pkg-config >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang libclang-rt-14-dev valgrind libicu-dev pkg-config >/dev/null
 fi
 jobs=$(nproc)
 fuzz_seconds=${WINTEXT_FUZZ_SECONDS:-45}

@@ -1,9 +1,10 @@
 # Install and packages: the default build installed into a temporary prefix, the consumer project
 # found through the CMake package and through pkg-config, built and run; then the .deb, its file
-# list, and the consumer again against the package's own tree.
+# list, and the consumer again against the package's own tree; then the Windows .zip from the
+# mingw build, its file list, and the consumer cross-built against it and run under Wine.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get install -y -qq pkg-config dpkg-dev >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev mingw-w64 wine wine64 unzip >/dev/null
 fi
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
@@ -31,6 +32,12 @@ rm -f build/default/*.deb
 deb=$(ls build/default/wintext_*.deb)
 dpkg-deb -I "${deb}" | sed -n 's/^ \(Package\|Version\|Depends\):/&/p'
 dpkg-deb -c "${deb}" | awk '{print $6}' | sed 's|^\./||; /\/$/d' | sort >"${work}/files"
+# check_files <package> <expected list>: every expected file is in ${work}/files.
+check_files() {
+  local missing
+  missing=$(sort "$2" | comm -23 - "${work}/files")
+  [ -z "${missing}" ] || { echo "missing from $1:"; echo "${missing}"; exit 1; }
+}
 cat >"${work}/expected" <<'LIST'
 usr/include/wintext/export.h
 usr/include/wintext/string.h
@@ -46,8 +53,7 @@ usr/lib/cmake/wintext/wintextConfigVersion.cmake
 usr/lib/cmake/wintext/wintextTargets.cmake
 usr/lib/pkgconfig/wintext.pc
 LIST
-missing=$(sort "${work}/expected" | comm -23 - "${work}/files")
-[ -z "${missing}" ] || { echo "missing from ${deb}:"; echo "${missing}"; exit 1; }
+check_files "${deb}" "${work}/expected"
 # Only the library and its development files: no test build, no programs.
 if grep -E 'testhooks|bin/|demo|consumer' "${work}/files"; then
   echo "unexpected files in ${deb}"
@@ -60,3 +66,42 @@ echo "${deb}: $(wc -l <"${work}/files") files, all expected ones present"
 dpkg-deb -x "${deb}" "${work}/deb"
 consumer deb-cmake-package "${work}/deb/usr"
 consumer deb-pkg-config "${work}/deb/usr" -DWINTEXT_CONSUMER_PKGCONFIG=ON
+
+echo "--- Windows .zip"
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw --target wintext
+rm -f build/mingw/wintext-*.zip
+(cd build/mingw && cpack -G ZIP >/dev/null)
+zip=$(ls build/mingw/wintext-*-win64.zip)
+top=$(basename "${zip}" .zip)
+unzip -Z1 "${zip}" | sed "s|^${top}/||; /\/$/d" | sort >"${work}/files"
+cat >"${work}/expected" <<'LIST'
+bin/wintext.dll
+lib/libwintext.dll.a
+include/wintext/export.h
+include/wintext/string.h
+include/wintext/caption.h
+include/wintext/path.h
+include/wintext/charset.h
+include/wintext/version.h
+include/wintext/wintext.h
+lib/cmake/wintext/wintextConfig.cmake
+lib/cmake/wintext/wintextConfigVersion.cmake
+lib/cmake/wintext/wintextTargets.cmake
+lib/pkgconfig/wintext.pc
+LIST
+check_files "${zip}" "${work}/expected"
+if grep -E 'testhooks|\.exe$' "${work}/files"; then
+  echo "unexpected files in ${zip}"
+  exit 1
+fi
+echo "${zip}: $(wc -l <"${work}/files") files, all expected ones present"
+
+echo "--- consumer: Windows, cross-built against the .zip, run under Wine"
+unzip -q "${zip}" -d "${work}/zip"
+# The toolchain keeps package searches inside the MinGW root: name the package's folder directly.
+cmake -S tests/consumer -B "${work}/windows" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="${PWD}/cmake/toolchains/mingw-w64-x86_64.cmake" \
+  -Dwintext_DIR="${work}/zip/${top}/lib/cmake/wintext" >/dev/null
+cmake --build "${work}/windows" >/dev/null
+cmake/wine.sh run "${work}/no-wine-prefix" "${work}/windows/consumer.exe"

@@ -54,15 +54,16 @@ struct PathAccess;
 template <class Char>
 class BasicPath {
  public:
-  typedef Char value_type;
-  typedef BasicString<Char> StringType;
-  typedef BasicPathInfo<Char> Info;
+  typedef Char value_type;              ///< the character type
+  typedef BasicString<Char> StringType;  ///< the string of the same width
+  typedef BasicPathInfo<Char> Info;      ///< the analysis record
 
   /// The empty path: the empty string's buffer, no record. Allocates nothing.
   BasicPath() noexcept : m_text(), m_info(0) {}
 
   /// A path holding a copy of the NUL-terminated text; a null text gives the null path.
   explicit BasicPath(const Char* text) noexcept : m_text(text), m_info(0) {}
+  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other,
             class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
   explicit BasicPath(const Other* text) noexcept
@@ -93,6 +94,7 @@ class BasicPath {
   /// Holds a copy of the text (null gives the null path) and drops the record. The text may
   /// point into this path's own text or record.
   WINTEXT_API BasicPath& operator=(const Char* text) noexcept;
+  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other>
   typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicPath&>::type operator=(
       const Other* text) noexcept {
@@ -127,7 +129,7 @@ class BasicPath {
 
   /// The drive character (whatever character stands before the colon, case unchanged), or 0.
   WINTEXT_API Char GetDrive() const noexcept;
-  /// The UNC ("\\server\share\", "\\?\UNC\server\share\") or "\\?\" prefix; null when there
+  /// The UNC (`\\server\share\`, `\\?\UNC\server\share\`) or `\\?\` prefix; null when there
   /// is none.
   WINTEXT_API const StringType* GetPathUnc() const noexcept;
   /// The first element after the prefix, drive and root; may be the empty string.
@@ -159,9 +161,11 @@ class BasicPath {
   friend BasicPath operator/(const BasicPath& base, const Char* relative) noexcept {
     return BasicPath(base, relative);
   }
+  /// Joining with a string as the relative part.
   friend BasicPath operator/(const BasicPath& base, const StringType& relative) noexcept {
     return BasicPath(base, relative);
   }
+  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other>
   friend typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicPath>::type
   operator/(const BasicPath& base, const Other* relative) noexcept {

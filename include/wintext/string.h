@@ -27,7 +27,7 @@
 
 #if (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L) || __cplusplus >= 201703L
 #include <string_view>
-#define WINTEXT_HAS_STRING_VIEW 1
+#define WINTEXT_HAS_STRING_VIEW 1  ///< defined where `BasicString::View()` is offered (C++17)
 #endif
 
 namespace wintext {
@@ -104,8 +104,8 @@ struct TextRef {
 template <class Char>
 class BasicString {
  public:
-  typedef Char value_type;
-  typedef BasicStringData<Char> Data;
+  typedef Char value_type;             ///< the character type
+  typedef BasicStringData<Char> Data;  ///< the buffer type
 
   /// The empty string. Allocates nothing.
   WINTEXT_API BasicString() noexcept;
@@ -162,7 +162,9 @@ class BasicString {
   /// so a string orders after each of its proper prefixes. A null text orders before every
   /// string (the result is 1) and is never read.
   int Compare(const Char* text) const noexcept { return StringCompare(text); }
+  /// Compares with another string's text.
   int Compare(const BasicString& other) const noexcept { return StringCompare(other.GetText()); }
+  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other, class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
   int Compare(const Other* text) const noexcept {
     return StringCompare(reinterpret_cast<const Char*>(text));
@@ -181,30 +183,40 @@ class BasicString {
   friend BasicString operator+(const BasicString& base, const Char* text) noexcept {
     return BasicString(base, text);
   }
+  /// Concatenation with another string's text.
   friend BasicString operator+(const BasicString& base, const BasicString& text) noexcept {
     return BasicString(base, text.GetText());
   }
+  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other>
   friend typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicString>::type
   operator+(const BasicString& base, const Other* text) noexcept {
     return BasicString(base, reinterpret_cast<const Char*>(text));
   }
 
+  // Comparison operators: either side may be a string or a NUL-terminated text; the order is
+  // that of Compare() (unsigned character values, no case folding).
+  /// Equal texts.
   friend bool operator==(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) == 0;
   }
+  /// Different texts.
   friend bool operator!=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) != 0;
   }
+  /// Orders before (as `Compare()`).
   friend bool operator<(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) < 0;
   }
+  /// Orders before or is equal.
   friend bool operator<=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) <= 0;
   }
+  /// Orders after.
   friend bool operator>(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) > 0;
   }
+  /// Orders after or is equal.
   friend bool operator>=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) >= 0;
   }

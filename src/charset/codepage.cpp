@@ -1,6 +1,7 @@
 // Code-page uppercasing and comparison through the two case tables, and the plain comparisons.
 #include "platform/codepage.h"
 
+#include <string.h>
 #include <wintext/charset.h>
 
 #include "charset/case_tables.h"
@@ -57,6 +58,13 @@ int CompareExact(const Unit* first, const Unit* second) noexcept {
     if (a != b) return a < b ? -1 : 1;
     if (a == 0) return 0;
   }
+}
+// strcmp orders by bytes read as unsigned, and stops at the first terminator like the loop.
+template <>
+int CompareExact<unsigned char>(const unsigned char* first, const unsigned char* second) noexcept {
+  const int order =
+      strcmp(reinterpret_cast<const char*>(first), reinterpret_cast<const char*>(second));
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 int Compare(const unsigned char (&table)[256], const char* first, const char* second,

@@ -134,10 +134,12 @@ TEST(CodePageUpperTest, OemUpperGoesThroughTheAnsiCodePage) {
        Bytes({0x9A, 0x8E, 0x80, 0x90, 0x99, 0xA5, 0x92, 0x8F})},
   };
 #if !defined(_WIN32)
-  // Sharp s has no uppercase form; alpha and the shade block have no 1252 byte, and the
-  // uppercase forms of a acute and y diaeresis no 437 byte: those come back as "?".
+  // Sharp s has no uppercase form. Alpha and the shade block have no 1252 byte, and the
+  // uppercase forms of a acute and y diaeresis no 437 byte: they take the substitutes that
+  // Windows picks, alpha becoming "a" and so "A", the shade the broken bar and so the half
+  // block DD, A acute "A" and Y diaeresis "Y".
   cases.push_back({Bytes({0xE1}), Bytes({0xE1})});
-  cases.push_back({Bytes({0xE0, 0xB0, 0xA0, 0x98}), "????"});
+  cases.push_back({Bytes({0xE0, 0xB0, 0xA0, 0x98}), Bytes({0x41, 0xDD, 0x41, 0x59})});
 #endif
   ExpectUppercases(OemUpper, cases);
 }

@@ -1,0 +1,142 @@
+// The code-page functions: case-insensitive and exact comparison, uppercasing, and the ANSI
+// conversions each way, on a path-sized text (ns per call) and a 4 KiB text (GB/s of input).
+// Peers: strcasecmp and strcmp (the C library's, ASCII folding only), iconv's Windows-1252
+// converter, and memcpy of the input as the floor for uppercasing.
+#include <benchmark/benchmark.h>
+#include <string.h>
+#include <strings.h>
+#include <wintext/charset.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "peers.h"
+
+namespace {
+
+using wintext_bench::Iconv;
+
+// Mixed-case Latin-1 text: letters, digits, separators and accented letters.
+std::string Latin(size_t length) {
+  static const char kPattern[] = "C:\\Program Files\\Caf\xE9 M\xFCller\\Readme-2.TXT ";
+  std::string text;
+  while (text.size() < length) text += kPattern;
+  text.resize(length);
+  return text;
+}
+
+struct Size {
+  const char* name;
+  size_t length;
+  bool bulk;  // report GB/s of input rather than ns per call
+};
+const Size kSizes[] = {{"path", 40, false}, {"4k", 4096, true}};
+
+// Runs one call per iteration; the call returns something to keep.
+void Run(benchmark::State& state, const Size& size, size_t inputBytes,
+         const std::function<long()>& call) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(call());
+    benchmark::ClobberMemory();
+  }
+  if (size.bulk) state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * inputBytes));
+}
+
+void Register(const std::string& name, const Size& size, size_t inputBytes,
+              std::function<long()> call) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, inputBytes, call](benchmark::State& state) {
+    Run(state, size, inputBytes, call);
+  });
+}
+
+// The inputs and outputs of one size, made once and kept for the life of the process.
+struct Texts {
+  explicit Texts(size_t length)
+      : text(Latin(length)),
+        upper(text),
+        asciiUpper(text),
+        oemUpper(text),
+        copy(text.c_str()),
+        narrow(length + 1),
+        wide(length + 1),
+        wideOut(length + 1) {
+    ANSIUpper(text.c_str(), &upper[0]);
+    for (char& c : asciiUpper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    OemUpper(text.c_str(), &oemUpper[0]);
+    ConvertMbToUtf16(text.c_str(), wide.data(), static_cast<int>(wide.size()));
+  }
+  std::string text;
+  std::string upper;       // text uppercased in the ANSI code page
+  std::string asciiUpper;  // only its ASCII letters uppercased
+  std::string oemUpper;    // and in the OEM code page
+  std::string copy;        // equal to text, in another array
+  std::vector<char> narrow;
+  std::vector<unsigned short> wide;  // text in UTF-16
+  std::vector<unsigned short> wideOut;
+};
+
+void RegisterCodePageBenchmarks() {
+  static const Iconv toWide("UTF-16LE", "CP1252");
+  static const Iconv toAnsi("CP1252", "UTF-16LE");
+  for (const Size& size : kSizes) {
+    Texts* const t = new Texts(size.length);
+    const size_t n = size.length;
+    const int capacity = static_cast<int>(n + 1);
+    const std::string at = std::string("/") + size.name + "/";
+
+    // Equal ignoring case, so each comparison reads both texts to the end. strcasecmp folds
+    // ASCII letters only: against it, the accented letters are left as they are.
+    Register("ansicompare_icase" + at + "wintext", size, n,
+             [t] { return ANSICompare(t->text.c_str(), t->upper.c_str(), 1); });
+    Register("ansicompare_icase_ascii" + at + "wintext", size, n,
+             [t] { return ANSICompare(t->text.c_str(), t->asciiUpper.c_str(), 1); });
+    Register("ansicompare_icase_ascii" + at + "strcasecmp", size, n,
+             [t] { return strcasecmp(t->text.c_str(), t->asciiUpper.c_str()); });
+    Register("oemcompare_icase" + at + "wintext", size, n,
+             [t] { return OemCompare(t->text.c_str(), t->oemUpper.c_str(), 1); });
+    Register("ansicompare_exact" + at + "wintext", size, n,
+             [t] { return ANSICompare(t->text.c_str(), t->copy.c_str(), 0); });
+    Register("ansicompare_exact" + at + "strcmp", size, n,
+             [t] { return strcmp(t->text.c_str(), t->copy.c_str()); });
+    Register("phpstrcmpa" + at + "wintext", size, n,
+             [t] { return PhpStrCmpA(t->text.c_str(), t->copy.c_str()); });
+    Register("phpstrcmpa" + at + "strcmp", size, n,
+             [t] { return strcmp(t->text.c_str(), t->copy.c_str()); });
+
+    Register("ansiupper" + at + "wintext", size, n, [t] {
+      ANSIUpper(t->text.c_str(), t->narrow.data());
+      return static_cast<long>(t->narrow[0]);
+    });
+    Register("ansiupper" + at + "memcpy", size, n, [t, n] {
+      memcpy(t->narrow.data(), t->text.c_str(), n + 1);
+      return static_cast<long>(t->narrow[0]);
+    });
+    Register("oemupper_in_place" + at + "wintext", size, n, [t] {
+      OemUpper(t->oemUpper.c_str(), &t->oemUpper[0]);
+      return static_cast<long>(t->oemUpper[0]);
+    });
+
+    Register("mbtoutf16" + at + "wintext", size, n, [t, capacity] {
+      return ConvertMbToUtf16(t->text.c_str(), t->wideOut.data(), capacity);
+    });
+    if (toWide.ok()) {
+      Register("mbtoutf16" + at + "iconv", size, n, [t, n] {
+        return static_cast<long>(
+            toWide.Run(t->text.c_str(), n + 1, t->wideOut.data(), (n + 1) * 2));
+      });
+    }
+    Register("utf16tomb" + at + "wintext", size, n * 2, [t, capacity] {
+      return ConvertUtf16ToMb(t->wide.data(), t->narrow.data(), capacity);
+    });
+    if (toAnsi.ok()) {
+      Register("utf16tomb" + at + "iconv", size, n * 2, [t, n] {
+        return static_cast<long>(toAnsi.Run(t->wide.data(), (n + 1) * 2, t->narrow.data(), n + 1));
+      });
+    }
+  }
+}
+
+const bool kRegistered = (RegisterCodePageBenchmarks(), true);
+
+}  // namespace

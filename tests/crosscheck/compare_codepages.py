@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Compares this platform's code-page services with the stand-ins' model.
+
+Runs codepage_dump (on Windows builds through the emulator) and compares what it writes with the
+tables that tools/gen_codepage_tables.py makes for the stand-ins: the three byte services, the
+two case tables the library builds from them, every ANSI byte to UTF-16, and every UTF-16 unit
+of the Basic Multilingual Plane back to ANSI.
+
+--platform standin: the dump must equal the model exactly (the stand-ins implement it).
+--platform windows: the dump must equal the model too, except that Windows converts some
+UTF-16 characters that have no 1252 byte to a "best fit" byte where the stand-in writes "?".
+Those are counted and listed, with the ones that become ASCII punctuation that means something
+in paths, quoting or wildcards.
+
+Usage: compare_codepages.py --generator GEN --platform standin|windows --run PROGRAM [ARGS...]
+(the output file's name is appended to the program's arguments).
+"""
+import argparse
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+
+BYTE_SECTIONS = ["oem_to_ansi", "ansi_to_oem", "ansi_upper_service", "oem_upper_table",
+                 "ansi_upper_table"]
+# ASCII bytes that carry meaning in paths, quoting, wildcards or shell text.
+MEANINGFUL = set(b'/\\:."\'<>|*?%$`;&=')
+
+
+def load_generator(path):
+    spec = importlib.util.spec_from_file_location("gen_codepage_tables", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def model(generator):
+    t = generator.build()
+    oem_to_ansi, ansi_to_oem, upper = t["oem_to_ansi"], t["ansi_to_oem"], t["ansi_upper"]
+    low = t["unicode_to_ansi_low"]
+    back = {u: low[u] for u in range(1, 256) if low[u] != ord("?") or u == ord("?")}
+    back.update(dict(t["unicode_to_ansi_high"]))
+    return {
+        "code_pages": [1252, 437],
+        "oem_to_ansi": oem_to_ansi,
+        "ansi_to_oem": ansi_to_oem,
+        "ansi_upper_service": upper,
+        "oem_upper_table": [ansi_to_oem[upper[oem_to_ansi[b]]] for b in range(256)],
+        "ansi_upper_table": upper,
+        "ansi_to_utf16": t["ansi_to_unicode"],
+        "utf16_to_ansi": back,
+    }
+
+
+def parse_dump(text, generator):
+    sections = generator.read_sections(text)
+    dump = {"code_pages": [int(v) for v in sections.get("code_pages", [])]}
+    for name in BYTE_SECTIONS + ["ansi_to_utf16"]:
+        dump[name] = [v if v == "fail" else int(v, 16) for v in sections.get(name, [])]
+    pairs = sections.get("utf16_to_ansi", [])
+    dump["utf16_to_ansi"] = {int(pairs[i], 16): (pairs[i + 1] if pairs[i + 1] == "failed"
+                                                 else int(pairs[i + 1], 16))
+                             for i in range(0, len(pairs), 2)}
+    return dump
+
+
+def describe(byte):
+    return "%02X (%r)" % (byte, chr(byte)) if isinstance(byte, int) and byte < 0x80 else str(byte)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--generator", required=True)
+    parser.add_argument("--platform", choices=["standin", "windows"], required=True)
+    parser.add_argument("--run", nargs=argparse.REMAINDER, required=True)
+    args = parser.parse_args()
+    generator = load_generator(args.generator)
+
+    with tempfile.TemporaryDirectory() as work:
+        output = os.path.join(work, "dump.txt")
+        subprocess.run(args.run + [output], check=True)
+        with open(output, encoding="ascii") as f:
+            dump = parse_dump(f.read(), generator)
+    expected = model(generator)
+
+    problems = []
+    if dump["code_pages"] != expected["code_pages"]:
+        problems.append("code pages %s, not ANSI 1252 / OEM 437" % dump["code_pages"])
+    for name in BYTE_SECTIONS + ["ansi_to_utf16"]:
+        got, want = dump[name], expected[name]
+        if len(got) != 256:
+            problems.append("[%s] has %d values, not 256" % (name, len(got)))
+            continue
+        for b in range(256):
+            if got[b] != want[b]:
+                problems.append("[%s] byte %02X: %s here, %s in the stand-ins' model"
+                                % (name, b, got[b], want[b]))
+
+    got, want = dump["utf16_to_ansi"], expected["utf16_to_ansi"]
+    best_fit = {}
+    for unit in sorted(set(got) | set(want)):
+        here, there = got.get(unit, ord("?")), want.get(unit, ord("?"))
+        if here == there:
+            continue
+        if (args.platform == "windows" and unit not in want and isinstance(here, int)
+                and here != ord("?")):
+            best_fit[unit] = here
+        else:
+            problems.append("[utf16_to_ansi] U+%04X: %s here, %s in the stand-ins' model"
+                            % (unit, describe(here), describe(there)))
+
+    print("compared %s services with the stand-ins' model: %d byte tables, 256 ANSI bytes, "
+          "%d UTF-16 units with an ANSI byte" % (args.platform, len(BYTE_SECTIONS), len(got)))
+    if best_fit:
+        meaningful = {u: b for u, b in best_fit.items() if b in MEANINGFUL}
+        print("Windows best-fit substitutes where the stand-in writes \"?\": %d units"
+              % len(best_fit))
+        print("  of which become meaningful ASCII punctuation: "
+              + ", ".join("U+%04X->%s" % (u, chr(b)) for u, b in sorted(meaningful.items())))
+    for problem in problems[:50]:
+        print("DIFFERS: " + problem)
+    if len(problems) > 50:
+        print("... and %d more" % (len(problems) - 50))
+    print("%d differences outside the accepted ones" % len(problems))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
