@@ -1,6 +1,7 @@
 // Strings, paths and the code-page functions side by side with the standard library's
 // counterparts: std::string and std::shared_ptr<std::string> for the shared string values,
-// std::filesystem::path for the paths, strcmp/strcasecmp and a toupper loop for the code pages.
+// std::filesystem::path for the paths, and a toupper loop for ANSIUpper (codepage_bench.cpp has
+// the comparisons).
 #include <benchmark/benchmark.h>
 #include <ctype.h>
 #include <string.h>
@@ -164,25 +165,13 @@ void RegisterPaths() {
 }
 
 void RegisterCodePages() {
-  static const std::string upper = [] {
-    std::string u(kHundred);
-    for (char& c : u) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return u;
-  }();
-  static const std::string same(kHundred);
-  Register("ansi/compare/wintext", [] { DoNotOptimize(ANSICompare(kHundred, same.c_str(), 0)); });
-  Register("ansi/compare/strcmp", [] { DoNotOptimize(strcmp(kHundred, same.c_str())); });
-  Register("ansi/compare_ignore_case/wintext",
-           [] { DoNotOptimize(ANSICompare(kHundred, upper.c_str(), 1)); });
-  Register("ansi/compare_ignore_case/strcasecmp",
-           [] { DoNotOptimize(strcasecmp(kHundred, upper.c_str())); });
-  Register("ansi/upper/wintext", [] {
+  Register("ansiupper/100chars/wintext", [] {
     char out[sizeof kHundred];
     ANSIUpper(kHundred, out);
     DoNotOptimize(out);
     benchmark::ClobberMemory();
   });
-  Register("ansi/upper/toupper_loop", [] {
+  Register("ansiupper/100chars/toupper_loop", [] {
     char out[sizeof kHundred];
     size_t i = 0;
     for (; kHundred[i] != 0; ++i)
