@@ -29,9 +29,9 @@ MEANINGFUL = set(b'/\\:."\'<>|*?%$`;&=')
 
 
 def load_generator(path):
-    spec = importlib.util.spec_from_file_location("gen_codepage_tables", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("gen_codepage_tables", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
