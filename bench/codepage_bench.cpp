@@ -3,7 +3,6 @@
 // Peers: strcasecmp and strcmp (the C library's, ASCII folding only), iconv's Windows-1252
 // converter, and memcpy of the input as the floor for uppercasing.
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 #include <string.h>
 #include <strings.h>
 #include <wintext/charset.h>
@@ -12,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "peers.h"
+
 namespace {
+
+using wintext_bench::Iconv;
 
 // Mixed-case Latin-1 text: letters, digits, separators and accented letters.
 std::string Latin(size_t length) {
@@ -46,20 +49,6 @@ void Register(const std::string& name, const Size& size, size_t inputBytes,
     Run(state, size, inputBytes, call);
   });
 }
-
-// iconv over the text and its terminator; null when the C library has no such converter.
-struct Iconv {
-  Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  bool ok() const { return cd != reinterpret_cast<iconv_t>(-1); }
-  long Run(const void* source, size_t bytes, void* destination, size_t room) const {
-    char* in = const_cast<char*>(static_cast<const char*>(source));
-    char* out = static_cast<char*>(destination);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    iconv(cd, &in, &bytes, &out, &room);
-    return static_cast<long>(out - static_cast<char*>(destination));
-  }
-  iconv_t cd;
-};
 
 // The inputs and outputs of one size, made once and kept for the life of the process.
 struct Texts {
@@ -133,15 +122,17 @@ void RegisterCodePageBenchmarks() {
     });
     if (toWide.ok()) {
       Register("mbtoutf16" + at + "iconv", size, n, [t, n] {
-        return toWide.Run(t->text.c_str(), n + 1, t->wideOut.data(), (n + 1) * 2);
+        return static_cast<long>(
+            toWide.Run(t->text.c_str(), n + 1, t->wideOut.data(), (n + 1) * 2));
       });
     }
     Register("utf16tomb" + at + "wintext", size, n * 2, [t, capacity] {
       return ConvertUtf16ToMb(t->wide.data(), t->narrow.data(), capacity);
     });
     if (toAnsi.ok()) {
-      Register("utf16tomb" + at + "iconv", size, n * 2,
-               [t, n] { return toAnsi.Run(t->wide.data(), (n + 1) * 2, t->narrow.data(), n + 1); });
+      Register("utf16tomb" + at + "iconv", size, n * 2, [t, n] {
+        return static_cast<long>(toAnsi.Run(t->wide.data(), (n + 1) * 2, t->narrow.data(), n + 1));
+      });
     }
   }
 }

@@ -21,19 +21,6 @@ namespace {
 using ToUtf16 = size_t (*)(const char*, size_t, unsigned short*, size_t);
 using ToUtf8 = size_t (*)(const unsigned short*, size_t, char*, size_t);
 
-struct Iconv {
-  explicit Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  ~Iconv() { iconv_close(cd); }
-  size_t Run(const void* source, size_t bytes, void* destination, size_t room) const {
-    char* in = const_cast<char*>(static_cast<const char*>(source));
-    char* out = static_cast<char*>(destination);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    iconv(cd, &in, &bytes, &out, &room);
-    return static_cast<size_t>(out - static_cast<char*>(destination));
-  }
-  iconv_t cd;
-};
-
 const Iconv& IconvTo16() {
   static const Iconv cd("UTF-16LE", "UTF-8");
   return cd;

@@ -70,6 +70,25 @@ seed("fuzz_codepage", "utf16-to-mb-small-room",
      b"\x04\x01" + bytes([3]) + utf16(0x41, 0x20AC, 0xD83D) + b"\x07")
 
 
+# fuzz_paths: the path text and the relative part (a length byte, then one byte per character:
+# an index into the target's alphabet, or F0 and the character itself), a stretch byte (low
+# five bits 0: insert a run of 2046 to 100000 characters), then steps; see fuzz/fuzz_paths.cpp.
+def ptext(s):
+    return bytes([len(s)]) + b"".join(b"\xf0" + bytes([ord(c)]) for c in s)
+
+
+NO_STRETCH = b"\x01"
+ALL_STEPS = bytes([0, 1, 2, 0, 1, 5, 0, 3, 0x84, 0, 3, 0x10, 1, 4, 1, 1, 5, 1, 6, 1, 1, 6, 0, 2, 1, 7, 0])
+for name, path, rel in [("drive", "C:\\dir1\\dir2\\file.txt", "x"),
+                        ("unc", "\\\\server\\share\\dir\\file.txt", "\\x"),
+                        ("long-prefix", "\\\\?\\UNC\\server\\share\\dir", ""),
+                        ("question", "\\\\?\\C:\\dir\\file", "a\\b"),
+                        ("odd", "x:y\\\\z\\", "C:\\d")]:
+    seed("fuzz_paths", name, ptext(path) + NO_STRETCH + ptext(rel) + ALL_STEPS)
+seed("fuzz_paths", "piece-at-2048", ptext("C:\\\\") + bytes([0x40, 3, 0]) + ptext("y") + ALL_STEPS)
+seed("fuzz_paths", "record-at-32768", ptext("C:\\x") + bytes([0xC0, 0, 1]) + ptext("y") + ALL_STEPS)
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
     for target, seeds in SEEDS.items():

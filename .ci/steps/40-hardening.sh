@@ -2,7 +2,7 @@
 # memcheck, then every fuzz target for a bounded time. Any finding fails the step.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get install -y -qq clang libclang-rt-14-dev valgrind libicu-dev pkg-config >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang libclang-rt-14-dev valgrind libicu-dev pkg-config >/dev/null
 fi
 jobs=$(nproc)
 fuzz_seconds=${WINTEXT_FUZZ_SECONDS:-45}
@@ -27,7 +27,10 @@ for target in build/fuzz/fuzz/fuzz_*; do
   mkdir -p "${work}/${name}/corpus" "${work}/${name}/artifacts"
   # The committed seeds stay as they are: the run grows a copy.
   cp -r "fuzz/corpus/${name}/." "${work}/${name}/corpus/"
-  "${target}" -max_total_time="${fuzz_seconds}" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
+  seconds=${fuzz_seconds}
+  # Paths at the length edges (2048, 32767 characters and more) run slowest: give them longer.
+  [ "${name}" = fuzz_paths ] && seconds=$((fuzz_seconds * 2))
+  "${target}" -max_total_time="${seconds}" -print_final_stats=1 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="${work}/${name}/artifacts/" "${work}/${name}/corpus" \
     >"${work}/${name}/log" 2>&1 &
   pids+=($!)

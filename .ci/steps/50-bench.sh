@@ -2,7 +2,7 @@
 # not a measurement; tools/run_benchmarks.py makes the measured run).
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get install -y -qq libbenchmark-dev libicu-dev libutfcpp-dev pkg-config >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq libbenchmark-dev libicu-dev libutfcpp-dev pkg-config >/dev/null
 fi
 cmake --preset bench
 cmake --build --preset bench

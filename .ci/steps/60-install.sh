@@ -4,7 +4,7 @@
 # mingw build, its file list, and the consumer cross-built against it and run under Wine.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get install -y -qq pkg-config dpkg-dev mingw-w64 wine wine64 unzip >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev mingw-w64 wine wine64 unzip >/dev/null
 fi
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT

@@ -1,6 +1,8 @@
 // Threads using values of their own at the same time, while all of them share the static
 // buffers. Meant for the ThreadSanitizer build, where a write to shared state is reported; the
 // results are checked in every build.
+#include "support/thread.h"
+
 #include <gtest/gtest.h>
 #include <wintext/caption.h>
 #include <wintext/string.h>
@@ -8,33 +10,15 @@
 #include <atomic>
 #include <vector>
 
+#include "hardening/together.h"
 #include "string/buffer.h"
 #include "support/text.h"
-#include "support/thread.h"
 
 namespace {
 
+using wintext_test::RunTogether;
 using wintext_test::Text;
 using wintext_test::UnitsOf;
-
-constexpr int kThreads = 8;
-
-// Starts kThreads threads at once on body(index) and returns the number that reported a fault.
-template <class Body>
-int RunTogether(Body body) {
-  std::atomic<int> ready{0};
-  std::atomic<int> faults{0};
-  std::vector<wintext_test::Thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      ready.fetch_add(1);
-      while (ready.load() < kThreads) wintext_test::YieldThread();
-      if (!body(t)) faults.fetch_add(1);
-    });
-  }
-  for (wintext_test::Thread& th : threads) th.join();
-  return faults.load();
-}
 
 template <class Char>
 class ThreadTest : public ::testing::Test {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <windows.h>
+#include <wintext/charset.h>
 #include <wintext/string.h>
 
 #include <string>
@@ -84,6 +85,60 @@ TEST_F(LoaderTest, WideMembersWorkThroughGetProcAddress) {
   EXPECT_EQ(value->Length, 4u);
   EXPECT_EQ(memcmp(value->Text, text, sizeof text), 0);
   destroy(&value);
+}
+
+// The plain functions under their undecorated names, called through the found addresses.
+TEST_F(LoaderTest, PlainFunctionsWorkThroughGetProcAddress) {
+  auto oemUpper = Find<decltype(&OemUpper)>("OemUpper");
+  auto ansiUpper = Find<decltype(&ANSIUpper)>("ANSIUpper");
+  auto oemCompare = Find<decltype(&OemCompare)>("OemCompare");
+  auto ansiCompare = Find<decltype(&ANSICompare)>("ANSICompare");
+  auto strCmpA = Find<decltype(&PhpStrCmpA)>("PhpStrCmpA");
+  auto strCmpW = Find<decltype(&PhpStrCmpW)>("PhpStrCmpW");
+  auto toUtf8 = Find<decltype(&ConvertUtf16ToUtf8)>("ConvertUtf16ToUtf8");
+  auto fromUtf8 = Find<decltype(&ConvertUtf8ToUtf16)>("ConvertUtf8ToUtf16");
+  auto isBom = Find<decltype(&IsUtf8BOM)>("IsUtf8BOM");
+  auto isHigh = Find<decltype(&IsUtf16HighSurrogate)>("IsUtf16HighSurrogate");
+  auto isLow = Find<decltype(&IsUtf16LowSurrogate)>("IsUtf16LowSurrogate");
+  auto fromAnsi = Find<decltype(&ConvertMbToUtf16)>("ConvertMbToUtf16");
+  auto toAnsi = Find<decltype(&ConvertUtf16ToMb)>("ConvertUtf16ToMb");
+  ASSERT_FALSE(HasFailure());
+
+  char upper[8];
+  oemUpper("abc", upper);
+  EXPECT_STREQ(upper, "ABC");
+  ansiUpper("x1y", upper);
+  EXPECT_STREQ(upper, "X1Y");
+  EXPECT_EQ(oemCompare("abc", "ABC", 1), 0);
+  EXPECT_EQ(ansiCompare("a", "c", 1), -2);
+  EXPECT_EQ(strCmpA("ab", "abc"), -1);
+  const unsigned short high[] = {0xFFFF, 0}, low[] = {0x0041, 0};
+  EXPECT_EQ(strCmpW(high, low), 1);
+
+  // U+00E9 and U+1F600 (a surrogate pair) through UTF-8 and back.
+  const unsigned short wide[] = {0x00E9, 0xD83D, 0xDE00, 0};
+  char utf8[16];
+  ASSERT_EQ(toUtf8(wide, -1, utf8, sizeof utf8, 0), 1);
+  EXPECT_STREQ(utf8, "\xC3\xA9\xF0\x9F\x98\x80");
+  unsigned short back[8];
+  ASSERT_EQ(fromUtf8(utf8, -1, back, 8), 1);
+  EXPECT_EQ(memcmp(back, wide, sizeof wide), 0);
+  EXPECT_EQ(isBom("\xEF\xBB\xBF"), 1);
+  EXPECT_NE(isHigh(0xD83D), 0);
+  EXPECT_EQ(isHigh(0xDE00), 0);
+  EXPECT_NE(isLow(0xDE00), 0);
+  EXPECT_EQ(isLow(0xD83D), 0);
+
+  // Through the ANSI code page, with text that every ANSI code page holds.
+  unsigned short units[8];
+  ASSERT_EQ(fromAnsi("Abc", units, 8), 1);
+  const unsigned short abc[] = {'A', 'b', 'c', 0};
+  EXPECT_EQ(memcmp(units, abc, sizeof abc), 0);
+  char bytes[4];
+  EXPECT_EQ(toAnsi(abc, bytes, 4), 1);
+  EXPECT_STREQ(bytes, "Abc");
+  EXPECT_EQ(toAnsi(abc, bytes, 3), 0) << "no room for the terminator";
+  EXPECT_EQ(bytes[2], 0);
 }
 
 TEST_F(LoaderTest, UnknownNamesAreNotFound) {

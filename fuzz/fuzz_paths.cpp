@@ -1,0 +1,406 @@
+// Paths in both widths: analysis and every accessor, copies, joining, assignment and Truncate
+// with random limits, with allocation failures injected. Checked after every step:
+// - every pointer an accessor returns lies inside the path's text or inside its record's
+//   pieces, and a piece equals the substring of the text that the record says it stands for;
+// - the record's numbers describe the text (elements hold no backslash, offsets in order);
+// - Truncate never returns more than the limit when it shortens, leaves the path's count and
+//   record as they were, and gives the whole text, a kept start, "..." and an end of the path;
+// - the narrow and the wide path of the same text (bytes widened as unsigned) agree;
+// - when the paths are gone, every block is gone.
+#include <string.h>
+#include <wintext/path.h>
+
+#include <vector>
+
+#include "fuzz_input.h"
+#include "path/access.h"
+#include "platform/test_hooks.h"
+#include "string/buffer.h"
+
+namespace {
+
+using wintext_fuzz::Input;
+
+constexpr size_t kPieceLimit = 2048;
+constexpr size_t kLongestAnalysed = 32767;
+
+// What one width's path answered, as offsets and texts, for the comparison of the widths.
+struct Answers {
+  std::vector<long> numbers;
+  std::vector<std::vector<unsigned>> texts;
+  bool operator==(const Answers& o) const { return numbers == o.numbers && texts == o.texts; }
+};
+
+template <class Char>
+std::vector<unsigned> UnitsOf(const Char* text, size_t n) {
+  std::vector<unsigned> u;
+  for (size_t i = 0; i < n; ++i)
+    u.push_back(static_cast<typename std::make_unsigned<Char>::type>(text[i]));
+  return u;
+}
+
+std::vector<unsigned> Terminated(std::vector<unsigned> units) {
+  units.push_back(0);
+  return units;
+}
+
+template <class T>
+void AssignTo(T& target, const T& source) {
+  target = source;
+}
+
+template <class Char>
+class Harness {
+ public:
+  using Path = wintext::BasicPath<Char>;
+  using Str = wintext::BasicString<Char>;
+  using Info = wintext::BasicPathInfo<Char>;
+  using Paths = wintext::detail::PathAccess<Char>;
+
+  Harness(const std::vector<unsigned char>& text, const std::vector<unsigned char>& relative)
+      : text_(Widen(text)), relative_(Widen(relative)) {}
+
+  // Runs the steps that the input asks for and returns what the path answered.
+  Answers Run(Input& in) {
+    Answers answers;
+    const long live = wintext_test_live_blocks();
+    {
+      Path path(text_.data());
+      FUZZ_CHECK(Paths::Record(path) == nullptr);
+      FUZZ_CHECK(path.GetLength() == text_.size() - 1);
+      Path early = path;  // copied before the first accessor call
+      for (int step = 0; step < 24 && !in.Empty(); ++step) Step(in, path, early, answers);
+      // A copy made before the analysis has a record of its own once asked.
+      CheckAccessors(early, nullptr);
+      if (Paths::Record(path) != nullptr && Paths::Record(path) == Paths::Record(early))
+        FUZZ_CHECK(path.GetData() == early.GetData());
+    }
+    FUZZ_CHECK(wintext_test_live_blocks() == live);
+    return answers;
+  }
+
+ private:
+  static std::vector<Char> Widen(const std::vector<unsigned char>& bytes) {
+    std::vector<Char> out(bytes.begin(), bytes.end());
+    out.push_back(0);
+    return out;
+  }
+
+  // Fails the next allocation when the input asks; returns whether it did.
+  static bool MaybeFail(Input& in) {
+    const bool fail = (in.Byte() & 7) == 0;
+    wintext_test_fail_allocation(fail ? 1 : 0);
+    return fail;
+  }
+
+  static bool Inside(const Char* p, const Char* text, size_t length) {
+    return p >= text && p <= text + length;
+  }
+
+  // Checks the accessors of path against its text and its record; answers may be null.
+  void CheckAccessors(const Path& path, Answers* answers) {
+    const Char* t = path.GetText();
+    const size_t n = path.GetLength();
+    const Char* rest = path.GetPathRest();
+    const Char* end = path.GetPathEnd();
+    const Char drive = path.GetDrive();
+    const Str* first = path.GetPathFirstEle();
+    const Char* firstText = path.GetPathFirst();
+    const Path* head = path.GetPathPath();
+    const Char* headText = path.GetPathHead();
+    const Str* unc = path.GetPathUnc();
+    const Info* info = Paths::Record(path);
+    if (info == nullptr) {
+      // Only a failed allocation or a text too long for the record leave it without one.
+      FUZZ_CHECK(rest == nullptr && end == nullptr && drive == 0 && first == nullptr &&
+                 firstText == nullptr && head == nullptr && headText == nullptr && unc == nullptr);
+      if (answers != nullptr) answers->numbers.push_back(-1);
+      return;
+    }
+    FUZZ_CHECK(n <= kLongestAnalysed);
+    const size_t uncLength = static_cast<size_t>(info->UncLength);
+    const size_t firstOffset = static_cast<size_t>(info->FirstOffset);
+    const size_t firstLength = static_cast<size_t>(info->FirstLength);
+    const size_t restOffset = static_cast<size_t>(info->RestOffset);
+    const size_t headLength = static_cast<size_t>(info->HeadLength);
+    const size_t endOffset = static_cast<size_t>(info->EndOffset);
+    FUZZ_CHECK(info->RefCount >= 1);
+    FUZZ_CHECK(info->UncLength >= 0 && info->FirstOffset >= 0 && info->FirstLength >= 0 &&
+               info->HeadLength >= 0 && info->EndOffset >= 0 && info->RestOffset >= 0);
+    FUZZ_CHECK(uncLength <= firstOffset && firstOffset + firstLength <= restOffset &&
+               restOffset <= n);
+    FUZZ_CHECK(firstOffset <= uncLength + 3);  // prefix, then at most a drive and a root
+    FUZZ_CHECK(headLength <= n && endOffset <= n);
+    FUZZ_CHECK(endOffset == headLength || (endOffset == headLength + 1 && t[headLength] == '\\'));
+    for (size_t i = firstOffset; i < firstOffset + firstLength; ++i) FUZZ_CHECK(t[i] != '\\');
+    FUZZ_CHECK(t[firstOffset + firstLength] == 0 || t[firstOffset + firstLength] == '\\');
+    FUZZ_CHECK(restOffset == firstOffset + firstLength + (t[firstOffset + firstLength] ? 1 : 0));
+    for (size_t i = endOffset; i < n; ++i) FUZZ_CHECK(t[i] != '\\');
+    if (uncLength > 0) FUZZ_CHECK(t[0] == '\\' && t[1] == '\\' && t[uncLength - 1] == '\\');
+
+    FUZZ_CHECK(rest == t + restOffset && Inside(rest, t, n));
+    FUZZ_CHECK(end == t + endOffset && Inside(end, t, n));
+    if (drive != 0)
+      FUZZ_CHECK(t[uncLength] == drive && t[uncLength + 1] == ':');
+    else
+      FUZZ_CHECK(t[uncLength] == 0 || t[uncLength + 1] != ':');
+
+    // Pieces: the record's own objects, holding the substrings that they stand for, or null
+    // when too long (for good) or not copied for want of memory.
+    CheckPiece(first, firstText, &info->FirstEle, t + firstOffset, firstLength);
+    CheckPiece(head, headText, &info->HeadPath, t, headLength);
+    if (uncLength == 0)
+      FUZZ_CHECK(unc == nullptr);
+    else
+      CheckPiece(unc, unc ? unc->GetText() : nullptr, &info->Unc, t, uncLength);
+    if (answers != nullptr) {
+      answers->numbers.insert(answers->numbers.end(),
+                              {long(uncLength), long(firstOffset), long(firstLength),
+                               long(restOffset), long(headLength), long(endOffset),
+                               long(static_cast<typename std::make_unsigned<Char>::type>(drive))});
+    }
+  }
+
+  template <class Piece>
+  static void CheckPiece(const Piece* got, const Char* gotText, const Piece* own,
+                         const Char* source, size_t n) {
+    if (got == nullptr) {
+      FUZZ_CHECK(gotText == nullptr);
+      return;
+    }
+    FUZZ_CHECK(n < kPieceLimit);
+    FUZZ_CHECK(got == own);
+    FUZZ_CHECK(gotText == got->GetText());
+    FUZZ_CHECK(got->GetLength() == n);
+    FUZZ_CHECK(UnitsOf(got->GetText(), n + 1) == Terminated(UnitsOf(source, n)));
+  }
+
+  // One accessor's answer, as a number: a pointer, or the drive character.
+  static uintptr_t Probe(const Path& path, unsigned which) {
+    switch (which) {
+      case 0:
+        return static_cast<uintptr_t>(
+            static_cast<typename std::make_unsigned<Char>::type>(path.GetDrive()));
+      case 1:
+        return reinterpret_cast<uintptr_t>(path.GetPathUnc());
+      case 2:
+        return reinterpret_cast<uintptr_t>(path.GetPathFirstEle());
+      case 3:
+        return reinterpret_cast<uintptr_t>(path.GetPathFirst());
+      case 4:
+        return reinterpret_cast<uintptr_t>(path.GetPathRest());
+      case 5:
+        return reinterpret_cast<uintptr_t>(path.GetPathPath());
+      case 6:
+        return reinterpret_cast<uintptr_t>(path.GetPathHead());
+      default:
+        return reinterpret_cast<uintptr_t>(path.GetPathEnd());
+    }
+  }
+
+  void Truncate(Input& in, const Path& path, Answers& answers) {
+    const unsigned pick = in.Byte();
+    const size_t n = path.GetLength();
+    unsigned limit = (pick & 0x80) ? pick & 0x7F : static_cast<unsigned>(n) - (pick & 0x0F) + 4;
+    if (pick == 0xFF) limit = 0xFFFFFFFFu;
+    const int32_t count = path.GetData()->RefCount;
+    const Info* info = Paths::Record(path);
+    const long live = wintext_test_live_blocks();
+    const bool failing = MaybeFail(in);
+    const Str s = path.Truncate(limit);
+    wintext_test_fail_allocation(0);
+    FUZZ_CHECK(path.GetData()->RefCount == count && Paths::Record(path) == info);
+    const Char* t = path.GetText();
+    const size_t got = s.GetLength();
+    FUZZ_CHECK(s.GetText()[got] == 0);
+    if (s.GetLength() != 0) {
+      FUZZ_CHECK(s.GetData() != path.GetData() && s.GetData()->RefCount == 1);
+      FUZZ_CHECK(wintext_test_live_blocks() == live + 1);
+    }
+    if (s.IsNull()) {
+      FUZZ_CHECK(failing && n > 0 && (limit >= n || limit >= 7));
+    } else if (limit >= n) {
+      FUZZ_CHECK(UnitsOf(s.GetText(), got) == UnitsOf(t, n));
+    } else if (limit < 7) {
+      FUZZ_CHECK(got == 0);
+    } else {
+      FUZZ_CHECK(got <= limit);
+      // A kept start (drive and root, at most three characters), "...", then an end of the path.
+      size_t kept = 0;
+      if (t[1] == ':') kept = 2;
+      if (t[kept] == '\\') ++kept;
+      const std::vector<unsigned> units = UnitsOf(s.GetText(), got);
+      FUZZ_CHECK(got >= kept + 4);
+      FUZZ_CHECK(UnitsOf(s.GetText(), kept) == UnitsOf(t, kept));
+      FUZZ_CHECK(units[kept] == '.' && units[kept + 1] == '.' && units[kept + 2] == '.');
+      const size_t tail = got - kept - 3;
+      FUZZ_CHECK(UnitsOf(s.GetText() + kept + 3, tail) == UnitsOf(t + n - tail, tail));
+      // The tail is the window (the last limit - kept - 3 characters) or begins at a backslash.
+      FUZZ_CHECK(tail == limit - kept - 3 || t[n - tail] == '\\');
+    }
+    answers.texts.push_back(UnitsOf(s.GetText(), got));
+  }
+
+  void Join(Input& in, const Path& base, Answers& answers) {
+    const bool stringForm = in.Byte() & 1;
+    const Str relative(relative_.data());
+    const size_t b = base.GetLength();
+    const size_t r = relative_.size() - 1;
+    const Char* bt = base.GetText();
+    std::vector<unsigned> want;
+    const bool shares = r == 0 && b != 0;
+    const bool rooted = r > 0 && relative_[0] == '\\';  // gives the empty path
+    if (rooted) {
+    } else if (b == 0) {
+      want = UnitsOf(relative_.data(), r);
+    } else if (r == 0) {
+      want = UnitsOf(bt, b);
+    } else {
+      want = UnitsOf(bt, bt[b - 1] == '\\' ? b - 1 : b);
+      want.push_back('\\');
+      const std::vector<unsigned> rel = UnitsOf(relative_.data(), r);
+      want.insert(want.end(), rel.begin(), rel.end());
+    }
+    const bool failing = MaybeFail(in);
+    const Path joined = stringForm ? base / relative : base / relative_.data();
+    wintext_test_fail_allocation(0);
+    if (joined.IsNull() && !(b == 0 && relative.IsNull())) {
+      FUZZ_CHECK(failing);
+      answers.numbers.push_back(-2);
+      return;
+    }
+    FUZZ_CHECK(UnitsOf(joined.GetText(), joined.GetLength() + 1) == Terminated(want));
+    if (shares) {
+      FUZZ_CHECK(joined.GetData() == base.GetData() &&
+                 Paths::Record(joined) == Paths::Record(base));
+    } else {
+      FUZZ_CHECK(Paths::Record(joined) == nullptr);
+      if (b == 0 && stringForm && r > 0 && !rooted)
+        FUZZ_CHECK(joined.GetData() == relative.GetData());
+    }
+    CheckAccessors(joined, &answers);
+    answers.texts.push_back(want);
+  }
+
+  void Step(Input& in, Path& path, Path& early, Answers& answers) {
+    switch (in.Byte() % 8) {
+      case 0:
+        CheckAccessors(path, &answers);
+        break;
+      case 1: {  // one accessor with the next allocation failing, then all of them
+        const unsigned which = in.Byte() % 8;
+        const bool failing = MaybeFail(in);
+        const uintptr_t got = Probe(path, which);
+        wintext_test_fail_allocation(0);
+        CheckAccessors(path, &answers);
+        // A failure gives the failure value, and a later call tries again; else the answer
+        // stays the same pointer.
+        const uintptr_t again = Probe(path, which);
+        FUZZ_CHECK(got == again || (got == 0 && failing));
+        break;
+      }
+      case 2: {  // a copy after the analysis shares the record and its pieces
+        const Path copy = path;
+        FUZZ_CHECK(Paths::Record(copy) == Paths::Record(path));
+        if (Paths::Record(path) != nullptr) {
+          FUZZ_CHECK(copy.GetPathRest() == path.GetPathRest());
+          FUZZ_CHECK(copy.GetPathFirstEle() == path.GetPathFirstEle() ||
+                     path.GetPathFirstEle() == nullptr);
+        }
+        break;
+      }
+      case 3:
+        Truncate(in, path, answers);
+        break;
+      case 4:
+        Join(in, path, answers);
+        break;
+      case 5: {  // the head's own components, and assigning the head to its own path
+        const Path* head = path.GetPathPath();
+        if (head == nullptr) break;
+        CheckAccessors(*head, &answers);
+        if (in.Byte() & 1) {
+          early = *head;
+        } else {
+          path = *head;
+          CheckAccessors(path, &answers);
+        }
+        break;
+      }
+      case 6: {  // assignments from a string piece of the record and from a text in the path
+        const Str* first = path.GetPathFirstEle();
+        if (in.Byte() & 1) {
+          if (first == nullptr) break;
+          const Str kept = *first;
+          path = *first;
+          FUZZ_CHECK(path.GetData() == kept.GetData() && Paths::Record(path) == nullptr);
+        } else {
+          const size_t skip = path.GetLength() == 0 ? 0 : in.Byte() % (path.GetLength() + 1);
+          const std::vector<unsigned> want =
+              UnitsOf(path.GetText() + skip, path.GetLength() - skip);
+          MaybeFail(in);
+          path = path.GetText() + skip;
+          wintext_test_fail_allocation(0);
+          FUZZ_CHECK(Paths::Record(path) == nullptr);
+          FUZZ_CHECK(path.IsNull() || UnitsOf(path.GetText(), path.GetLength()) == want);
+        }
+        CheckAccessors(path, &answers);
+        break;
+      }
+      default: {  // back to the original text, and a self-assignment
+        path = text_.data();
+        AssignTo(path, path);
+        AssignTo(early, early);
+        CheckAccessors(path, &answers);
+        break;
+      }
+    }
+  }
+
+  std::vector<Char> text_;
+  std::vector<Char> relative_;
+};
+
+// The input's bytes as path characters: mostly separators, colons, prefix letters and a few
+// letters, sometimes any byte at all.
+std::vector<unsigned char> PathText(Input& in, size_t maxLength) {
+  static const char kAlphabet[] = "\\\\\\\\:?UNCab.c/ ";
+  std::vector<unsigned char> out;
+  size_t n = in.Byte() % (maxLength + 1);
+  while (n-- > 0 && !in.Empty()) {
+    const uint8_t b = in.Byte();
+    unsigned char c = b >= 0xF0 ? static_cast<unsigned char>(in.Byte())
+                                : static_cast<unsigned char>(kAlphabet[b % (sizeof kAlphabet - 1)]);
+    if (c == 0) c = 'z';
+    out.push_back(c);
+  }
+  return out;
+}
+
+// Lengths at the edges of the cached pieces and of the record's 16-bit offsets.
+void Stretch(Input& in, std::vector<unsigned char>& text) {
+  static const size_t kRuns[] = {2046, 2047, 2048, 2049, 32766, 32767, 32768, 100000};
+  const uint8_t pick = in.Byte();
+  if ((pick & 0x1F) != 0) return;
+  const size_t run = kRuns[(pick >> 5) % 8];
+  const size_t at = text.empty() ? 0 : in.Byte() % (text.size() + 1);
+  text.insert(text.begin() + static_cast<long>(at), run, static_cast<unsigned char>('a'));
+  // Aim at the exact total when the run stands for a whole length.
+  if ((in.Byte() & 1) != 0 && text.size() > run) text.resize(run);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Input in(data, size);
+  std::vector<unsigned char> text = PathText(in, 48);
+  Stretch(in, text);
+  const std::vector<unsigned char> relative = PathText(in, 12);
+  size_t restSize = 0;
+  const uint8_t* rest = in.Rest(&restSize);
+  Input narrowSteps(rest, restSize), wideSteps(rest, restSize);
+  const Answers narrow = Harness<char>(text, relative).Run(narrowSteps);
+  const Answers wide = Harness<unsigned short>(text, relative).Run(wideSteps);
+  FUZZ_CHECK(narrow == wide);
+  return 0;
+}
