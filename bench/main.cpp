@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   wintext_bench::RegisterUtfBenchmarks();
+  wintext_bench::RegisterValueBenchmarks();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -33,6 +33,7 @@ int OracleUtf16ToUtf8(const unsigned short* source, int count, char* destination
                       unsigned capacity);
 
 void RegisterUtfBenchmarks();
+void RegisterValueBenchmarks();
 
 }  // namespace wintext_bench
 

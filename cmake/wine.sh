@@ -5,7 +5,8 @@
 #   wine.sh cleanup STATE   stops that prefix's wine server and removes the prefix and STATE
 #   wine.sh run     STATE PROGRAM [ARGS...]
 #                           runs PROGRAM in the recorded prefix; without one (a program started by
-#                           hand), in a private prefix made for this run alone and removed after it
+#                           hand, or STATE /dev/null), in a private prefix made for this run alone
+#                           and removed after it
 #
 # A CTest fixture calls setup before the suite and cleanup after it, so that the seconds that
 # wineboot costs are spent once per test run.

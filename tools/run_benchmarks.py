@@ -26,10 +26,17 @@ RATIO_TARGETS = [
     ("utf8to16/cjk", "icu_lenient", 1.5), ("utf8to16/emoji", "icu_lenient", 1.2),
     ("utf16to8/ascii", "icu", 15), ("utf16to8/latin", "icu", 6),
     ("utf16to8/cjk", "icu", 6), ("utf16to8/emoji", "icu", 1.2),
+    # A String copy and destroy costs at most a tenth of a std::string's (100 characters).
+    ("string/copy_destroy", "std_string", 10),
+    # Construction, first analysis, GetPathHead and GetPathEnd of a 21-character path beat
+    # std::filesystem::path construction, parent_path() and filename().
+    ("path/first_analysis", "std_filesystem", 1),
 ]
 # (case, most ns per call for wintext); wintext must also be faster than every other peer but
 # the physical reference (memcpy).
 TIME_TARGETS = [("utf8to16/path", 15.0), ("utf16to8/path", 15.0)]
+# (case, most ns per call for wintext), with no condition on the peers.
+PLAIN_TIME_TARGETS = [("path/cached_first", 2.0)]
 REFERENCES = {"memcpy"}
 
 
@@ -108,7 +115,11 @@ def main():
              "- Date: %s" % datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
              "- Command: `%s`" % " ".join(os.path.relpath(c, ROOT) if os.path.isabs(c) else c
                                           for c in command),
-             "- Library build: %s" % data.get("context", {}).get("library_build_type", "?"),
+             "- wintext and the peers' wrappers: Release (-O3); Google Benchmark itself: %s build"
+             % data.get("context", {}).get("library_build_type", "?"),
+             "",
+             "The machine is shared with other work: absolute figures can move by a factor of two "
+             "between runs, so compare the ratios, which are taken within the run.",
              "",
              "Bulk conversions run over about 1 MiB of generated text (in cache), with the figure "
              "in GB/s of input; the other cases give ns per call. The ratio is how many times "
@@ -151,6 +162,13 @@ def main():
         ok = mine <= most and mine < fastest[1]
         lines.append("| %s: <= %g ns, faster than every peer | %.1f ns (fastest peer %s %.1f ns) | %s |"
                      % (case, most, mine, fastest[0], fastest[1], "yes" if ok else "no"))
+    for case, most in PLAIN_TIME_TARGETS:
+        if case not in cases or "wintext" not in cases[case]:
+            lines.append("| %s: <= %g ns | not measured | |" % (case, most))
+            continue
+        mine = cases[case]["wintext"][0]
+        lines.append("| %s: <= %g ns | %.1f ns | %s |" % (case, most, mine,
+                                                        "yes" if mine <= most else "no"))
     lines.append("")
 
     os.makedirs(os.path.dirname(args.output), exist_ok=True)

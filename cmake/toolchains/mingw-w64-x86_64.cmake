@@ -13,9 +13,11 @@ set(CMAKE_RC_COMPILER ${WINTEXT_MINGW_TRIPLE}-windres)
 set(CMAKE_C_COMPILER_TARGET ${WINTEXT_MINGW_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${WINTEXT_MINGW_TRIPLE})
 
-# Libraries, headers and package configurations come from the target's root only; programs
-# (python, the binutils) from the host. Keeps the host's GTest configuration out.
-set(CMAKE_FIND_ROOT_PATH /usr/${WINTEXT_MINGW_TRIPLE})
+# Libraries, headers and package configurations come from the target's roots only; programs
+# (python, the binutils) from the host. Keeps the host's GTest configuration out. A project that
+# uses an installed wintext.dll adds its prefix as a root and as a prefix:
+#   -DCMAKE_FIND_ROOT_PATH=<prefix> -DCMAKE_PREFIX_PATH=<prefix>
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${WINTEXT_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

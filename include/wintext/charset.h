@@ -45,8 +45,8 @@ WINTEXT_API int PhpStrCmpW(const unsigned short* first, const unsigned short* se
  * terminator; destination capacities count the terminator. The result is 1 when the whole source
  * was converted and 0 when the destination was too small: it then holds the whole characters that
  * fit and a terminator. With a capacity of 0 nothing is written and the result is 1 only for a
- * source count of 0. A null source converts as an empty text. Nothing is allocated; no state is
- * kept. */
+ * source count of 0. A null source converts as an empty text, and so does a count below -1. The
+ * destination may be null only with a capacity of 0. Nothing is allocated; no state is kept. */
 
 /** UTF-16 to UTF-8. writeBom nonzero starts the output with EF BB BF when the destination has at
  *  least 5 bytes; with 1 to 4 bytes no mark and no character is written. */
@@ -55,7 +55,8 @@ WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount
 /** UTF-8 to UTF-16. A byte-order mark at the start of the source is skipped. */
 WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLength,
                                    unsigned short* destination, unsigned int destinationCount);
-/** 1 if bytes begin with EF BB BF, else 0; reads no byte after the first one that differs. */
+/** 1 if bytes begin with EF BB BF, else 0; reads no byte after the first one that differs.
+ *  bytes must not be null. */
 WINTEXT_API int IsUtf8BOM(const char* bytes);
 /** 1 for a unit in D800-DBFF, else 0. */
 WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit);
@@ -63,10 +64,11 @@ WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit);
 WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit);
 
 /* ANSI code page conversion, through the system's service (MultiByteToWideChar and
- * WideCharToMultiByte with CP_ACP on Windows). A capacity of 0 writes nothing and gives 1; a null
- * or empty source gives an empty destination and 1. Otherwise the result is 1 when the whole text
- * and its terminator were converted, else 0, and the destination's last slot is set to 0 either
- * way, so it always holds a terminated text. */
+ * WideCharToMultiByte with CP_ACP on Windows). A capacity of 0 (or below) writes nothing and
+ * gives 1; the destination may be null only then. A null or empty source gives an empty
+ * destination and 1. Otherwise the result is 1 when the whole text and its terminator were
+ * converted, else 0, and the destination's last slot is set to 0 either way, so it always holds a
+ * terminated text. */
 
 /** ANSI code page to UTF-16; destinationCount in 16-bit units, terminator included. */
 WINTEXT_API int ConvertMbToUtf16(const char* source, unsigned short* destination,

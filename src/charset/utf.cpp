@@ -28,7 +28,7 @@ size_t MeasureUnits(const Unit* text) {
 
 // Converts count units into out, which has room bytes before the terminator. Returns 1 when
 // every unit was converted or dropped, 0 when a character did not fit; terminates either way.
-// Runs of ASCII and blocks without surrogates go to the block kernels; a kernel that could not
+// Runs of ASCII and blocks of other characters go to the block kernels; a kernel that could not
 // take a block is not asked again before the loop has moved one block further.
 int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
   const UtfKernels& kernels = SelectUtfKernels();
@@ -55,7 +55,7 @@ int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
       ++in;
       continue;
     }
-    if (kernels.bmpToUtf8 != nullptr && in >= retryBlocks && !High(code) && !Low(code)) {
+    if (kernels.bmpToUtf8 != nullptr && in >= retryBlocks) {
       const UtfProgress<uint16_t, uint8_t> done = kernels.bmpToUtf8(in, end, out, room);
       room -= static_cast<size_t>(done.out - out);
       const bool moved = done.in != in;

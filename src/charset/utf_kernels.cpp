@@ -100,6 +100,15 @@ const UtfKernels kSse2 = {AsciiToUtf16Sse2, AsciiToUtf8Sse2, nullptr, nullptr};
 
 WINTEXT_AVX2 size_t AsciiToUtf16Avx2(const uint8_t* in, size_t n, uint16_t* out) {
   size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32));
+    if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) break;
+    for (size_t q = 0; q < 4; ++q) {
+      const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16 * q));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16 * q), _mm256_cvtepu8_epi16(part));
+    }
+  }
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
     if (_mm256_movemask_epi8(v) != 0) break;
@@ -146,8 +155,9 @@ WINTEXT_AVX2 size_t AsciiToUtf8Avx2(const uint16_t* in, size_t n, uint8_t* out) 
 }
 
 // Four units, each spread over a 32-bit lane as its UTF-8 bytes, are gathered by one byte
-// shuffle. The shuffle depends on each unit's length (1, 2 or 3 bytes), told by two 4-bit
-// masks: which units are below 0x80, and which are below 0x800. Index: below80 | below800 << 4.
+// shuffle. The shuffle depends on how many bytes each unit gives (0 to 3: a surrogate pair
+// gives two bytes at each of its units, a high surrogate left for the next block none), two
+// bits per unit: index = count0 | count1 << 2 | count2 << 4 | count3 << 6.
 struct Utf8Shuffles {
   uint8_t shuffle[256][16];
   uint8_t length[256];
@@ -158,7 +168,7 @@ constexpr Utf8Shuffles MakeUtf8Shuffles() {
   for (int index = 0; index < 256; ++index) {
     int pos = 0;
     for (int unit = 0; unit < 4; ++unit) {
-      const int bytes = (index >> unit & 1) ? 1 : (index >> (unit + 4) & 1) ? 2 : 3;
+      const int bytes = index >> (2 * unit) & 3;
       for (int b = 0; b < bytes; ++b) t.shuffle[index][pos++] = static_cast<uint8_t>(unit * 4 + b);
     }
     t.length[index] = static_cast<uint8_t>(pos);
@@ -169,7 +179,30 @@ constexpr Utf8Shuffles MakeUtf8Shuffles() {
 
 alignas(16) constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
 
-// Writes exactly the first length bytes of v (4 to 12), as two stores that overlap.
+// The same shuffles for blocks without surrogates, indexed straight by the two 4-bit masks of
+// the units below 0x80 and below 0x800: index = below80 | below800 << 4.
+constexpr Utf8Shuffles MakeUtf8ShufflesByMasks() {
+  Utf8Shuffles t{};
+  const Utf8Shuffles byCounts = MakeUtf8Shuffles();
+  for (int index = 0; index < 256; ++index) {
+    int counts = 0;
+    for (int unit = 0; unit < 4; ++unit) {
+      const int bytes = (index >> unit & 1) ? 1 : (index >> (unit + 4) & 1) ? 2 : 3;
+      counts |= bytes << (2 * unit);
+    }
+    for (int b = 0; b < 16; ++b) t.shuffle[index][b] = byCounts.shuffle[counts][b];
+    t.length[index] = byCounts.length[counts];
+  }
+  return t;
+}
+
+alignas(16) constexpr Utf8Shuffles kUtf8ShufflesByMasks = MakeUtf8ShufflesByMasks();
+
+// A 4-bit mask spread to 2-bit fields: bit j to bit 2j.
+constexpr uint8_t kSpread2[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
+                                  0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
+
+// Writes exactly the first length bytes of v (3 to 12), as two stores that overlap.
 WINTEXT_AVX2 inline void StoreBytes(uint8_t* out, __m128i v, unsigned length) {
   const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   if (length >= 8) {
@@ -177,62 +210,103 @@ WINTEXT_AVX2 inline void StoreBytes(uint8_t* out, __m128i v, unsigned length) {
     const __m128i tail =
         _mm_shuffle_epi8(v, _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(length - 8))));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + length - 8), tail);
-  } else {
+  } else if (length >= 4) {
     const int head = _mm_cvtsi128_si32(v);
     const int tail = _mm_cvtsi128_si32(
         _mm_shuffle_epi8(v, _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(length - 4)))));
     memcpy(out, &head, 4);
     memcpy(out + length - 4, &tail, 4);
+  } else {
+    const int head = _mm_cvtsi128_si32(v);
+    memcpy(out, &head, length);
   }
 }
 
+// Blocks of 8 units: any mixture of units below 0x10000 that are not surrogates and of whole
+// surrogate pairs; a high surrogate in the last place waits for the next block. A block with a
+// surrogate out of place ends the kernel.
 WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, const uint16_t* end,
                                                           uint8_t* out, size_t room) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
+  const __m128i c80 = _mm_set1_epi16(0x80);
   while (end - in >= 8 && room >= 24) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
-    const __m128i surrogate = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
-    if (!_mm_testz_si128(surrogate, surrogate)) break;
     const __m128i below80 =
         _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m128i below800 = _mm_cmpeq_epi16(top5, zero);
-    const unsigned one = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, zero)));
-    if (one == 0xFF) {  // all ASCII
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, zero));
-      in += 8, out += 8, room -= 8;
-      continue;
+    const __m128i surrogate = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
+    __m128i high = zero, low = zero;
+    unsigned highs = 0, lows = 0;
+    if (!_mm_testz_si128(surrogate, surrogate)) {
+      const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+      high = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
+      low = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
+      highs = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(high, zero)));
+      lows = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, zero)));
+      if (lows != ((highs << 1) & 0xFF)) break;  // a surrogate out of place
     }
-    const unsigned two = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below800, zero)));
-    const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), _mm_set1_epi16(0x80));
-    const __m128i middle =
-        _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), _mm_set1_epi16(0x80));
+    const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), c80);
+    const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), c80);
     const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
     const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
-    const __m128i first = _mm_blendv_epi8(_mm_blendv_epi8(lead3, lead2, below800), v, below80);
-    const __m128i second = _mm_blendv_epi8(middle, last, below800);
+    __m128i first = _mm_blendv_epi8(_mm_blendv_epi8(lead3, lead2, below800), v, below80);
+    __m128i second = _mm_blendv_epi8(middle, last, below800);
+    // Bytes per unit: 1, 2 or 3, and 2 at each unit of a pair.
+    if ((highs | lows) != 0) {
+      // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
+      const __m128i above10 =
+          _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
+      const __m128i highFirst = _mm_or_si128(_mm_srli_epi16(above10, 8), _mm_set1_epi16(0xF0));
+      const __m128i highSecond = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(above10, 2), low6), c80);
+      const __m128i previous = _mm_slli_si128(above10, 2);  // lane i: lane i - 1's
+      const __m128i lowFirst =
+          _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(previous, _mm_set1_epi16(3)), 4),
+                                    _mm_and_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xF))),
+                       c80);
+      first = _mm_blendv_epi8(_mm_blendv_epi8(first, highFirst, high), lowFirst, low);
+      second = _mm_blendv_epi8(_mm_blendv_epi8(second, highSecond, high), last, low);
+    }
+    // A high surrogate last is left for the next block. A branch, not a select: it is rarely
+    // taken, and the next block's loads then need not wait for this block's masks.
+    size_t taken = 8;
+    unsigned waiting = 0;
+    if (__builtin_expect((highs & 0x80) != 0, 0)) {
+      taken = 7;
+      waiting = 2 << 6;  // its 2 bytes come off the last unit's count
+    }
     // Per unit: bytes first, second, last, 0 in a 32-bit lane.
     const __m128i pair = _mm_or_si128(first, _mm_slli_epi16(second, 8));
     const __m128i lo = _mm_unpacklo_epi16(pair, last);
     const __m128i hi = _mm_unpackhi_epi16(pair, last);
-    const unsigned index0 = (one & 0xF) | (two & 0xF) << 4;
-    const unsigned index1 = (one >> 4) | (two >> 4) << 4;
-    const unsigned length0 = kUtf8Shuffles.length[index0];
-    const unsigned length1 = kUtf8Shuffles.length[index1];
-    StoreBytes(
-        out,
-        _mm_shuffle_epi8(
-            lo, _mm_load_si128(reinterpret_cast<const __m128i*>(kUtf8Shuffles.shuffle[index0]))),
-        length0);
+    // Without surrogates the two masks index the shuffles directly; with them, the bytes per
+    // unit as 2-bit fields: 3, less one below 0x800, less one more below 0x80, less one for a
+    // unit of a pair.
+    const unsigned one = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, zero)));
+    const unsigned two = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below800, zero)));
+    const unsigned pairs = highs | lows;
+    const Utf8Shuffles* table = &kUtf8ShufflesByMasks;
+    unsigned index0 = (one & 15) | (two & 15) << 4;
+    unsigned index1 = (one >> 4) | (two >> 4) << 4;
+    if (pairs != 0) {
+      table = &kUtf8Shuffles;
+      index0 = 0xFFu - kSpread2[one & 15] - kSpread2[two & 15] - kSpread2[pairs & 15];
+      index1 = 0xFFu - kSpread2[one >> 4] - kSpread2[two >> 4] - kSpread2[pairs >> 4] - waiting;
+    }
+    const unsigned length0 = table->length[index0];
+    const unsigned length1 = table->length[index1];
+    StoreBytes(out,
+               _mm_shuffle_epi8(
+                   lo, _mm_load_si128(reinterpret_cast<const __m128i*>(table->shuffle[index0]))),
+               length0);
     out += length0;
-    StoreBytes(
-        out,
-        _mm_shuffle_epi8(
-            hi, _mm_load_si128(reinterpret_cast<const __m128i*>(kUtf8Shuffles.shuffle[index1]))),
-        length1);
+    StoreBytes(out,
+               _mm_shuffle_epi8(
+                   hi, _mm_load_si128(reinterpret_cast<const __m128i*>(table->shuffle[index1]))),
+               length1);
     out += length1;
-    in += 8;
+    in += taken;
     room -= length0 + length1;
   }
   return {in, out};
