@@ -410,10 +410,13 @@ WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, 
                                                              uint16_t* out, size_t room) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
+  const uint8_t* retryWide = in;  // after a wide window fails, narrow ones for a while
   while (static_cast<size_t>(end - in) >= 16 + kTailBytes && room >= 16 + kTailRoom) {
-    if (static_cast<size_t>(end - in) >= 32 + kTailBytes && room >= 32 + kTailRoom &&
-        Window32(in, out, room))
-      continue;
+    if (in >= retryWide && static_cast<size_t>(end - in) >= 32 + kTailBytes &&
+        room >= 32 + kTailRoom) {
+      if (Window32(in, out, room)) continue;
+      retryWide = in + 64;
+    }
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i high = _mm_cmplt_epi8(b, zero);  // 80-FF
     const __m128i leadB =
