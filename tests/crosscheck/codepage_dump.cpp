@@ -1,14 +1,15 @@
 // Writes what the platform's code-page services give, for comparison across platforms: the
 // three byte services over all 256 bytes, the library's two case tables as its first call builds
-// them, every ANSI byte converted to UTF-16, and every UTF-16 unit of the Basic Multilingual
-// Plane (surrogates aside) converted to ANSI. On Windows these are the system's services, on
-// other platforms the library's stand-ins.
+// them, every ANSI byte converted to UTF-16, every UTF-16 unit of the Basic Multilingual Plane
+// (surrogates aside) converted to ANSI, and some texts with surrogates converted to ANSI. On
+// Windows these are the system's services, on other platforms the library's stand-ins.
 //
 // Output, to the file named by the only argument or to standard output: sections that start
 // with "[name]", each a list of hexadecimal values (code_pages: the ANSI and OEM code page
 // numbers, in decimal). The byte sections list 256 values in byte order; ansi_to_utf16 lists the
 // unit of each byte (0 to FF); utf16_to_ansi lists "unit byte" for every unit whose conversion
-// is not "?", and "unit failed" for a failed conversion.
+// is not "?", and "unit failed" for a failed conversion; utf16_sequences_to_ansi lists
+// "unit,unit,... bytes" for texts with surrogates.
 #include <stdio.h>
 
 #if defined(_WIN32)
@@ -89,6 +90,30 @@ int main(int argc, char** argv) {
         fprintf(out, "%02X", static_cast<unsigned char>(bytes[i]));
       fprintf(out, "\n");
     }
+  }
+  // Surrogates, paired and unpaired, next to ASCII.
+  static const unsigned short kSequences[][5] = {
+      {0xD83D, 0xDE00, 0},
+      {0xD83D, 0x0041, 0},
+      {0xDE00, 0x0041, 0},
+      {0x0041, 0xD800, 0},
+      {0xDC00, 0},
+      {0xDBFF, 0xDFFF, 0},
+      {0xD83D, 0xDE00, 0xD83D, 0xDE00, 0},
+  };
+  fprintf(out, "[utf16_sequences_to_ansi]\n");
+  for (const unsigned short* sequence : kSequences) {
+    for (const unsigned short* unit = sequence; *unit != 0; ++unit)
+      fprintf(out, "%s%04X", unit == sequence ? "" : ",", *unit);
+    char bytes[16] = {0};
+    if (!ConvertUtf16ToMb(sequence, bytes, sizeof bytes)) {
+      fprintf(out, " failed\n");
+      continue;
+    }
+    fprintf(out, " ");
+    for (const char* b = bytes; *b != 0; ++b)
+      fprintf(out, "%02X", static_cast<unsigned char>(*b));
+    fprintf(out, "\n");
   }
   return fclose(out) == 0 ? 0 : 2;
 }

@@ -3,8 +3,8 @@
 
 Runs codepage_dump (on Windows builds through the emulator) and compares what it writes with the
 tables that tools/gen_codepage_tables.py makes for the stand-ins: the three byte services, the
-two case tables the library builds from them, every ANSI byte to UTF-16, and every UTF-16 unit
-of the Basic Multilingual Plane back to ANSI.
+two case tables the library builds from them, every ANSI byte to UTF-16, every UTF-16 unit of
+the Basic Multilingual Plane back to ANSI, and texts with surrogates (each half a "?").
 
 --platform standin: the dump must equal the model exactly (the stand-ins implement it).
 --platform windows: the dump must equal the model too, except that Windows converts some
@@ -29,9 +29,9 @@ MEANINGFUL = set(b'/\\:."\'<>|*?%$`;&=')
 
 
 def load_generator(path):
-    spec = importlib.util.spec_from_file_location("gen_codepage_tables", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("gen_codepage_tables", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
@@ -62,7 +62,15 @@ def parse_dump(text, generator):
     dump["utf16_to_ansi"] = {int(pairs[i], 16): (pairs[i + 1] if pairs[i + 1] == "failed"
                                                  else int(pairs[i + 1], 16))
                              for i in range(0, len(pairs), 2)}
+    tokens = sections.get("utf16_sequences_to_ansi", [])
+    dump["utf16_sequences_to_ansi"] = {tuple(int(u, 16) for u in tokens[i].split(",")):
+                                       tokens[i + 1] for i in range(0, len(tokens), 2)}
     return dump
+
+
+def sequence_bytes(units, back):
+    """The stand-ins' conversion of a text: each unit on its own, each surrogate half a "?"."""
+    return "".join("%02X" % back.get(u, ord("?")) for u in units)
 
 
 def describe(byte):
@@ -110,6 +118,15 @@ def main():
         else:
             problems.append("[utf16_to_ansi] U+%04X: %s here, %s in the stand-ins' model"
                             % (unit, describe(here), describe(there)))
+
+    sequences = dump["utf16_sequences_to_ansi"]
+    if not sequences:
+        problems.append("[utf16_sequences_to_ansi] is missing")
+    for units, here in sorted(sequences.items()):
+        there = sequence_bytes(units, want)
+        if here != there:
+            problems.append("[utf16_sequences_to_ansi] %s: %s here, %s in the stand-ins' model"
+                            % (",".join("%04X" % u for u in units), here, there))
 
     print("compared %s services with the stand-ins' model: %d byte tables, 256 ANSI bytes, "
           "%d UTF-16 units with an ANSI byte" % (args.platform, len(BYTE_SECTIONS), len(got)))

@@ -47,6 +47,9 @@ const ComponentCase kComponentCases[] = {
     {"C:", nullptr, 'C', "", "", "C:", ""},
     {R"(C:\\dir)", nullptr, 'C', "", "dir", R"(C:\)", "dir"},
     {R"(x:y\z)", nullptr, 'x', "y", "z", "x:y", "z"},
+    // Any character before the colon is a drive, not only a letter.
+    {R"(1:\dir\file)", nullptr, '1', "dir", "file", R"(1:\dir)", "file"},
+    {R"(\\?\::x)", R"(\\?\)", ':', "x", "", R"(\\?\::)", "x"},
     {R"(\dir\file)", nullptr, 0, "dir", "file", R"(\dir)", "file"},
     {R"(\file)", nullptr, 0, "file", "", R"(\)", "file"},
     {R"(\)", nullptr, 0, "", "", R"(\)", ""},

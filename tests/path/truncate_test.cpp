@@ -55,6 +55,7 @@ const TruncateCase kTruncateCases[] = {
     {R"(\dir1\dir2\file.txt)", 16, R"(\...\file.txt)"},
     {R"(C:dir1\dir2\file.txt)", 15, R"(C:...\file.txt)"},  // a drive without a root
     {R"(x:\abc\def\ghi)", 10, R"(x:\...\ghi)"},
+    {R"(1:\abc\def\ghi)", 10, R"(1:\...\ghi)"},  // a drive need not be a letter
     {"averyveryverylongfilename.txt", 20, "...ylongfilename.txt"},
     {R"(C:\dir\averyveryverylongfilename.txt)", 20, R"(C:\...ngfilename.txt)"},
     {R"(C:\dir1\dir2\)", 12, R"(C:\...\dir2\)"},
