@@ -122,7 +122,7 @@ void Captions() {
 }  // namespace
 
 int main() {
-  printf("wintext %s demo\n", WINTEXT_VERSION_STRING);
+  printf("wintext %s: every part of the library on built-in inputs\n", WINTEXT_VERSION_STRING);
   Strings();
   Captions();
   DemoPaths();

@@ -6,8 +6,12 @@ is one of the peers. For each case the page lists each peer's figure (GB/s of in
 conversions, ns per call otherwise) and wintext's ratio to it (how many times faster wintext is),
 then checks the targets against the ratios of this run.
 
+Each benchmark runs --repetitions times, the repetitions of all benchmarks shuffled together
+(Google Benchmark's random interleaving), and the page gives the median: on a busy machine this
+keeps a slow moment from landing on one side of a comparison only.
+
 Usage: tools/run_benchmarks.py [--build-dir build/bench] [--output docs/performance.md]
-                               [--min-time 0.5] [--filter REGEX] [--no-build]
+                               [--min-time 0.1] [--repetitions 5] [--filter REGEX] [--no-build]
 """
 import argparse
 import datetime
@@ -67,6 +71,10 @@ def run(args):
         subprocess.run(["cmake", "--build", "--preset", "bench"], cwd=ROOT, check=True,
                        stdout=subprocess.DEVNULL)
     command = [exe, "--benchmark_format=json", "--benchmark_min_time=%s" % args.min_time]
+    if args.repetitions > 1:
+        command += ["--benchmark_repetitions=%d" % args.repetitions,
+                    "--benchmark_enable_random_interleaving=true",
+                    "--benchmark_report_aggregates_only=true"]
     if args.filter:
         command.append("--benchmark_filter=" + args.filter)
     out = subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.PIPE).stdout
@@ -91,7 +99,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "bench"))
     parser.add_argument("--output", default=os.path.join(ROOT, "docs", "performance.md"))
-    parser.add_argument("--min-time", default="0.5")
+    parser.add_argument("--min-time", default="0.1")
+    parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--filter", default="")
     parser.add_argument("--no-build", action="store_true")
     args = parser.parse_args()
@@ -101,8 +110,11 @@ def main():
     order = []
     for bench in data["benchmarks"]:
         if bench.get("run_type") == "aggregate":
+            if bench.get("aggregate_name") != "median":
+                continue
+        elif args.repetitions > 1:
             continue
-        case, _, peer = bench["name"].rpartition("/")
+        case, _, peer = bench.get("run_name", bench["name"]).rpartition("/")
         if case not in cases:
             cases[case] = {}
             order.append(case)
@@ -118,8 +130,9 @@ def main():
              "- wintext and the peers' wrappers: Release (-O3); Google Benchmark itself: %s build"
              % data.get("context", {}).get("library_build_type", "?"),
              "",
-             "The machine is shared with other work: absolute figures can move by a factor of two "
-             "between runs, so compare the ratios, which are taken within the run.",
+             "Each figure is the median of %d repetitions, the repetitions of all benchmarks "
+             "shuffled together. The machine is shared with other work: absolute figures can "
+             "move by a factor of two between runs, so compare the ratios." % args.repetitions,
              "",
              "Bulk conversions run over about 1 MiB of generated text (in cache), with the figure "
              "in GB/s of input; the other cases give ns per call. The ratio is how many times "

@@ -104,4 +104,4 @@ cmake -S tests/consumer -B "${work}/windows" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="${PWD}/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -Dwintext_DIR="${work}/zip/${top}/lib/cmake/wintext" >/dev/null
 cmake --build "${work}/windows" >/dev/null
-cmake/wine.sh run "${work}/no-wine-prefix" "${work}/windows/consumer.exe"
+cmake/wine.sh run /dev/null "${work}/windows/consumer.exe"

@@ -184,8 +184,10 @@ class BasicString {
     return BasicString(base, text);
   }
   /// Concatenation with another string's text.
+  /// Concatenation of two strings. The null string on either side gives the null string, so a
+  /// failure earlier in a chain of concatenations is never lost.
   friend BasicString operator+(const BasicString& base, const BasicString& text) noexcept {
-    return BasicString(base, text.GetText());
+    return BasicString(base, text.IsNull() ? static_cast<const Char*>(0) : text.GetText());
   }
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other>

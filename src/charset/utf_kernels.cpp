@@ -343,11 +343,80 @@ alignas(16) constexpr LaneShuffles kLaneShuffles = MakeLaneShuffles();
 constexpr size_t kTailBytes = 6 * 8 + 5;
 constexpr size_t kTailRoom = 9;
 
+// One 32-byte window of one- to three-byte sequences in their usual shape, as the 16-byte
+// windows below but twice as wide, so that the data-dependent step from one window to the next
+// is paid half as often. Returns false, having written nothing, for a window of another shape
+// (four-byte sequences included: the 16-byte windows take those).
+WINTEXT_AVX2 inline bool Window32(const uint8_t*& in, uint16_t*& out, size_t& room) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i high = _mm256_cmpgt_epi8(zero, b);  // 80-FF
+  const __m256i leadB =
+      _mm256_and_si256(high, _mm256_cmpgt_epi8(b, _mm256_set1_epi8(static_cast<char>(0xBF))));
+  const __m256i threeUp =
+      _mm256_and_si256(high, _mm256_cmpgt_epi8(b, _mm256_set1_epi8(static_cast<char>(0xDF))));
+  const __m256i fourUp =
+      _mm256_and_si256(high, _mm256_cmpgt_epi8(b, _mm256_set1_epi8(static_cast<char>(0xEF))));
+  if (_mm256_movemask_epi8(fourUp) != 0) return false;
+  const uint64_t lead = static_cast<uint32_t>(_mm256_movemask_epi8(leadB));
+  const uint64_t three = static_cast<uint32_t>(_mm256_movemask_epi8(threeUp));
+  const uint64_t cont = static_cast<uint32_t>(_mm256_movemask_epi8(high)) & ~lead;
+  // The window ends before a sequence that runs past its 32 bytes.
+  const uint64_t overflow = ((lead << 1) | (three << 2)) >> 32;
+  const uint64_t last = 63 - static_cast<uint64_t>(__builtin_clzll(lead | 1));
+  const uint64_t width = overflow != 0 ? last : 32;
+  const uint64_t inside = (uint64_t{1} << width) - 1;
+  const uint64_t expected = ((lead & inside) << 1) | ((three & inside) << 2);
+  if ((cont & inside) != expected || (expected & ~inside) != 0) return false;
+  const uint32_t keep = static_cast<uint32_t>(~cont & inside);
+  const __m256i low6 = _mm256_set1_epi16(0x3F);
+  const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
+  const __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2));
+  const __m256i twoB = _mm256_andnot_si256(threeUp, leadB);
+  __m256i lanes[2];
+  for (int half = 0; half < 2; ++half) {
+#define WINTEXT_HALF(x) (half == 0 ? _mm256_castsi256_si128(x) : _mm256_extracti128_si256(x, 1))
+    const __m256i v = _mm256_cvtepu8_epi16(WINTEXT_HALF(b));
+    const __m256i t1 = _mm256_and_si256(_mm256_cvtepu8_epi16(WINTEXT_HALF(b1)), low6);
+    const __m256i t2 = _mm256_and_si256(_mm256_cvtepu8_epi16(WINTEXT_HALF(b2)), low6);
+    const __m256i is2 = _mm256_cvtepi8_epi16(WINTEXT_HALF(twoB));
+    const __m256i is3 = _mm256_cvtepi8_epi16(WINTEXT_HALF(threeUp));
+#undef WINTEXT_HALF
+    const __m256i value2 =
+        _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x1F)), 6), t1);
+    const __m256i value3 =
+        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(v, 12), _mm256_slli_epi16(t1, 6)), t2);
+    lanes[half] = _mm256_blendv_epi8(_mm256_blendv_epi8(v, value2, is2), value3, is3);
+  }
+  // Each group of 8 lanes gathers its kept lanes to its front; the groups are stored in turn,
+  // each over the scratch that the one before left.
+  for (int group = 0; group < 4; ++group) {
+    const uint32_t mask = keep >> (8 * group) & 0xFF;
+    const __m256i source = lanes[group >> 1];
+    const __m128i part =
+        (group & 1) == 0 ? _mm256_castsi256_si128(source) : _mm256_extracti128_si256(source, 1);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out),
+        _mm_shuffle_epi8(
+            part, _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneShuffles.shuffle[mask]))));
+    out += kLaneShuffles.count[mask];
+    room -= kLaneShuffles.count[mask];
+  }
+  in += width;
+  return true;
+}
+
 WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, const uint8_t* end,
                                                              uint16_t* out, size_t room) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
+  const uint8_t* retryWide = in;  // after a wide window fails, narrow ones for a while
   while (static_cast<size_t>(end - in) >= 16 + kTailBytes && room >= 16 + kTailRoom) {
+    if (in >= retryWide && static_cast<size_t>(end - in) >= 32 + kTailBytes &&
+        room >= 32 + kTailRoom) {
+      if (Window32(in, out, room)) continue;
+      retryWide = in + 64;
+    }
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i high = _mm_cmplt_epi8(b, zero);  // 80-FF
     const __m128i leadB =

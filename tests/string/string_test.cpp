@@ -144,6 +144,10 @@ TYPED_TEST(StringTest, ConcatenationReadsTextInsideTheBaseAndSurvivesFailure) {
     EXPECT_EQ(UnitsOf(joined.GetText()), UnitsOf(T("abcbc")));
     Str twice = base + base;
     EXPECT_EQ(UnitsOf(twice.GetText()), UnitsOf(T("abcabc")));
+    // A null string on the right spreads like a null text; an empty one shares the base.
+    Str null(static_cast<const TypeParam*>(nullptr));
+    EXPECT_EQ((base + null).GetData(), this->Null());
+    EXPECT_EQ((base + Str()).GetData(), base.GetData());
     {
       FailAllocation fail;
       Str failed = base + T("def").c_str();
