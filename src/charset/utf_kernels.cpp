@@ -444,7 +444,7 @@ WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, 
     if (in >= retryWide && static_cast<size_t>(end - in) >= 32 + kTailBytes &&
         room >= 32 + kTailRoom) {
       if (Window32(in, out, room)) continue;
-      retryWide = in + 64;
+      retryWide = in + 64;  // within the source: at least 32 + kTailBytes remain
     }
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i high = _mm_cmplt_epi8(b, zero);  // 80-FF
