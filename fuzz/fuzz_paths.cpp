@@ -69,7 +69,9 @@ class Harness {
       FUZZ_CHECK(Paths::Record(path) == nullptr);
       FUZZ_CHECK(path.GetLength() == text_.size() - 1);
       Path early = path;  // copied before the first accessor call
-      for (int step = 0; step < 24 && !in.Empty(); ++step) Step(in, path, early, answers);
+      // Long texts cost far more per step; a few steps reach their edges.
+      const int steps = path.GetLength() > 4096 ? 6 : 24;
+      for (int step = 0; step < steps && !in.Empty(); ++step) Step(in, path, early, answers);
       // A copy made before the analysis has a record of its own once asked.
       CheckAccessors(early, nullptr);
       if (Paths::Record(path) != nullptr && Paths::Record(path) == Paths::Record(early))

@@ -19,6 +19,12 @@ inline bool Low(uint32_t unit) { return (unit & 0xFC00u) == 0xDC00u; }
 
 inline size_t Smaller(size_t a, size_t b) { return a < b ? a : b; }
 
+// step elements further on, or the end if that comes first.
+template <class T>
+const T* Ahead(const T* p, const T* end, size_t step) {
+  return p + Smaller(step, static_cast<size_t>(end - p));
+}
+
 template <class Unit>
 size_t MeasureUnits(const Unit* text) {
   const Unit* p = text;
@@ -43,7 +49,7 @@ int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
       if (n >= 16 && in >= retryAscii) {
         const size_t done = kernels.asciiToUtf8(in, n, out);
         in += done, out += done, room -= done;
-        if (done < n) retryAscii = in + 16;
+        if (done < n) retryAscii = Ahead(in, end, 16);
         if (done != 0) continue;
       }
       if (room < 1) {
@@ -61,7 +67,7 @@ int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
       const bool moved = done.in != in;
       in = done.in, out = done.out;
       if (moved) continue;
-      retryBlocks = in + 8;
+      retryBlocks = Ahead(in, end, 8);
     }
     size_t taken = 1;
     if (High(code)) {
@@ -132,7 +138,7 @@ int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, size_t room) {
       if (n >= 16 && in >= retryAscii) {
         const size_t done = kernels.asciiToUtf16(in, n, out);
         in += done, out += done, room -= done;
-        if (done < n) retryAscii = in + 16;
+        if (done < n) retryAscii = Ahead(in, end, 16);
         if (done != 0) continue;
       }
     }
@@ -142,7 +148,7 @@ int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, size_t room) {
       const bool moved = done.in != in;
       in = done.in, out = done.out;
       if (moved) continue;
-      retryWindows = in + 16;
+      retryWindows = Ahead(in, end, 16);
     }
     if (first < 0x80u) {
       *out++ = static_cast<uint16_t>(first);

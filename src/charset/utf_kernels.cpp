@@ -198,11 +198,29 @@ constexpr Utf8Shuffles MakeUtf8ShufflesByMasks() {
 
 alignas(16) constexpr Utf8Shuffles kUtf8ShufflesByMasks = MakeUtf8ShufflesByMasks();
 
+// Eight units of one or two bytes, each as the 16-bit lane first | second << 8: the shuffle
+// keeps every first byte and the second bytes of the units whose bit is set in an 8-bit mask.
+constexpr Utf8Shuffles MakeTwoByteShuffles() {
+  Utf8Shuffles t{};
+  for (int mask = 0; mask < 256; ++mask) {
+    int pos = 0;
+    for (int unit = 0; unit < 8; ++unit) {
+      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * unit);
+      if ((mask >> unit & 1) != 0) t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * unit + 1);
+    }
+    t.length[mask] = static_cast<uint8_t>(pos);
+    for (int rest = pos; rest < 16; ++rest) t.shuffle[mask][rest] = 0x80;
+  }
+  return t;
+}
+
+alignas(16) constexpr Utf8Shuffles kTwoByteShuffles = MakeTwoByteShuffles();
+
 // A 4-bit mask spread to 2-bit fields: bit j to bit 2j.
 constexpr uint8_t kSpread2[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
                                   0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
 
-// Writes exactly the first length bytes of v (3 to 12), as two stores that overlap.
+// Writes exactly the first length bytes of v (3 to 16), as two stores that overlap.
 WINTEXT_AVX2 inline void StoreBytes(uint8_t* out, __m128i v, unsigned length) {
   const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   if (length >= 8) {
@@ -276,15 +294,26 @@ WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, co
       taken = 7;
       waiting = 2 << 6;  // its 2 bytes come off the last unit's count
     }
-    // Per unit: bytes first, second, last, 0 in a 32-bit lane.
+    // Per unit: bytes first, second in a 16-bit lane.
     const __m128i pair = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+    const unsigned one = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, zero)));
+    const unsigned two = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below800, zero)));
+    if (two == 0xFF) {  // one or two bytes each: one shuffle drops the second byte of ASCII
+      const unsigned wide = ~one & 0xFF;
+      const unsigned length = kTwoByteShuffles.length[wide];
+      StoreBytes(out,
+                 _mm_shuffle_epi8(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                            kTwoByteShuffles.shuffle[wide]))),
+                 length);
+      out += length, in += 8, room -= length;
+      continue;
+    }
+    // Per unit: bytes first, second, last, 0 in a 32-bit lane.
     const __m128i lo = _mm_unpacklo_epi16(pair, last);
     const __m128i hi = _mm_unpackhi_epi16(pair, last);
     // Without surrogates the two masks index the shuffles directly; with them, the bytes per
     // unit as 2-bit fields: 3, less one below 0x800, less one more below 0x80, less one for a
     // unit of a pair.
-    const unsigned one = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, zero)));
-    const unsigned two = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below800, zero)));
     const unsigned pairs = highs | lows;
     const Utf8Shuffles* table = &kUtf8ShufflesByMasks;
     unsigned index0 = (one & 15) | (two & 15) << 4;
@@ -415,7 +444,7 @@ WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, 
     if (in >= retryWide && static_cast<size_t>(end - in) >= 32 + kTailBytes &&
         room >= 32 + kTailRoom) {
       if (Window32(in, out, room)) continue;
-      retryWide = in + 64;
+      retryWide = in + 64;  // within the source: at least 32 + kTailBytes remain
     }
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i high = _mm_cmplt_epi8(b, zero);  // 80-FF
