@@ -31,17 +31,25 @@ void AssignPiece(BasicPath<Char>& piece, const Char* text) noexcept {
   piece = text;
 }
 
+// The copy itself, kept out of line: its working buffer would otherwise make every cached
+// accessor call set up a 2048-character stack frame.
+template <class Char, class Piece>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+void CopyPiece(Piece& piece, const Char* source, size_t n) noexcept {
+  Char buffer[kPieceBuffer];
+  memcpy(buffer, source, n * sizeof(Char));
+  buffer[n] = 0;
+  AssignPiece(piece, static_cast<const Char*>(buffer));
+}
+
 // Brings a cached piece in place: the n characters at source, copied once. A piece only ever
 // receives its own record's text, so a Length of n means it is there already (an empty piece
 // is never copied); a failed copy leaves the null string, whose Length of 0 asks for a retry.
 template <class Char, class Piece>
 bool FillPiece(Piece& piece, const Char* source, size_t n) noexcept {
-  if (piece.GetLength() != n && n < kPieceBuffer) {
-    Char buffer[kPieceBuffer];
-    memcpy(buffer, source, n * sizeof(Char));
-    buffer[n] = 0;
-    AssignPiece(piece, static_cast<const Char*>(buffer));
-  }
+  if (piece.GetLength() != n && n < kPieceBuffer) CopyPiece(piece, source, n);
   return piece.GetLength() == n;
 }
 
@@ -163,14 +171,21 @@ BasicPath<Char>& BasicPath<Char>::operator=(const Char* text) noexcept {
   return *this;
 }
 
+namespace {
+
+// The analysis proper: a new record for the text, or null when the text is too long for the
+// record's numbers or the record cannot be allocated. Out of line, so that the accessors' path
+// for an analysed path stays a few instructions.
 template <class Char>
-void BasicPath<Char>::AnalysePath() const noexcept {
-  if (m_info != nullptr) return;
-  const uint32_t length = m_text.GetLength();
-  if (length > kLongestAnalysed) return;  // the offsets could not describe it
-  Info* const info = Paths<Char>::NewRecord();
-  if (info == nullptr) return;
-  const Char* const t = m_text.GetText();
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+BasicPathInfo<Char>* AnalyseText(const BasicString<Char>& text) noexcept {
+  const uint32_t length = text.GetLength();
+  if (length > kLongestAnalysed) return nullptr;  // the offsets could not describe it
+  BasicPathInfo<Char>* const info = Paths<Char>::NewRecord();
+  if (info == nullptr) return nullptr;
+  const Char* const t = text.GetText();
 
   // One scan from the front: prefix, drive, root, first element.
   size_t p = PrefixLength(t);
@@ -191,7 +206,14 @@ void BasicPath<Char>::AnalysePath() const noexcept {
   }
   info->HeadLength = Offset(e);
   info->EndOffset = Offset(t[e] == kBackslash ? e + 1 : e);
-  m_info = info;
+  return info;
+}
+
+}  // namespace
+
+template <class Char>
+void BasicPath<Char>::AnalysePath() const noexcept {
+  if (m_info == nullptr) m_info = AnalyseText(m_text);
 }
 
 template <class Char>

@@ -61,20 +61,36 @@ BasicString<Char>& BasicString<Char>::operator=(const BasicString& source) noexc
   return *this;
 }
 
+namespace {
+
+// Three-way order of the Length + 1 positions of a string's text (the terminator takes part)
+// against text, as unsigned values. Stops at the first difference, so text is never read past
+// its own terminator.
 template <class Char>
-int BasicString<Char>::StringCompare(const Char* text) const noexcept {
+int ComparePositions(const Char* mine, uint32_t length, const Char* text) noexcept {
   typedef typename std::make_unsigned<Char>::type U;
-  if (text == m_data->Text) return 0;
-  if (text == nullptr) return 1;
-  const U* mine = reinterpret_cast<const U*>(m_data->Text);
-  const U* theirs = reinterpret_cast<const U*>(text);
-  // Length + 1 positions: the terminator takes part. Stops at the first difference, so text is
-  // never read past its own terminator.
-  const uint32_t positions = m_data->Length;
-  for (uint32_t i = 0; i <= positions; ++i) {
-    if (mine[i] != theirs[i]) return mine[i] > theirs[i] ? 1 : -1;
+  const U* a = reinterpret_cast<const U*>(mine);
+  const U* b = reinterpret_cast<const U*>(text);
+  for (uint32_t i = 0; i <= length; ++i) {
+    if (a[i] != b[i]) return a[i] > b[i] ? 1 : -1;
   }
   return 0;
+}
+
+// Bytes: the string's text holds no NUL before its terminator, so the C library's comparison
+// (unsigned bytes, up to the first difference or terminator) covers exactly those positions.
+inline int ComparePositions(const char* mine, uint32_t, const char* text) noexcept {
+  const int order = strcmp(mine, text);
+  return (order > 0) - (order < 0);
+}
+
+}  // namespace
+
+template <class Char>
+int BasicString<Char>::StringCompare(const Char* text) const noexcept {
+  if (text == m_data->Text) return 0;
+  if (text == nullptr) return 1;
+  return ComparePositions(m_data->Text, m_data->Length, text);
 }
 
 template class BasicString<char>;
