@@ -35,8 +35,10 @@ size_t MeasureUnits(const Unit* text) {
 // Converts count units into out, which has room bytes before the terminator. Returns 1 when
 // every unit was converted or dropped, 0 when a character did not fit; terminates either way.
 // Runs of ASCII and blocks of other characters go to the block kernels; a kernel that could not
-// take a block is not asked again before the loop has moved one block further.
-int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
+// take a block is not asked again before the loop has moved one block further. Kept out of line
+// so that the short all-ASCII calls taken in ConvertUtf16ToUtf8 need no frame of this size.
+__attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out,
+                                          size_t room) {
   const UtfKernels& kernels = SelectUtfKernels();
   const uint16_t* const end = in + count;
   const uint16_t* retryAscii = in;
@@ -120,8 +122,9 @@ int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out, size_t room) {
 // Decodes length bytes (at least one) into out, which has room units before the terminator.
 // Returns 1 when no byte is left unconverted, 0 when the destination filled up first;
 // terminates either way. Runs of ASCII and windows of short sequences go to the block kernels,
-// as above.
-int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out, size_t room) {
+// as above (and out of line for the same reason).
+__attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out,
+                                          size_t room) {
   const UtfKernels& kernels = SelectUtfKernels();
   const uint8_t* const end = in + length;
   const uint8_t* retryAscii = in;
@@ -235,6 +238,17 @@ extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int 
     return 1;
   }
   const size_t count = sourceCount == -1 ? MeasureUnits(source) : static_cast<size_t>(sourceCount);
+  // Where the whole source fits, its leading ASCII goes straight to the kernel; a source that is
+  // all ASCII (most paths and names) is done then. The rest starts at a unit of its own (an ASCII
+  // unit pairs with nothing), so converting it alone gives the same bytes and result.
+  if (count != 0 && count <= room) {
+    const size_t done = SelectUtfKernels().asciiToUtf8(source, count, out);
+    if (done == count) {
+      out[count] = 0;
+      return 1;
+    }
+    return Utf16ToUtf8(source + done, count - done, out + done, room - static_cast<uint32_t>(done));
+  }
   return Utf16ToUtf8(source, count, out, room);
 }
 
@@ -256,6 +270,17 @@ extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLeng
   if (length == 0) {
     destination[0] = 0;
     return 1;
+  }
+  // As in ConvertUtf16ToUtf8: the leading ASCII of a source that fits goes straight to the
+  // kernel, and the rest, which starts at a sequence's first byte, is converted on its own.
+  if (length <= room) {
+    const size_t done = SelectUtfKernels().asciiToUtf16(in, length, destination);
+    if (done == length) {
+      destination[length] = 0;
+      return 1;
+    }
+    return Utf8ToUtf16(in + done, length - done, destination + done,
+                       room - static_cast<uint32_t>(done));
   }
   return Utf8ToUtf16(in, length, destination, room);
 }

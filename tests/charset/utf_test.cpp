@@ -458,3 +458,46 @@ TEST_P(Utf, ToUtf16MatchesTheOracle) {
 }
 
 }  // namespace
+
+namespace {
+
+// ASCII texts of path size, alone and with one other character at every position: the short runs
+// that the kernels take in fixed overlapping blocks must hand over exactly where the ASCII ends.
+TEST_P(Utf, OneCharacterInAsciiMatchesTheOracle) {
+  const std::vector<Units> wide = {{}, {0xE9}, {0x4E2D}, {0xD83D, 0xDE00}, {0xDC00}};
+  const std::vector<Units> narrow = {
+      {}, {0xC3, 0xA9}, {0xE4, 0xB8, 0xAD}, {0xF0, 0x9F, 0x98, 0x80}, {0x80}};
+  for (size_t length : {15u, 16u, 17u, 20u, 31u, 32u, 33u, 48u, 63u, 64u, 65u, 66u, 80u, 100u, 127u,
+                        128u, 129u, 132u}) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (size_t k = 0; k < wide.size(); ++k) {
+        Units text16, text8;
+        for (size_t i = 0; i < length; ++i) text16.push_back(static_cast<unsigned>('a' + i % 26));
+        text8 = text16;
+        text16.insert(text16.begin() + static_cast<long>(at), wide[k].begin(), wide[k].end());
+        text8.insert(text8.begin() + static_cast<long>(at), narrow[k].begin(), narrow[k].end());
+        Compare<unsigned short, char>(
+            text16, static_cast<int>(text16.size()),
+            [](const unsigned short* s, int n, char* d, unsigned c) {
+              return ConvertUtf16ToUtf8(s, n, d, c, 0);
+            },
+            [](const unsigned short* s, int n, char* d, unsigned c) {
+              return wintext_oracle::ReferenceUtf16ToUtf8(s, n, d, c, 0);
+            },
+            text16.size() * 3 + 1, "one character in ASCII");
+        Compare<char, unsigned short>(
+            text8, static_cast<int>(text8.size()),
+            [](const char* s, int n, unsigned short* d, unsigned c) {
+              return ConvertUtf8ToUtf16(s, n, d, c);
+            },
+            [](const char* s, int n, unsigned short* d, unsigned c) {
+              return wintext_oracle::ReferenceUtf8ToUtf16(s, n, d, c);
+            },
+            text8.size() + 1, "one character in ASCII");
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+}  // namespace
