@@ -36,8 +36,13 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
 int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
                 int destinationCount) noexcept {
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
-  return WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWCH>(source), sourceCount, destination,
-                             destinationCount, nullptr, nullptr);
+  // A character with no byte in the ANSI code page becomes the default character "?", never a
+  // "best fit" look-alike: best fit turns U+FF3C into "\", U+FF0F and U+2215 into "/" and U+FF1A
+  // into ":", so a converted name could name another path. A UTF-8 ANSI code page takes no such
+  // flag (and has nothing to fit).
+  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  return WideCharToMultiByte(CP_ACP, flags, reinterpret_cast<LPCWCH>(source), sourceCount,
+                             destination, destinationCount, nullptr, nullptr);
 }
 
 namespace {

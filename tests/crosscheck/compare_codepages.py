@@ -6,11 +6,10 @@ tables that tools/gen_codepage_tables.py makes for the stand-ins: the three byte
 two case tables the library builds from them, every ANSI byte to UTF-16, every UTF-16 unit of
 the Basic Multilingual Plane back to ANSI, and texts with surrogates (each half a "?").
 
---platform standin: the dump must equal the model exactly (the stand-ins implement it).
---platform windows: the dump must equal the model too, except that Windows converts some
-UTF-16 characters that have no 1252 byte to a "best fit" byte where the stand-in writes "?".
-Those are counted and listed, with the ones that become ASCII punctuation that means something
-in paths, quoting or wildcards.
+Both platforms must equal the model exactly: the stand-ins implement it, and on Windows the
+library asks WideCharToMultiByte for no "best fit" bytes, so a UTF-16 character with no 1252 byte
+gives "?" there too. Best-fit bytes, if any appear, are listed with the ones that become ASCII
+punctuation that means something in paths, quoting or wildcards.
 
 Usage: compare_codepages.py --generator GEN --platform standin|windows --run PROGRAM [ARGS...]
 (the output file's name is appended to the program's arguments).
@@ -112,12 +111,10 @@ def main():
         here, there = got.get(unit, ord("?")), want.get(unit, ord("?"))
         if here == there:
             continue
-        if (args.platform == "windows" and unit not in want and isinstance(here, int)
-                and here != ord("?")):
+        if here != ord("?") and unit not in want:
             best_fit[unit] = here
-        else:
-            problems.append("[utf16_to_ansi] U+%04X: %s here, %s in the stand-ins' model"
-                            % (unit, describe(here), describe(there)))
+        problems.append("[utf16_to_ansi] U+%04X: %s here, %s in the stand-ins' model"
+                        % (unit, describe(here), describe(there)))
 
     sequences = dump["utf16_sequences_to_ansi"]
     if not sequences:
@@ -132,7 +129,7 @@ def main():
           "%d UTF-16 units with an ANSI byte" % (args.platform, len(BYTE_SECTIONS), len(got)))
     if best_fit:
         meaningful = {u: b for u, b in best_fit.items() if b in MEANINGFUL}
-        print("Windows best-fit substitutes where the stand-in writes \"?\": %d units"
+        print("best-fit substitutes where \"?\" belongs: %d units"
               % len(best_fit))
         print("  of which become meaningful ASCII punctuation: "
               + ", ".join("U+%04X->%s" % (u, chr(b)) for u, b in sorted(meaningful.items())))
