@@ -2,7 +2,7 @@
 # README's Windows command; then the installed DLL used by the consumer project, also under Wine.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get -o DPkg::Lock::Timeout=600 install -y -qq -o DPkg::Lock::Timeout=300 mingw-w64 wine wine64 >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq mingw-w64 wine wine64 >/dev/null
 fi
 cmake --preset mingw && cmake --build --preset mingw && ctest --preset mingw -j "$(nproc)"
 
