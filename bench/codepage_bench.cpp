@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code-page functions: case-insensitive and exact comparison, uppercasing, and the ANSI
 // conversions each way, on a path-sized text (ns per call) and a 4 KiB text (GB/s of input).
 // Peers: strcasecmp and strcmp (the C library's, ASCII folding only), iconv's Windows-1252

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generated inputs for the conversion benchmarks: about 1 MiB of UTF-8 (and the same text in
 // UTF-16) per kind, from a fixed seed, so that every run measures the same bytes.
 #ifndef WINTEXT_BENCH_CORPUS_H

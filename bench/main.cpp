@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark executable: every file registers its cases, then Google Benchmark runs them.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain reference conversions as a peer, compiled at -O2 (see CMakeLists.txt) and kept out
 // of line so that the benchmark measures them as they stand.
 #include "oracle/utf_reference.h"

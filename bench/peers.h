@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Out-of-line peers and the registration functions of the benchmark files.
 #ifndef WINTEXT_BENCH_PEERS_H
 #define WINTEXT_BENCH_PEERS_H

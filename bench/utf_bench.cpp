@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both UTF conversions on the generated corpora and on path-sized strings, side by side with
 // the plain reference rendering, ICU, iconv, utfcpp and a memcpy of the input.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strings, paths and the code-page functions side by side with the standard library's
 // counterparts: std::string and std::shared_ptr<std::string> for the shared string values,
 // std::filesystem::path for the paths, and a toupper loop for ANSIUpper (codepage_bench.cpp has

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `cmake --build <dir> --target docs`: the API reference from the public headers' comments, with
 # the README as its front page, into <dir>/docs/html. Only when Doxygen is found.
 find_package(Doxygen QUIET)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The version header, the install rules (headers, the shared library, a CMake package and a
 # pkg-config file) and the packages that CPack makes from them: a .deb on Linux, a .zip of the
 # DLL on Windows. The test build of the library (wintext_testhooks) is never installed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checker builds. WINTEXT_SANITIZE names the sanitizers for every target of the project
 # ("address,undefined" or "thread"); empty for an ordinary build. Errors stop the program at once.
 set(WINTEXT_SANITIZE "" CACHE STRING "Sanitizers for every target (address,undefined or thread)")

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs the cross-built test programs under Wine.
 #
 #   wine.sh setup   STATE   makes a fresh Wine prefix in a temporary folder and records it in STATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tour of wintext on built-in inputs: every part of the library, with the results printed.
 #include "demo.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the parts of the wintext demo: section headings, aligned rows, and readable forms of
 // texts (wide texts are shown through the library's own UTF-16 to UTF-8 conversion).
 #ifndef WINTEXT_EXAMPLES_DEMO_H

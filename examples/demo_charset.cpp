@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code pages: uppercasing, comparison exactly and ignoring case, and ANSI conversion each way.
 #include <wintext/charset.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths: joining, components of drive, UNC and "\\?\" paths, shortening for display.
 #include <wintext/path.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 <-> UTF-8 conversion into buffers that the caller sizes.
 #include <wintext/charset.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code-page functions against their definitions over the built case tables, and the plain
 // comparisons and the ANSI conversions against their rules. Texts live in heap blocks of exactly
 // their size, terminator included, and destinations are exactly as large as stated, so that ASan

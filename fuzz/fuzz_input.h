@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a fuzzer's input as a stream of small decisions and texts.
 #ifndef WINTEXT_FUZZ_FUZZ_INPUT_H
 #define WINTEXT_FUZZ_FUZZ_INPUT_H

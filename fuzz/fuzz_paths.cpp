@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths in both widths: analysis and every accessor, copies, joining, assignment and Truncate
 // with random limits, with allocation failures injected. Checked after every step:
 // - every pointer an accessor returns lies inside the path's text or inside its record's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strings and captions: random sequences of construction, copying, assignment, concatenation,
 // comparison and destruction over a few slots, in both widths, checked after every step against
 // a model that holds each slot's text. The buffer counts must equal the number of slots holding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 to UTF-16 and UTF-16 to UTF-8 over random bytes and units, source counts (-1 or
 // explicit), capacities and the mark flag. Sources and destinations are heap blocks of exactly
 // the stated size, so that ASan sees any access beyond them. Every result is compared with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's entry point once over each file named on the command line, without
 // libFuzzer: the committed seeds (and any crash input, once fixed) become part of the ordinary
 // test suite under every compiler and checker.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the benchmarks once and writes docs/performance.md from that one run.
 
 Every benchmark is named <case>/<peer> (the case may hold slashes, e.g. utf8to16/latin); wintext

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Code pages: the committed stand-in tables match their generator on this machine's Python, and
 # the README's demo (Release build) runs its code-page section.
 set -euo pipefail

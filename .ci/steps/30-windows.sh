@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows DLL: cross-built with MinGW-w64 and its whole test suite run under Wine, with the
 # README's Windows command; then the installed DLL used by the consumer project, also under Wine.
 set -euo pipefail

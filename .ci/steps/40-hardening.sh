@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checker builds: the unit tests under ASan+UBSan, under ThreadSanitizer and under Valgrind
 # memcheck, then every fuzz target for a bounded time. Any finding fails the step.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The benchmarks: build the bench preset and check that every benchmark runs (a short smoke run,
 # not a measurement; tools/run_benchmarks.py makes the measured run).
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install and packages: the default build installed into a temporary prefix, the consumer project
 # found through the CMake package and through pkg-config, built and run; then the .deb, its file
 # list, and the consumer again against the package's own tree; then the Windows .zip from the

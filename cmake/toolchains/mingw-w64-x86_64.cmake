@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's MinGW-w64 (package mingw-w64), run under Wine.
 #
 # The win32 thread-model compilers are used so that nothing links winpthread; the C++ and GCC

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /// @file caption.h
 /// Window captions: «first - second» as a string value.
 #ifndef WINTEXT_CAPTION_H

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /** @file charset.h
  * The plain functions: code-page uppercasing and comparison, plain comparison, and UTF-8/UTF-16
  * and ANSI/UTF-16 conversion over caller-owned arrays. They allocate nothing and own nothing.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /** @file export.h
  * The one export macro of wintext.
  *

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /// @file path.h
 /// Windows path values: joining, analysis into components, shortening for display.
 ///

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /// @file string.h
 /// Shared, reference-counted string values in two widths.
 ///

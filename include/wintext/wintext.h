@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /// @file wintext.h
 /// The whole public interface of wintext.
 #ifndef WINTEXT_WINTEXT_H

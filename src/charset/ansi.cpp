@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between the ANSI code page and UTF-16 through the platform's conversion service.
 #include <limits.h>
 #include <stddef.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two code-page case tables and their one-time build. Internal to the library; the test build
 // makes them visible to white-box tests.
 #ifndef WINTEXT_SRC_CHARSET_CASE_TABLES_H

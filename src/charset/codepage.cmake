@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Code-page case tables and comparison, ANSI code page conversion, and the platform services they
 # call: the system's on Windows, the generated stand-ins elsewhere.
 list(APPEND WINTEXT_SOURCES

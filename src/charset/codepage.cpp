@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code-page uppercasing and comparison through the two case tables, and the plain comparisons.
 #include "platform/codepage.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # UTF-8 / UTF-16 conversion.
 list(APPEND WINTEXT_SOURCES
   charset/utf.cpp

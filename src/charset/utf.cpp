@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 <-> UTF-8 conversion into caller-sized buffers, and the surrogate and mark tests.
 // Lenient by design: nothing is reported as malformed; the only failure is a full destination.
 #include <stddef.h>

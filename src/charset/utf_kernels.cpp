@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block kernels of the UTF conversions and their selection by CPU. The AVX2 kernels are
 // compiled for AVX2 function by function (the rest of the library stays at the baseline) and are
 // only ever called after cpuid and the system's saved-state mask say that AVX2 is usable.

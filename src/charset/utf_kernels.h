@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Block kernels of the UTF conversions, chosen once per process for the CPU at hand (AVX2 where
 // the CPU and the system support it, SSE2 on other x86-64, plain word-at-a-time code elsewhere).
 // The conversion loops in utf.cpp call them on runs they can take whole; each kernel converts a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own access to paths and their records, for the paths' sources and white-box
 // tests.
 #ifndef WINTEXT_SRC_PATH_ACCESS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path and PathW: sharing, joining, analysis and the component accessors. One implementation over
 // the character type, instantiated for both widths.
 #include <string.h>

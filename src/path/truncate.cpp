@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shortening a path for display: drive and root, "...", then the end of the path. Works on the
 // path's text alone; the record is neither made nor read.
 #include <string.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code-page services the character-set functions call, and the once-only guard that their
 // case tables are built under.
 //

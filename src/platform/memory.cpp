@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The counting allocator of the test build. The shipped build compiles this file to nothing.
 #if defined(WINTEXT_TEST_HOOKS)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The general-purpose allocator as the library sees it.
 //
 // The shipped library calls the C runtime's malloc and free directly (inlined here, no cost). The

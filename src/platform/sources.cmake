@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 list(APPEND WINTEXT_SOURCES
   platform/memory.cpp
 )

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-ins for the Windows code-page services, for platforms without them: Windows-1252 is the
 // ANSI code page and code page 437 the OEM code page. The tables come from
 // tools/gen_codepage_tables.py.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Controls of the test build of the library (WINTEXT_TEST_HOOKS). The shipped library has none of
 // these functions. All counters are process-wide and safe to touch from several threads.
 #ifndef WINTEXT_SRC_PLATFORM_TEST_HOOKS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows code-page services behind platform/codepage.h.
 #if defined(_WIN32)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's own access to string buffers: the static buffers, the counting rule, the sized
 // constructor and AssignText. Used by the strings, the captions and the paths; not public.
 #ifndef WINTEXT_SRC_STRING_BUFFER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinCaption and WinCaptionW: «first - second».
 #include <wintext/caption.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's entry point. Only Windows has one: elsewhere nothing runs at load.
 #if defined(_WIN32)
 

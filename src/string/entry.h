@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loader's notifications to the library, as a function that the Windows entry point calls
 // and that tests can drive with a stand-in for DisableThreadLibraryCalls.
 #ifndef WINTEXT_SRC_STRING_ENTRY_H

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 list(APPEND WINTEXT_SOURCES
   string/caption.cpp
   string/entry.cpp

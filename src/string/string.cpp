@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String and StringW: one implementation over the character type, instantiated for both widths.
 #include <wintext/string.h>
 

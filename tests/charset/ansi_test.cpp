@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between the ANSI code page and UTF-16 into caller-sized destinations.
 #include <gtest/gtest.h>
 #include <stdint.h>

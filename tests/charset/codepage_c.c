@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The code-page functions called from C. Exits with the number of failed checks. */
 #include <stdio.h>
 #include <string.h>

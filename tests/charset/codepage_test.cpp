@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code-page uppercasing and comparison, and the plain comparisons.
 #include <gtest/gtest.h>
 #include <wintext/charset.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-time build of the case tables. Each scenario runs in a fresh child process (death-test
 // machinery, re-executing the test binary), where no code-page function has been called yet.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 <-> UTF-8 conversion: the documented cases, then the library against the plain
 // rendering in tests/oracle on generated inputs. Every source and destination ends at a guard
 // page, so that reading past a source or writing past a capacity faults.

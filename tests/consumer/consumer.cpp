@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Links against an installed wintext and calls a little of each header.
 #include <stdio.h>
 #include <string.h>

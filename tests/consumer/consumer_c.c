@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The plain functions through their C header, as a C caller sees them. */
 #include <wintext/charset.h>
 #include <wintext/version.h>

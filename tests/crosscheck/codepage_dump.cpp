@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes what the platform's code-page services give, for comparison across platforms: the
 // three byte services over all 256 bytes, the library's two case tables as its first call builds
 // them, every ANSI byte converted to UTF-16, every UTF-16 unit of the Basic Multilingual Plane

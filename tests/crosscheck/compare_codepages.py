@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Compares this platform's code-page services with the stand-ins' model.
 
 Runs codepage_dump (on Windows builds through the emulator) and compares what it writes with the

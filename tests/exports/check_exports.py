@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks that a built wintext library exports exactly the expected symbols.
 
 Reads the dynamic symbol table of an ELF shared object (nm -D) or the export table of a PE DLL

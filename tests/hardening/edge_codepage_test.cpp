@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every value through the plain comparisons, after a prefix of NUL-adjacent and high values.
 #include <gtest/gtest.h>
 #include <wintext/charset.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edges of values and sizes: every character value in texts and comparisons, NUL-adjacent and
 // high values next to each other.
 #include <gtest/gtest.h>

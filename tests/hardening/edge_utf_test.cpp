@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every unit and every short byte sequence through the UTF conversions, into destinations that
 // end at a guard page, at the exact capacity the output needs and at one less.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The every-allocation failure sweep: an operation is run once for each allocation it makes,
 // with that allocation failing, and must give its failure value, leak nothing, leave its inputs
 // as they were and succeed when it is called again.

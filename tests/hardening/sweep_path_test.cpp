@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The allocation failure sweep over the operations of paths: joins, assignments, the record and
 // each cached piece, and both cases of Truncate.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The allocation failure sweep over the operations of strings and captions.
 #include <gtest/gtest.h>
 #include <wintext/caption.h>

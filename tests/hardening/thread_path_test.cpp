@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads analysing, copying, joining and shortening paths of their own at the same time.
 #include <gtest/gtest.h>
 #include <wintext/path.h>

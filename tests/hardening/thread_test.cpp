@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads using values of their own at the same time, while all of them share the static
 // buffers. Meant for the ThreadSanitizer build, where a write to shared state is reported; the
 // results are checked in every build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting several threads at the same moment.
 #ifndef WINTEXT_TESTS_HARDENING_TOGETHER_H
 #define WINTEXT_TESTS_HARDENING_TOGETHER_H

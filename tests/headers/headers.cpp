@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The public headers compile on their own in every language standard that the build names.
 #include <wintext/wintext.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain rendering of the two UTF conversions, step by step, with nothing made fast. The
 // tests and the benchmarks hold the library's conversions to these results, and the fuzzers use
 // them the same way. Same contracts as ConvertUtf16ToUtf8 and ConvertUtf8ToUtf16; header only.

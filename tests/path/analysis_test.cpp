@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path analysis: the components of a path, the record's numbers, the cached pieces and their
 // limits, failures of the record and of each piece, and texts too long for the record.
 #include <gtest/gtest.h>

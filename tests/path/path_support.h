@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the path tests.
 #ifndef WINTEXT_TESTS_PATH_PATH_SUPPORT_H
 #define WINTEXT_TESTS_PATH_PATH_SUPPORT_H

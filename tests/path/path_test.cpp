@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path values: layout, joining, copying, assignment and the release of records.
 #include <gtest/gtest.h>
 #include <wintext/path.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shortening paths for display.
 #include <gtest/gtest.h>
 #include <wintext/path.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <wintext/caption.h>
 
 #include <gtest/gtest.h>

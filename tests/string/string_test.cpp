@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <wintext/string.h>
 
 #include <gtest/gtest.h>

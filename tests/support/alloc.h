@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Allocation counting and failure injection over the test build of the library.
 #ifndef WINTEXT_TESTS_SUPPORT_ALLOC_H
 #define WINTEXT_TESTS_SUPPORT_ALLOC_H

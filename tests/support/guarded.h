@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffers that end at an inaccessible page, so that a read or write one element past the end
 // faults at once. Used for the destinations and sources of the plain functions' tests.
 #ifndef WINTEXT_TESTS_SUPPORT_GUARDED_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test texts in either width, written as narrow literals or as lists of units.
 #ifndef WINTEXT_TESTS_SUPPORT_TEXT_H
 #define WINTEXT_TESTS_SUPPORT_TEXT_H

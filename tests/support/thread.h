@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Threads for the tests: std::thread where the standard library has it, and the same small
 // interface over Win32 threads where it does not (MinGW's win32 thread model before GCC 13).
 #ifndef WINTEXT_TESTS_SUPPORT_THREAD_H

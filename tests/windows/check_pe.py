@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the headers of the built wintext.dll.
 
 - imports: only the allowed system DLLs, and each required service from its DLL;

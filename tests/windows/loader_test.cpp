@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads the shipped wintext.dll the way an application does: LoadLibrary, GetProcAddress, calls
 // through the found addresses, and the DLL's entry point called as the loader calls it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest configuration for compilers whose standard library has no std::mutex (MinGW's win32
 // thread model before GCC 13). GoogleTest's Windows build is thread-safe through its own Win32
 // primitives, except for Notification, which it builds on std::mutex and std::condition_variable;
