@@ -21,9 +21,11 @@ class BasicWinCaption : public BasicString<Char> {
   WINTEXT_API BasicWinCaption(const Char* first, const Char* second) noexcept;
 
   /// The same for `char16_t` (and 16-bit `wchar_t`) texts, for `WinCaptionW`.
-  template <class Other, class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+  template <class Other,
+            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
   BasicWinCaption(const Other* first, const Other* second) noexcept
-      : BasicWinCaption(reinterpret_cast<const Char*>(first), reinterpret_cast<const Char*>(second)) {}
+      : BasicWinCaption(reinterpret_cast<const Char*>(first),
+                        reinterpret_cast<const Char*>(second)) {}
 };
 
 typedef BasicWinCaption<char> WinCaption;             ///< 8-bit caption

@@ -55,7 +55,7 @@ struct PathAccess;
 template <class Char>
 class BasicPath {
  public:
-  typedef Char value_type;              ///< the character type
+  typedef Char value_type;               ///< the character type
   typedef BasicString<Char> StringType;  ///< the string of the same width
   typedef BasicPathInfo<Char> Info;      ///< the analysis record
 

@@ -2,8 +2,8 @@
 /// @file string.h
 /// Shared, reference-counted string values in two widths.
 ///
-/// `String` holds 8-bit characters and `StringW` 16-bit UTF-16 code units. A value is one pointer to
-/// a buffer (`StringData` / `StringDataW`) that holds a reference count, a length and the
+/// `String` holds 8-bit characters and `StringW` 16-bit UTF-16 code units. A value is one pointer
+/// to a buffer (`StringData` / `StringDataW`) that holds a reference count, a length and the
 /// characters in one heap block. Copies and assignments share the buffer and copy no characters.
 /// Two static buffers of each width stand for the empty string (`RefCount` 1, `Length` 0) and for
 /// the null string (`RefCount` 0, `Length` 0); they are never counted, written or freed.
@@ -117,7 +117,8 @@ class BasicString {
   WINTEXT_API BasicString(const Char* text) noexcept;
 
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
-  template <class Other, class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+  template <class Other,
+            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
   BasicString(const Other* text) noexcept : BasicString(reinterpret_cast<const Char*>(text)) {}
 
   /// Shares the source's buffer. Constant time; copies no characters.
@@ -166,7 +167,8 @@ class BasicString {
   /// Compares with another string's text.
   int Compare(const BasicString& other) const noexcept { return StringCompare(other.GetText()); }
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
-  template <class Other, class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+  template <class Other,
+            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
   int Compare(const Other* text) const noexcept {
     return StringCompare(reinterpret_cast<const Char*>(text));
   }

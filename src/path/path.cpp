@@ -181,7 +181,8 @@ template <class Char>
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((noinline))
 #endif
-BasicPathInfo<Char>* AnalyseText(const BasicString<Char>& text) noexcept {
+BasicPathInfo<Char>*
+AnalyseText(const BasicString<Char>& text) noexcept {
   const uint32_t length = text.GetLength();
   if (length > kLongestAnalysed) return nullptr;  // the offsets could not describe it
   BasicPathInfo<Char>* const info = Paths<Char>::NewRecord();

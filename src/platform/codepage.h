@@ -4,8 +4,9 @@
 //
 // On Windows these are the system's own services (win32_codepage.cpp): USER32 OemToCharBuffA,
 // CharUpperBuffA and CharToOemBuffA, KERNEL32 MultiByteToWideChar (CP_ACP, flags 0) and
-// WideCharToMultiByte (CP_ACP, no best-fit bytes), and InitOnceExecuteOnce. Elsewhere they are stand-ins (standin_codepage.cpp)
-// with Windows-1252 as the ANSI code page and code page 437 as the OEM code page.
+// WideCharToMultiByte (CP_ACP, no best-fit bytes), and InitOnceExecuteOnce. Elsewhere they are
+// stand-ins (standin_codepage.cpp) with Windows-1252 as the ANSI code page and code page 437 as the
+// OEM code page.
 #ifndef WINTEXT_SRC_PLATFORM_CODEPAGE_H
 #define WINTEXT_SRC_PLATFORM_CODEPAGE_H
 

@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
       continue;
     }
     fprintf(out, " ");
-    for (const char* b = bytes; *b != 0; ++b)
-      fprintf(out, "%02X", static_cast<unsigned char>(*b));
+    for (const char* b = bytes; *b != 0; ++b) fprintf(out, "%02X", static_cast<unsigned char>(*b));
     fprintf(out, "\n");
   }
   return fclose(out) == 0 ? 0 : 2;

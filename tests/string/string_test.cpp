@@ -89,18 +89,15 @@ enum class Base { kText, kEmpty, kNull };
 
 struct ConcatCase {
   Base base;
-  const char* text;  // null: a null text
+  const char* text;      // null: a null text
   const char* expected;  // null: the null string
   bool sharesBase;
 };
 
 const ConcatCase kConcatCases[] = {
-    {Base::kText, "def", "abcdef", false},
-    {Base::kText, "", "abc", true},
-    {Base::kEmpty, "def", "def", false},
-    {Base::kEmpty, "", "", true},
-    {Base::kNull, "def", nullptr, false},
-    {Base::kNull, "", nullptr, false},
+    {Base::kText, "def", "abcdef", false},  {Base::kText, "", "abc", true},
+    {Base::kEmpty, "def", "def", false},    {Base::kEmpty, "", "", true},
+    {Base::kNull, "def", nullptr, false},   {Base::kNull, "", nullptr, false},
     {Base::kText, nullptr, nullptr, false},
 };
 
@@ -109,8 +106,8 @@ TYPED_TEST(StringTest, ConcatenationTable) {
   using T = Text<TypeParam>;
   AllocationCounter counter;
   for (const ConcatCase& c : kConcatCases) {
-    SCOPED_TRACE(testing::Message() << "base " << int(c.base) << " text "
-                                    << (c.text ? c.text : "(null)"));
+    SCOPED_TRACE(testing::Message()
+                 << "base " << int(c.base) << " text " << (c.text ? c.text : "(null)"));
     Str base = c.base == Base::kText    ? Str(T("abc").c_str())
                : c.base == Base::kEmpty ? Str()
                                         : Str(static_cast<const TypeParam*>(nullptr));
@@ -279,9 +276,9 @@ struct CompareCase {
 };
 
 const CompareCase kCompareCases[] = {
-    {"abc", "abc", 0},  {"abc", "abd", -1}, {"abd", "abc", 1}, {"abc", "ab", 1},
-    {"ab", "abc", -1},  {"a", "A", 1},      {"\xE9", "e", 1},  {"", "", 0},
-    {"", "a", -1},      {"a", "", 1},       {"\x7F", "\x80", -1},
+    {"abc", "abc", 0}, {"abc", "abd", -1}, {"abd", "abc", 1},    {"abc", "ab", 1},
+    {"ab", "abc", -1}, {"a", "A", 1},      {"\xE9", "e", 1},     {"", "", 0},
+    {"", "a", -1},     {"a", "", 1},       {"\x7F", "\x80", -1},
 };
 
 TYPED_TEST(StringTest, ComparisonTable) {

@@ -30,8 +30,8 @@ class Guarded {
     const size_t dataPages = (bytes + page - 1) / page;
     mapped_ = (dataPages + 1) * page;
 #if defined(_WIN32)
-    base_ = static_cast<char*>(VirtualAlloc(nullptr, mapped_, MEM_RESERVE | MEM_COMMIT,
-                                            PAGE_READWRITE));
+    base_ = static_cast<char*>(
+        VirtualAlloc(nullptr, mapped_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     DWORD old;
     VirtualProtect(base_ + dataPages * page, page, PAGE_NOACCESS, &old);
 #else

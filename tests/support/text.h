@@ -53,8 +53,9 @@ template <class Char>
 std::vector<unsigned> UnitsOf(const Char* text) {
   std::vector<unsigned> units;
   if (text == nullptr) return units;
-  for (; *text != 0; ++text) units.push_back(static_cast<unsigned>(static_cast<
-      typename std::make_unsigned<Char>::type>(*text)));
+  for (; *text != 0; ++text)
+    units.push_back(
+        static_cast<unsigned>(static_cast<typename std::make_unsigned<Char>::type>(*text)));
   return units;
 }
 
