@@ -3,5 +3,8 @@
 list(APPEND WINTEXT_SOURCES
   charset/utf.cpp
   charset/utf_measure.cpp
-  charset/utf_kernels.cpp
+  charset/kernels/portable.cpp
+  charset/kernels/sse2.cpp
+  charset/kernels/avx2.cpp
+  charset/kernels/select.cpp
 )
