@@ -165,7 +165,8 @@ class BasicPath {
   friend BasicPath operator/(const BasicPath& base, const Char* relative) noexcept {
     return BasicPath(base, relative);
   }
-  /// Joining with a string as the relative part.
+  /// Joining with a string as the relative part. The null string has length 0 and joins as an
+  /// empty part: a copy of the base, or the null path itself onto an empty base.
   friend BasicPath operator/(const BasicPath& base, const StringType& relative) noexcept {
     return BasicPath(base, relative);
   }

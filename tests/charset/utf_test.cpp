@@ -14,6 +14,7 @@
 #include "charset/kernels/kernels.h"
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
+#include "support/kernel_levels.h"
 #include "support/utf_generator.h"
 
 namespace {
@@ -121,12 +122,10 @@ const ToUtf8Case kToUtf8[] = {
 class Utf : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!wintext::detail::UseUtfKernels(GetParam())) GTEST_SKIP() << "not on this CPU";
+    if (!wintext::detail::UseUtfKernels(GetParam()))
+      GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
   }
-  void TearDown() override {
-    for (int level = wintext::detail::kUtfAvx2; level >= 0; --level)
-      if (wintext::detail::UseUtfKernels(level)) break;
-  }
+  void TearDown() override { wintext_test::UseBestKernels(); }
 };
 
 std::string KernelName(const ::testing::TestParamInfo<int>& param) {
