@@ -51,7 +51,7 @@ struct OnceAction {
   void (*action)();
 };
 
-BOOL CALLBACK RunAction(PINIT_ONCE, PVOID parameter, PVOID*) {
+BOOL CALLBACK RunAction(PINIT_ONCE /*once*/, PVOID parameter, PVOID* /*context*/) {
   static_cast<OnceAction*>(parameter)->action();
   return TRUE;
 }
