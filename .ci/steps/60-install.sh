@@ -135,7 +135,7 @@ refuse "${dev}" "${work}/files" '\.so\.|testhooks|bin/|demo|consumer'
 # Debian's checker, every tag shown: no error; the warnings that remain are explained in the
 # README's package section.
 status=0
-lintian --fail-on error --pedantic --info --no-tag-display-limit "${runtime}" "${dev}" \
+lintian --fail-on error --pedantic --info --tag-display-limit 0 "${runtime}" "${dev}" \
   >"${work}/lintian" 2>&1 || status=$?
 grep -v '^running with root\|^N:' "${work}/lintian" || true
 [ "${status}" = 0 ] || { echo "lintian reports errors"; exit 1; }
