@@ -8,8 +8,7 @@
 #include <string.h>
 #include <wintext/charset.h>
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 
 #include "charset/utf8_tables.inc"
 
@@ -112,7 +111,8 @@ uint64_t LenientUtf8Length(const uint16_t* in, size_t count) {
 inline size_t WellFormedSequence(const uint8_t* in, size_t n) {
   const uint32_t first = in[0];
   size_t length;
-  uint32_t low = 0x80u, high = 0xBFu;
+  uint32_t low = 0x80u;
+  uint32_t high = 0xBFu;
   if (first < 0x80u) return 1;
   if (first < 0xC2u) return 0;  // a continuation byte, or the first byte of an overlong form
   if (first < 0xE0u) {
@@ -173,14 +173,13 @@ size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
 }
 
 }  // namespace
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 using namespace wintext::detail;
 
 extern "C" WINTEXT_API size_t Utf16LengthFromUtf8(const char* source,
                                                   int sourceLength) WINTEXT_NOEXCEPT {
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(source);
+  const auto* in = reinterpret_cast<const uint8_t*>(source);
   size_t length = SourceCount(in, sourceLength);
   if (length >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
     in += 3;  // the mark is skipped, as by the conversion
@@ -199,7 +198,7 @@ extern "C" WINTEXT_API size_t Utf8LengthFromUtf16(const unsigned short* source, 
 
 extern "C" WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT {
   if (source == nullptr) return sourceLength == 0 || sourceLength < -1 ? -1 : 0;
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(source);
+  const auto* in = reinterpret_cast<const uint8_t*>(source);
   const size_t length = SourceCount(in, sourceLength);
   const size_t at = FirstInvalidUtf8(in, length);
   return at == length ? -1 : static_cast<int>(at);
