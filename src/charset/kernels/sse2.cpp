@@ -165,6 +165,14 @@ WINTEXT_SSE2 inline __m128i SurrogateLanes(__m128i v) {
                          _mm_set1_epi16(static_cast<short>(0xD800)));
 }
 
+// Set bits of x, without the POPCNT instruction (nor a call into the compiler's runtime).
+inline uint32_t BitCount(uint32_t x) {
+  x -= (x >> 1) & 0x55555555u;
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return (x * 0x01010101u) >> 24;
+}
+
 // As the AVX2 kernel, 8 units a block.
 WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t Utf8LengthSse2(const uint16_t* in, size_t count,
                                                         uint64_t* bytes) {
@@ -187,8 +195,8 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t Utf8LengthSse2(const uint16_t* in, size
         const uint32_t alone = s.highs & ~(s.lows >> 2) & 0x3FFFu;
         const uint32_t ends = s.lows & (s.highs << 2);
         if ((s.highs >> 14) != 0) taken = 7, total -= 3;  // its 3 bytes come off
-        total += static_cast<uint64_t>(__builtin_popcount(paired)) / 2;
-        total -= 3 * static_cast<uint64_t>(__builtin_popcount(alone | ends) / 2);
+        total += static_cast<uint64_t>(BitCount(paired)) / 2;
+        total -= 3 * static_cast<uint64_t>(BitCount(alone | ends) / 2);
       }
       total += 3 * 8;
       at += taken;
