@@ -63,11 +63,14 @@ int CompareIgnoringCaseAvx2(const unsigned char (&table)[256], const unsigned ch
 bool CpuRunsAvx2() noexcept;
 #endif
 
-// The fastest loop on this CPU for a table that does, or does not, suit ASCII folding; the table
-// loop where no other is built.
-CompareLoop SelectCompareLoop(bool suitsFolding) noexcept;
+// The loops by name, and the fastest on this CPU for a table that does, or does not, suit ASCII
+// folding (the table loop where no other is built). CompareLoopOf gives the loop's address as the
+// library sees it (a program's own address of a library function may differ, on Windows).
+enum class CompareLoopKind { kByTable, kSse2, kAvx2 };
+CompareLoopKind SelectCompareLoop(bool suitsFolding) noexcept;
+CompareLoop CompareLoopOf(CompareLoopKind kind) noexcept;
 
-// The loop for each table, chosen by the build (SelectCompareLoop(SuitsAsciiFolding(table)))
+// The loop for each table, chosen by the build (that of SelectCompareLoop(SuitsAsciiFolding()))
 // before it sets CaseTablesBuilt.
 extern CompareLoop OemCompareLoop;
 extern CompareLoop AnsiCompareLoop;

@@ -41,8 +41,8 @@ void FillCaseTables() noexcept {
   platform::AnsiUpperInPlace(oem, 256);
   platform::AnsiToOemInPlace(oem, 256);
   platform::AnsiUpperInPlace(ansi, 256);
-  OemCompareLoop = SelectCompareLoop(SuitsAsciiFolding(OemUpperTable));
-  AnsiCompareLoop = SelectCompareLoop(SuitsAsciiFolding(AnsiUpperTable));
+  OemCompareLoop = CompareLoopOf(SelectCompareLoop(SuitsAsciiFolding(OemUpperTable)));
+  AnsiCompareLoop = CompareLoopOf(SelectCompareLoop(SuitsAsciiFolding(AnsiUpperTable)));
   CaseTablesBuilt.store(1, std::memory_order_release);
 }
 
@@ -175,13 +175,26 @@ bool CpuRunsAvx2() noexcept {
 
 #endif
 
-CompareLoop SelectCompareLoop(bool suitsFolding) noexcept {
+CompareLoopKind SelectCompareLoop(bool suitsFolding) noexcept {
 #if defined(WINTEXT_FOLD_ASCII)
-  if (suitsFolding) return CpuRunsAvx2() ? CompareIgnoringCaseAvx2 : CompareIgnoringCaseSse2;
+  if (suitsFolding) return CpuRunsAvx2() ? CompareLoopKind::kAvx2 : CompareLoopKind::kSse2;
 #else
   (void)suitsFolding;
 #endif
-  return CompareIgnoringCaseByTable;
+  return CompareLoopKind::kByTable;
+}
+
+CompareLoop CompareLoopOf(CompareLoopKind kind) noexcept {
+  switch (kind) {
+#if defined(WINTEXT_FOLD_ASCII)
+    case CompareLoopKind::kSse2:
+      return CompareIgnoringCaseSse2;
+    case CompareLoopKind::kAvx2:
+      return CompareIgnoringCaseAvx2;
+#endif
+    default:
+      return CompareIgnoringCaseByTable;
+  }
 }
 
 void BuildCaseTablesOnce() noexcept { platform::RunOnce(g_caseTablesGuard, FillCaseTables); }

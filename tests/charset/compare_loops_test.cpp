@@ -28,8 +28,8 @@ struct NamedLoop {
 std::vector<NamedLoop> FoldingLoops() {
   std::vector<NamedLoop> loops;
 #if defined(WINTEXT_FOLD_ASCII)
-  loops.push_back({"sse2", cs::CompareIgnoringCaseSse2});
-  if (cs::CpuRunsAvx2()) loops.push_back({"avx2", cs::CompareIgnoringCaseAvx2});
+  loops.push_back({"sse2", cs::CompareLoopOf(cs::CompareLoopKind::kSse2)});
+  if (cs::CpuRunsAvx2()) loops.push_back({"avx2", cs::CompareLoopOf(cs::CompareLoopKind::kAvx2)});
 #endif
   return loops;
 }
@@ -90,17 +90,19 @@ TEST(CompareLoopsTest, FoldingNeedsBothCasesOfALetterAlikeAndNoByteButZeroMapped
 
 TEST(CompareLoopsTest, BuildGivesEachTableTheLoopItsPropertyAllows) {
   BuildTables();
-  EXPECT_EQ(cs::OemCompareLoop, cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::OemUpperTable)));
-  EXPECT_EQ(cs::AnsiCompareLoop, cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::AnsiUpperTable)));
+  EXPECT_EQ(cs::OemCompareLoop,
+            cs::CompareLoopOf(cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::OemUpperTable))));
+  EXPECT_EQ(cs::AnsiCompareLoop,
+            cs::CompareLoopOf(cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::AnsiUpperTable))));
   // Both code pages here (Windows-1252 and 437, or the system's) take the faster loop.
   EXPECT_TRUE(cs::SuitsAsciiFolding(cs::OemUpperTable));
   EXPECT_TRUE(cs::SuitsAsciiFolding(cs::AnsiUpperTable));
-  EXPECT_EQ(cs::SelectCompareLoop(false), &cs::CompareIgnoringCaseByTable);
+  EXPECT_EQ(cs::SelectCompareLoop(false), cs::CompareLoopKind::kByTable);
 #if defined(WINTEXT_FOLD_ASCII)
   EXPECT_EQ(cs::SelectCompareLoop(true),
-            cs::CpuRunsAvx2() ? &cs::CompareIgnoringCaseAvx2 : &cs::CompareIgnoringCaseSse2);
+            cs::CpuRunsAvx2() ? cs::CompareLoopKind::kAvx2 : cs::CompareLoopKind::kSse2);
 #else
-  EXPECT_EQ(cs::SelectCompareLoop(true), &cs::CompareIgnoringCaseByTable);
+  EXPECT_EQ(cs::SelectCompareLoop(true), cs::CompareLoopKind::kByTable);
 #endif
 }
 
@@ -121,9 +123,10 @@ TEST(CompareLoopsTest, TableWithoutThePropertyTakesTheTableLoop) {
     AsciiCompatibleTable(table);
     table[broken.byte] = static_cast<unsigned char>(broken.entry);
     SCOPED_TRACE(broken.first);
-    const cs::CompareLoop loop = cs::SelectCompareLoop(cs::SuitsAsciiFolding(table));
+    const cs::CompareLoopKind kind = cs::SelectCompareLoop(cs::SuitsAsciiFolding(table));
     EXPECT_FALSE(cs::SuitsAsciiFolding(table));
-    EXPECT_EQ(loop, &cs::CompareIgnoringCaseByTable);
+    EXPECT_EQ(kind, cs::CompareLoopKind::kByTable);
+    const cs::CompareLoop loop = cs::CompareLoopOf(kind);
     EXPECT_EQ(loop(table, Bytes(broken.first), Bytes(broken.second)), broken.expected);
     // At the start of a 64-byte line the folding loops read the short texts in one block (near
     // a page end they would take the table for each byte).
