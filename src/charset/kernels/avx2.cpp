@@ -219,8 +219,10 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
   if (end - in < 32 || room < 96) return {in, out};
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
   if (LoneHigh16(v)) return {in, out};
+  // The bits above 0x7FF of each unit of v, and which of its units are surrogates.
+  __m256i top5 = _mm256_and_si256(v, topMask);
+  __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
   for (;;) {  // v is the block at in, and none of its first 15 units is a high surrogate alone
-    const __m256i top5 = _mm256_and_si256(v, topMask);
     const __m256i below80 = _mm256_cmpeq_epi16(
         _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m256i shifted6 = _mm256_srli_epi16(v, 6);
@@ -239,7 +241,6 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       second = _mm256_blendv_epi8(middle, last, below800);
       __m256i fewer = below800;  // units that give at most two bytes
       uint32_t waiting = 0;      // the count bits of a high surrogate in the last place
-      const __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
       if (!_mm256_testz_si256(surrogate, surrogate)) {
         const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
         const __m256i high = _mm256_cmpeq_epi16(top6, surrogates);
@@ -275,7 +276,8 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
     }
     // The next block: the scratch of this one's last piece needs its bytes.
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
-    const __m256i nextSurrogate = _mm256_cmpeq_epi16(_mm256_and_si256(next, topMask), surrogates);
+    const __m256i nextTop5 = _mm256_and_si256(next, topMask);
+    const __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
     if (!_mm256_testz_si256(nextSurrogate, nextSurrogate) && LoneHigh16(next)) break;
     const __m256i pair = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
     size_t length;
@@ -312,7 +314,7 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
     }
     in += taken, out += length, room -= length;
     if (end - in < 32 || room < 96) break;
-    v = next;
+    v = next, top5 = nextTop5, surrogate = nextSurrogate;
   }
   return {in, out};
 }
