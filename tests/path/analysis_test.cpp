@@ -76,6 +76,44 @@ const ComponentCase kComponentCases[] = {
      R"(\\?\unc\server\share)", "x"},
     {"C:/dir/file", nullptr, 'C', "/dir/file", "", "C:", "/dir/file"},
     {R"(\\\\x)", R"(\\\\)", 0, "x", "", R"(\\\\)", "x"},  // empty server and share names
+    // Near misses of "\\?\": each of its characters wrong in turn. A text that begins with two
+    // backslashes is a UNC prefix whenever a server, a share and their backslashes follow.
+    {R"(x\?\C:\dir\file)", nullptr, 0, "x", R"(?\C:\dir\file)", R"(x\?\C:\dir)", "file"},
+    {R"(\x?\C:\dir\file)", nullptr, 0, "x?", R"(C:\dir\file)", R"(\x?\C:\dir)", "file"},
+    {R"(\\x\C:\dir\file)", R"(\\x\C:\)", 0, "dir", "file", R"(\\x\C:\dir)", "file"},
+    {R"(\\?xC:\dir\file)", R"(\\?xC:\dir\)", 0, "file", "", R"(\\?xC:\dir\)", "file"},
+    {R"(\\?x\share\file)", R"(\\?x\share\)", 0, "file", "", R"(\\?x\share\)", "file"},
+    // ... and each character of "\\?\UNC\" wrong in turn.
+    {R"(x\?\UNC\server\share\dir)", nullptr, 0, "x", R"(?\UNC\server\share\dir)",
+     R"(x\?\UNC\server\share)", "dir"},
+    {R"(\x?\UNC\server\share\dir)", nullptr, 0, "x?", R"(UNC\server\share\dir)",
+     R"(\x?\UNC\server\share)", "dir"},
+    {R"(\\x\UNC\server\share\dir)", R"(\\x\UNC\)", 0, "server", R"(share\dir)",
+     R"(\\x\UNC\server\share)", "dir"},
+    {R"(\\?xUNC\server\share\dir)", R"(\\?xUNC\server\)", 0, "share", "dir",
+     R"(\\?xUNC\server\share)", "dir"},
+    {R"(\\?\xNC\server\share\dir)", R"(\\?\)", 0, "xNC", R"(server\share\dir)",
+     R"(\\?\xNC\server\share)", "dir"},
+    {R"(\\?\UxC\server\share\dir)", R"(\\?\)", 0, "UxC", R"(server\share\dir)",
+     R"(\\?\UxC\server\share)", "dir"},
+    {R"(\\?\UNx\server\share\dir)", R"(\\?\)", 0, "UNx", R"(server\share\dir)",
+     R"(\\?\UNx\server\share)", "dir"},
+    {R"(\\?\UNCxserver\share\dir)", R"(\\?\)", 0, "UNCxserver", R"(share\dir)",
+     R"(\\?\UNCxserver\share)", "dir"},
+    // The prefixes cut short at every length: no comparison reads past the terminator.
+    {R"(\\?)", nullptr, 0, "", "?", R"(\)", "?"},
+    {R"(\\?\U)", R"(\\?\)", 0, "U", "", R"(\\?\)", "U"},
+    {R"(\\?\UN)", R"(\\?\)", 0, "UN", "", R"(\\?\)", "UN"},
+    {R"(\\?\UNC\)", nullptr, 0, "", R"(?\UNC\)", R"(\\?\UNC)", ""},
+    // A server without a share, or with an empty share and nothing after it: no prefix.
+    {R"(\\server\)", nullptr, 0, "", R"(server\)", R"(\\server)", ""},
+    {R"(\\?\UNC\server)", nullptr, 0, "", R"(?\UNC\server)", R"(\\?\UNC)", "server"},
+    {R"(\\?\UNC\server\)", nullptr, 0, "", R"(?\UNC\server\)", R"(\\?\UNC\server)", ""},
+    {R"(\\?\UNC\\)", nullptr, 0, "", R"(?\UNC\\)", R"(\\?\UNC\)", ""},
+    {R"(\\?\UNC\\\x)", R"(\\?\UNC\\\)", 0, "x", "", R"(\\?\UNC\\\)", "x"},
+    // A share with nothing after it: the prefix is the whole text.
+    {R"(\\?\UNC\server\share\)", R"(\\?\UNC\server\share\)", 0, "", "", R"(\\?\UNC\server\share\)",
+     ""},
 };
 
 template <class Char>
