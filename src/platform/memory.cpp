@@ -18,7 +18,6 @@
 
 #include <atomic>
 
-#include <stdio.h>
 #include <string.h>
 
 #if defined(_WIN32)
@@ -83,6 +82,20 @@ size_t PageSize() {
 #endif
 }
 
+// Without the C runtime's stdio: the Windows DLL is linked without the start files that its
+// imported data (stderr) would need.
+[[noreturn]] void ReportAndAbort(const char* message) {
+#if defined(_WIN32)
+  DWORD written;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, static_cast<DWORD>(strlen(message)), &written,
+            nullptr);
+#else
+  ssize_t written = write(2, message, strlen(message));
+  (void)written;
+#endif
+  abort();
+}
+
 GuardHeader* HeaderOf(void* block) {
   const uintptr_t at = (reinterpret_cast<uintptr_t>(block) - sizeof(GuardHeader)) &
                        ~static_cast<uintptr_t>(alignof(GuardHeader) - 1);
@@ -136,9 +149,7 @@ void GuardedFree(void* block) {
   const unsigned char* spare = static_cast<unsigned char*>(block) + header->bytes;
   for (size_t i = 0; i < rounded - header->bytes; ++i) {
     if (spare[i] != kFillByte) {
-      fprintf(stderr, "wintext test allocator: a block of %lu bytes was written past its end\n",
-              static_cast<unsigned long>(header->bytes));
-      abort();
+      ReportAndAbort("wintext test allocator: a block was written past its end\n");
     }
   }
 #if defined(_WIN32)

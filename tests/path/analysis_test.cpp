@@ -5,9 +5,12 @@
 #include <wintext/path.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "oracle/path_reference.h"
 #include "path/path_support.h"
 
 namespace {
@@ -451,6 +454,84 @@ TYPED_TEST(AnalysisTest, TextsBeyondTheRecordsReachGetTheFailureValues) {
     ExpectHolds(shortened, Text<TypeParam>(R"(C:\...\file)"));
     const auto whole = p.Truncate(static_cast<unsigned int>(n));
     EXPECT_EQ(UnitsOf(whole.GetText()), UnitsOf(text));
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+// ---- The library against the plain rendering in tests/oracle --------------------------------
+
+// Near misses of the prefixes: each of "\\?\UNC\srv\shr\d", "\\?\C:\d\f" and "\\srv\shr\d" cut
+// at every length, and with each character replaced, dropped or doubled in turn; then every
+// sequence of up to four pieces from the characters and words that the prefix rules look at.
+std::set<std::string> NearMissPaths() {
+  std::set<std::string> out;
+  const char* const bases[] = {R"(\\?\UNC\srv\shr\d)", R"(\\?\C:\d\f)", R"(\\srv\shr\d)"};
+  const char kSubstitutes[] = {'x', '\\', '?', 'U', 'N', 'C', ':', '/', 'u'};
+  for (const std::string base : bases) {
+    for (size_t i = 0; i <= base.size(); ++i) {
+      out.insert(base.substr(0, i));
+      if (i == base.size()) break;
+      for (char c : kSubstitutes) {
+        std::string changed = base;
+        changed[i] = c;
+        out.insert(changed);
+        out.insert(base.substr(0, i) + c + base.substr(i));
+      }
+      out.insert(base.substr(0, i) + base.substr(i + 1));
+    }
+  }
+  const char* const pieces[] = {"\\", "?", "UNC", "U", "C", ":", "a", "x:"};
+  std::vector<std::string> level = {""};
+  for (int depth = 0; depth < 4; ++depth) {
+    std::vector<std::string> next;
+    for (const std::string& prefix : level)
+      for (const char* piece : pieces) next.push_back(prefix + piece);
+    out.insert(next.begin(), next.end());
+    level.swap(next);
+  }
+  return out;
+}
+
+template <class Char>
+void ExpectPiece(const Char* got, bool has, const wintext_oracle::PathUnits& want) {
+  if (!has) {
+    EXPECT_EQ(got, nullptr);
+    return;
+  }
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(UnitsOf(got), want);
+}
+
+TYPED_TEST(AnalysisTest, NearMissesOfThePrefixesAgreeWithThePlainRendering) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  const std::set<std::string> paths = NearMissPaths();
+  ASSERT_GT(paths.size(), 5000u);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(testing::Message() << "«" << path << "»");
+    const T text(path.c_str());
+    const wintext_oracle::PathUnits units = UnitsOf(text);
+    const wintext_oracle::PathLayout want = wintext_oracle::AnalysePath(units);
+    const wintext_oracle::PathAnswers answers = wintext_oracle::AnswersFor(units);
+    const P p = MakePath(text);
+    const auto* unc = p.GetPathUnc();
+    ExpectPiece(unc != nullptr ? unc->GetText() : static_cast<const TypeParam*>(nullptr),
+                answers.hasUnc, answers.unc);
+    EXPECT_EQ(unsigned(p.GetDrive()), answers.drive);
+    ExpectPiece(p.GetPathFirst(), answers.hasFirst, answers.first);
+    ExpectPiece(p.GetPathRest(), answers.hasRest, answers.rest);
+    ExpectPiece(p.GetPathHead(), answers.hasHead, answers.head);
+    ExpectPiece(p.GetPathEnd(), answers.hasEnd, answers.end);
+    const auto* r = RecordOf(p);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(size_t(r->UncLength), want.uncLength);
+    EXPECT_EQ(size_t(r->FirstOffset), want.firstOffset);
+    EXPECT_EQ(size_t(r->FirstLength), want.firstLength);
+    EXPECT_EQ(size_t(r->RestOffset), want.restOffset);
+    EXPECT_EQ(size_t(r->HeadLength), want.headLength);
+    EXPECT_EQ(size_t(r->EndOffset), want.endOffset);
+    if (this->HasFailure()) break;  // one path's report is enough
   }
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }
