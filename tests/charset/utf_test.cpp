@@ -13,6 +13,7 @@
 
 #include "charset/kernels/kernels.h"
 #include "oracle/utf_reference.h"
+#include "support/cpu_levels.h"
 #include "support/guarded.h"
 
 namespace {
@@ -139,7 +140,10 @@ const ToUtf8Case kToUtf8[] = {
 class Utf : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!wintext::detail::UseUtfKernels(GetParam())) GTEST_SKIP() << "not on this CPU";
+    // A set that this CPU can run must be there to test; only the others are skipped.
+    const bool runs = GetParam() <= wintext_test::CpuKernelLevel();
+    ASSERT_EQ(wintext::detail::UseUtfKernels(GetParam()), runs) << "kernel level " << GetParam();
+    if (!runs) GTEST_SKIP() << "not on this CPU";
   }
   void TearDown() override {
     for (int level = wintext::detail::kUtfAvx2; level >= 0; --level)
