@@ -161,8 +161,7 @@ void GuardedFree(void* block) {
 
 }  // namespace
 
-namespace wintext {
-namespace platform {
+namespace wintext::platform {
 
 void* Allocate(size_t bytes) noexcept {
   unsigned long request = g_requests.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -194,8 +193,7 @@ void Free(void* block) noexcept {
 
 uint32_t LengthLimit() noexcept { return g_lengthLimit.load(std::memory_order_relaxed); }
 
-}  // namespace platform
-}  // namespace wintext
+}  // namespace wintext::platform
 
 extern "C" {
 

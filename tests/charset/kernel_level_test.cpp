@@ -6,7 +6,7 @@
 #include <wintext/charset.h>
 
 #include "charset/kernels/kernels.h"
-#include "support/cpu_levels.h"
+#include "support/kernel_levels.h"
 
 namespace {
 
