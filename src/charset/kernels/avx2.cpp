@@ -314,28 +314,7 @@ WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, co
   return {in, out};
 }
 
-// Gathers the 16-bit lanes whose bit is set in an 8-bit mask to the front.
-struct LaneShuffles {
-  uint8_t shuffle[256][16];
-  uint8_t count[256];
-};
-
-constexpr LaneShuffles MakeLaneShuffles() {
-  LaneShuffles t{};
-  for (int mask = 0; mask < 256; ++mask) {
-    int pos = 0;
-    for (int lane = 0; lane < 8; ++lane) {
-      if ((mask >> lane & 1) == 0) continue;
-      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * lane);
-      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * lane + 1);
-    }
-    t.count[mask] = static_cast<uint8_t>(pos / 2);
-    for (int rest = pos; rest < 16; ++rest) t.shuffle[mask][rest] = 0x80;
-  }
-  return t;
-}
-
-alignas(16) constexpr LaneShuffles kLaneShuffles = MakeLaneShuffles();
+#include "charset/kernels/gather_lanes.inc"
 
 // The UTF-8 decoder takes the source in fixed blocks of 32 bytes. Each byte gets a 16-bit lane
 // holding what it decodes to if it begins a sequence; the lanes of the bytes that begin one (and
@@ -376,14 +355,15 @@ WINTEXT_AVX2 inline ByteClasses Classify(const uint8_t* in) {
   return c;
 }
 
-// The blocks keep this much source and room behind them. Every group store writes eight lanes,
-// so up to eight scratch units lie past what the kernel converted, and one more when it gives
-// back the high surrogate of a pair whose low one belongs to the next block; the caller's loop
-// writes at least nine more units before the terminator: at least nine sequences are left (each
-// at most six bytes; an incomplete last one, at most five bytes, is dropped), or, where the room
-// ends the conversion first, at least kTailRoom - 1 units fit.
-constexpr size_t kTailBytes = 6 * 9 + 5;
-constexpr size_t kTailRoom = 10;
+// The blocks keep this much source and room behind them. A group store writes eight lanes and
+// keeps at least one of them, so at most seven scratch units lie past what the kernel converted
+// (eight when it gives back a high surrogate, which also gives back a unit of room). The caller's
+// loop then writes at least eight more units before the terminator, or the terminator over the
+// last scratch unit: at least eight sequences are left (each at most six bytes; an incomplete last
+// one, at most five bytes, is dropped), or, where the room ends the conversion first, at least
+// kTailRoom - 1 units fit.
+constexpr size_t kTailBytes = 6 * 8 + 5;
+constexpr size_t kTailRoom = 8;
 
 // Decodes 16 bytes at in into 16 lanes (see above); ored into *bad: lanes of four-byte first bytes
 // whose value lies outside U+10000..U+10FFFF.
@@ -424,10 +404,11 @@ WINTEXT_AVX2 inline __m256i DecodeLanes(const uint8_t* in, __m256i* bad) {
 }
 
 WINTEXT_AVX2 inline uint16_t* StoreKept(__m128i lanes, uint32_t keep, uint16_t* out) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                   _mm_shuffle_epi8(lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                               kLaneShuffles.shuffle[keep]))));
-  return out + kLaneShuffles.count[keep];
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(out),
+      _mm_shuffle_epi8(
+          lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(kGatherLanes.shuffle[keep]))));
+  return out + kGatherLanes.count[keep];
 }
 
 WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, const uint8_t* end,
@@ -439,8 +420,8 @@ WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, 
   uint32_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
   for (;;) {
     const ByteClasses next = Classify(in + 32);
-    const uint64_t covered = uint64_t{block.lead} << 1 | uint64_t{block.lead3} << 2 |
-                             uint64_t{block.lead4} << 3;
+    const uint64_t covered =
+        uint64_t{block.lead} << 1 | uint64_t{block.lead3} << 2 | uint64_t{block.lead4} << 3;
     const uint32_t cont = block.high & ~block.lead;
     const uint32_t nextCont = next.high & ~next.lead;
     if (block.lead5 != 0 || cont != (static_cast<uint32_t>(covered) | carried) ||
