@@ -34,3 +34,12 @@ endif()
 
 # WINTEXT_TEST_WRAPPER: a command line that runs each test executable (for example valgrind).
 set(WINTEXT_TEST_WRAPPER "" CACHE STRING "Command that runs each unit-test executable")
+
+# WINTEXT_PLAIN_SCANS: find the terminators of terminated sources unit by unit. The ordinary build
+# reads the whole aligned line that holds the terminator (as the C library's string functions
+# do), which a memory checker such as Valgrind reports as reading outside the text; the valgrind
+# preset sets this. AddressSanitizer builds take the plain scan without it.
+option(WINTEXT_PLAIN_SCANS "Find terminators unit by unit (for memory checkers such as Valgrind)" OFF)
+if(WINTEXT_PLAIN_SCANS)
+  add_compile_definitions(WINTEXT_PLAIN_SCANS)
+endif()

@@ -556,6 +556,20 @@ std::vector<Units> MultiByteTexts(bool shiftsOfAll) {
       }
     }
   }
+  // Mostly ASCII with now and then a longer sequence: blocks that give nearly one unit per byte.
+  if (shiftsOfAll) {
+    const Units sparse[] = {{0xC3, 0xA9}, {0xE4, 0xB8, 0xAD}, {0xF0, 0x9F, 0x98, 0x80}};
+    for (const Units& shape : sparse) {
+      for (unsigned gap : {13u, 29u, 30u, 31u}) {
+        Units text;
+        while (text.size() < 240) {
+          text.insert(text.end(), gap, 0x61);
+          text.insert(text.end(), shape.begin(), shape.end());
+        }
+        texts.push_back(text);
+      }
+    }
+  }
   Generator generate(0x5EED32);
   for (int i = 0; i < (shiftsOfAll ? 6 : 2); ++i) texts.push_back(generate.Utf8(240, false, false));
   return texts;
@@ -587,6 +601,44 @@ TEST_P(Utf, OddByteInMultiByteBlocksMatchesTheOracle) {
         CompareToUtf16(changed, static_cast<int>(size), {size + 1, size / 2 + 7}, "one odd byte");
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// ---- Terminated sources ----------------------------------------------------------------------
+
+// Terminated texts at every offset within a 64-byte line and of every length up to a few lines,
+// with 0 units just before the text and nonzero ones just past its terminator: the destination is
+// the oracle's, untouched rest included, whatever the alignment. (Texts that end at a guard page
+// are above.)
+TEST_P(Utf, TerminatedSourcesAtEveryAlignment) {
+  alignas(64) static unsigned char storage[512];
+  unsigned short wide[300], wantWide[300];
+  char narrow[300], wantNarrow[300];
+  for (size_t offset = 0; offset < 64; ++offset) {
+    for (size_t length = 0; length <= 140; ++length) {
+      memset(storage, 0, sizeof storage);
+      for (size_t i = 0; i < length; ++i)
+        storage[offset + i] = static_cast<unsigned char>('a' + i % 26);
+      memset(storage + offset + length + 1, 'x', sizeof storage - offset - length - 1);
+      const char* text8 = reinterpret_cast<const char*>(storage + offset);
+      memset(wide, kFill, sizeof wide);
+      memset(wantWide, kFill, sizeof wantWide);
+      EXPECT_EQ(wintext_oracle::ReferenceUtf8ToUtf16(text8, kTerminated, wantWide, 300),
+                ConvertUtf8ToUtf16(text8, kTerminated, wide, 300));
+      ASSERT_EQ(0, memcmp(wantWide, wide, sizeof wide))
+          << "UTF-8 at offset " << offset << ", length " << length;
+      if (offset % 2 != 0 || 2 * (offset + length + 1) > sizeof storage) continue;
+      memset(storage, 0, sizeof storage);
+      unsigned short* text16 = reinterpret_cast<unsigned short*>(storage + offset);
+      for (size_t i = 0; i < length; ++i) text16[i] = static_cast<unsigned short>(0x100 + i);
+      for (size_t i = length + 1; 2 * (offset + i + 1) <= sizeof storage; ++i) text16[i] = 0x78;
+      memset(narrow, kFill, sizeof narrow);
+      memset(wantNarrow, kFill, sizeof wantNarrow);
+      EXPECT_EQ(wintext_oracle::ReferenceUtf16ToUtf8(text16, kTerminated, wantNarrow, 300, 0),
+                ConvertUtf16ToUtf8(text16, kTerminated, narrow, 300, 0));
+      ASSERT_EQ(0, memcmp(wantNarrow, narrow, sizeof narrow))
+          << "UTF-16 at offset " << offset << ", length " << length;
     }
   }
 }

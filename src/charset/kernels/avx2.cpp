@@ -355,15 +355,14 @@ WINTEXT_AVX2 inline ByteClasses Classify(const uint8_t* in) {
   return c;
 }
 
-// The blocks keep this much source and room behind them. A group store writes eight lanes and
-// keeps at least one of them, so at most seven scratch units lie past what the kernel converted
-// (eight when it gives back a high surrogate, which also gives back a unit of room). The caller's
-// loop then writes at least eight more units before the terminator, or the terminator over the
-// last scratch unit: at least eight sequences are left (each at most six bytes; an incomplete last
-// one, at most five bytes, is dropped), or, where the room ends the conversion first, at least
-// kTailRoom - 1 units fit.
+// A block writes only within the 32 units from where it starts (group g stores eight units at
+// most 8g units further on), so it needs 32 units of room, and what the exact loop writes until
+// the room ends covers its scratch. A group keeps at least one of its lanes, so at most seven
+// scratch units lie past what the kernel converted (eight when it gives back a high surrogate);
+// the blocks keep kTailBytes of source behind them, so that the exact loop writes at least eight
+// more units when the source ends first (each sequence is at most six bytes; an incomplete last
+// one, at most five bytes, is dropped).
 constexpr size_t kTailBytes = 6 * 8 + 5;
-constexpr size_t kTailRoom = 8;
 
 // Decodes 16 bytes at in into 16 lanes (see above); ored into *bad: lanes of four-byte first bytes
 // whose value lies outside U+10000..U+10FFFF.
@@ -413,8 +412,8 @@ WINTEXT_AVX2 inline uint16_t* StoreKept(__m128i lanes, uint32_t keep, uint16_t* 
 
 WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, const uint8_t* end,
                                                              uint16_t* out, size_t room) {
-  const uint16_t* const last = out + room;  // blocks need 32 units and kTailRoom before it
-  if (static_cast<size_t>(end - in) < 64 + kTailBytes || room < 32 + kTailRoom) return {in, out};
+  const uint16_t* const last = out + room;  // a block needs 32 units before it
+  if (static_cast<size_t>(end - in) < 64 + kTailBytes || room < 32) return {in, out};
   ByteClasses block = Classify(in);
   uint32_t carried = 0;   // bytes at the block's start that the sequence before it covers
   uint32_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
@@ -455,8 +454,7 @@ WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, 
     lowFirst = block.lead4 >> 31;
     in += 32;
     block = next;
-    if (static_cast<size_t>(end - in) < 64 + kTailBytes ||
-        static_cast<size_t>(last - out) < 32 + kTailRoom)
+    if (static_cast<size_t>(end - in) < 64 + kTailBytes || static_cast<size_t>(last - out) < 32)
       break;
   }
   // End before a sequence of its own: past the bytes that the sequence before covers, or back at
