@@ -592,15 +592,30 @@ TEST_P(Utf, OddByteInMultiByteBlocksMatchesTheOracle) {
   const unsigned odd[] = {0x00, 0x41, 0x80, 0x8F, 0x90, 0xBF, 0xC3,
                           0xE4, 0xF0, 0xF4, 0xF5, 0xF8, 0xFC};
   for (const Units& text : MultiByteTexts(false)) {
+    // One source and one destination for all the changes (each ends at a guard page).
+    Guarded<char> source = Guarded<char>::Copy(text);
     const unsigned size = static_cast<unsigned>(text.size());
+    Guarded<unsigned short> block(size + 1);
     for (size_t at = 0; at < text.size(); ++at) {
       for (unsigned value : odd) {
         if (text[at] == value) continue;
-        Units changed = text;
-        changed[at] = value;
-        CompareToUtf16(changed, static_cast<int>(size), {size + 1, size / 2 + 7}, "one odd byte");
-        if (HasFailure()) return;
+        source[at] = static_cast<char>(value);
+        for (unsigned capacity : {size + 1, size / 2 + 7}) {
+          unsigned short* destination = block.data() + (size + 1 - capacity);
+          std::vector<unsigned short> expected(capacity, kFill << 8 | kFill);
+          memset(static_cast<void*>(destination), kFill, capacity * sizeof(unsigned short));
+          const int want = wintext_oracle::ReferenceUtf8ToUtf16(
+              source.data(), static_cast<int>(size), expected.data(), capacity);
+          const int got =
+              ConvertUtf8ToUtf16(source.data(), static_cast<int>(size), destination, capacity);
+          const std::vector<unsigned short> actual(destination, destination + capacity);
+          ASSERT_TRUE(want == got && expected == actual)
+              << std::hex << value << " at " << std::dec << at << ", capacity " << capacity
+              << ": result " << got << ", want " << want << "\n  got:  " << Show(actual, 80)
+              << "\n  want: " << Show(expected, 80);
+        }
       }
+      source[at] = static_cast<char>(text[at]);
     }
   }
 }
