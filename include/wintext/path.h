@@ -1,4 +1,7 @@
 /* SPDX-License-Identifier: MIT */
+#if !defined(__cplusplus)
+#error "<wintext/path.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
+#else
 /// @file path.h
 /// Windows path values: joining, analysis into components, shortening for display.
 ///
@@ -60,18 +63,18 @@ class BasicPath {
   typedef BasicPathInfo<Char> Info;      ///< the analysis record
 
   /// The empty path: the empty string's buffer, no record. Allocates nothing.
-  BasicPath() noexcept : m_text(), m_info(0) {}
+  BasicPath() noexcept : m_text(), m_info(nullptr) {}
 
   /// A path holding a copy of the NUL-terminated text; a null text gives the null path.
-  explicit BasicPath(const Char* text) noexcept : m_text(text), m_info(0) {}
+  explicit BasicPath(const Char* text) noexcept : m_text(text), m_info(nullptr) {}
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other,
             class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
   explicit BasicPath(const Other* text) noexcept
-      : m_text(reinterpret_cast<const Char*>(text)), m_info(0) {}
+      : m_text(reinterpret_cast<const Char*>(text)), m_info(nullptr) {}
 
   /// A path sharing the string's buffer (no characters are copied).
-  explicit BasicPath(const StringType& text) noexcept : m_text(text), m_info(0) {}
+  explicit BasicPath(const StringType& text) noexcept : m_text(text), m_info(nullptr) {}
 
   /// Shares the source's buffer and, if it has one, its record.
   WINTEXT_API BasicPath(const BasicPath& source) noexcept;
@@ -162,7 +165,8 @@ class BasicPath {
   friend BasicPath operator/(const BasicPath& base, const Char* relative) noexcept {
     return BasicPath(base, relative);
   }
-  /// Joining with a string as the relative part.
+  /// Joining with a string as the relative part. The null string has length 0 and joins as an
+  /// empty part: a copy of the base, or the null path itself onto an empty base.
   friend BasicPath operator/(const BasicPath& base, const StringType& relative) noexcept {
     return BasicPath(base, relative);
   }
@@ -210,6 +214,9 @@ struct BasicPathInfo {
   int16_t UncLength;           ///< length of the prefix; 0 when there is none
   BasicString<Char> Unc;       ///< cached prefix (empty until asked)
 
+  BasicPathInfo(const BasicPathInfo&) = delete;             ///< records are shared, not copied
+  BasicPathInfo& operator=(const BasicPathInfo&) = delete;  ///< nor assigned
+
  private:
   friend struct detail::PathAccess<Char>;
   BasicPathInfo() noexcept
@@ -225,9 +232,7 @@ struct BasicPathInfo {
         Unc() {}
   // Members go in reverse order: the prefix, the head (its own record, then its buffer), then
   // the first element.
-  ~BasicPathInfo() {}
-  BasicPathInfo(const BasicPathInfo&) = delete;
-  BasicPathInfo& operator=(const BasicPathInfo&) = delete;
+  ~BasicPathInfo() = default;
 };
 
 typedef BasicPathInfo<char> PathInfo;             ///< record of a `Path`
@@ -236,3 +241,5 @@ typedef BasicPathInfo<unsigned short> PathInfoW;  ///< record of a `PathW`
 }  // namespace wintext
 
 #endif  // WINTEXT_PATH_H
+
+#endif /* __cplusplus */

@@ -11,9 +11,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Defined where the SSE2 and AVX2 sets are built (x86-64 with GCC or clang).
-#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+// Defined where the SSE2 and AVX2 sets are built (x86-64 and i686 with GCC or clang). They are
+// compiled for their instruction set function by function, so that the rest of the library stays
+// at the target's baseline, and are only called after cpuid says the CPU can run them.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define WINTEXT_UTF_KERNELS_X86 1
+#endif
+
+// Marks a kernel that a table points to. On i686 the caller's stack may be aligned to 4 bytes only
+// (32-bit Windows promises no more), so such a kernel realigns it before any vector is spilled.
+#if defined(__i386__)
+#define WINTEXT_KERNEL_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define WINTEXT_KERNEL_ENTRY
 #endif
 
 namespace wintext {
@@ -33,11 +43,15 @@ struct UtfKernels {
   // Narrows the leading units below 0x80 of in[0, n) into out[0, n), in whole blocks (or up to
   // n); returns how many units it converted. out has room for n bytes.
   size_t (*asciiToUtf8)(const uint16_t* in, size_t n, uint8_t* out);
-  // Encodes leading blocks of units that are not surrogates; stops before a block holding a
-  // surrogate or when fewer than a block's units or worst-case bytes remain. Advances *in and
-  // *out; out has room bytes. Null where no such kernel is available.
-  UtfProgress<uint16_t, uint8_t> (*bmpToUtf8)(const uint16_t* in, const uint16_t* end, uint8_t* out,
-                                              size_t room);
+  // Encodes leading blocks of units of any kind (one-, two- and three-byte characters, surrogate
+  // pairs, low surrogates on their own) as the conversion loop does. in is at a character's first
+  // unit. Stops before a block holding a high surrogate with no low one after it, and well before
+  // the end of the source and of the room (out has room bytes), leaving the last units to the
+  // caller. It may write scratch bytes just past what it converted, but never past what the
+  // caller's remaining source is sure to overwrite before the terminator. Null where no such
+  // kernel is available.
+  UtfProgress<uint16_t, uint8_t> (*multiToUtf8)(const uint16_t* in, const uint16_t* end,
+                                                uint8_t* out, size_t room);
   // Decodes leading blocks of one- to four-byte sequences in their usual shape (each first byte
   // followed by as many continuation bytes as it announces, and no others, four-byte values within
   // U+10000..U+10FFFF), where the lenient decoding is the usual one. in is at a sequence's first
