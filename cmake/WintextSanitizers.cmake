@@ -35,11 +35,10 @@ endif()
 # WINTEXT_TEST_WRAPPER: a command line that runs each test executable (for example valgrind).
 set(WINTEXT_TEST_WRAPPER "" CACHE STRING "Command that runs each unit-test executable")
 
-# WINTEXT_PLAIN_SCANS: find the terminators of terminated sources unit by unit. The ordinary build
-# reads the whole aligned line that holds the terminator (as the C library's string functions
-# do), which a memory checker such as Valgrind reports as reading outside the text; the valgrind
-# preset sets this. AddressSanitizer builds take the plain scan without it.
-option(WINTEXT_PLAIN_SCANS "Find terminators unit by unit (for memory checkers such as Valgrind)" OFF)
-if(WINTEXT_PLAIN_SCANS)
-  add_compile_definitions(WINTEXT_PLAIN_SCANS)
+# WINTEXT_PLAIN_READS: the loops that may read past a terminator (within its page) read no byte
+# past it, as a memory checker run from outside the build (Valgrind) requires; the valgrind
+# preset sets it. The sanitizer builds take the same loops by themselves.
+option(WINTEXT_PLAIN_READS "Read no byte past a terminator (for Valgrind)" OFF)
+if(WINTEXT_PLAIN_READS)
+  add_compile_definitions(WINTEXT_PLAIN_READS)
 endif()

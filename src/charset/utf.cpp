@@ -11,6 +11,7 @@
 #endif
 
 #include "charset/kernels/kernels.h"
+#include "platform/checked_reads.h"
 
 namespace wintext::detail {
 
@@ -33,16 +34,8 @@ const T* Ahead(const T* p, const T* end, size_t step) {
 // that holds a unit is read whole, bytes before the text and past its terminator included. Such a
 // line lies within one page, so the reads can fault no more than reading the text itself (the C
 // library's own string functions read the same way), but they do read outside the caller's
-// object: builds for memory checkers take the plain loop instead (AddressSanitizer is seen by the
-// compiler; a Valgrind build sets WINTEXT_PLAIN_SCANS).
-#if defined(__SANITIZE_ADDRESS__)
-#define WINTEXT_NO_LINE_SCANS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WINTEXT_NO_LINE_SCANS 1
-#endif
-#endif
-#if defined(__SSE2__) && !defined(WINTEXT_PLAIN_SCANS) && !defined(WINTEXT_NO_LINE_SCANS)
+// object: builds for memory checkers take the plain loop instead (platform/checked_reads.h).
+#if defined(__SSE2__) && !defined(WINTEXT_CHECKED_READS)
 #define WINTEXT_LINE_SCANS 1
 #endif
 
