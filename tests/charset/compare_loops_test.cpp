@@ -82,9 +82,10 @@ TEST(CompareLoopsTest, FoldingNeedsBothCasesOfALetterAlikeAndNoByteButZeroMapped
   // Both cases of a letter on another entry together still suit.
   Table both;
   memcpy(both, good, sizeof both);
-  both['i'] = both['I'] = 0xCD;
+  const int lower = 'i', upper = 'I';
+  both[lower] = both[upper] = 0xCD;
   EXPECT_TRUE(cs::SuitsAsciiFolding(both));
-  both['I'] = 'I';
+  both[upper] = 'I';
   EXPECT_FALSE(cs::SuitsAsciiFolding(both));
 }
 
