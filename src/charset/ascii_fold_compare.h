@@ -36,8 +36,11 @@ int CompareFoldingAscii(const unsigned char (&table)[256], const unsigned char* 
         b += at;
         break;
       }
-      a += Block::kSize;
-      b += Block::kSize;
+      // On to the next block boundary of the first text: after the first block its loads are
+      // aligned (a block's bytes already seen are seen again, and agreed).
+      const size_t step = Block::kSize - (reinterpret_cast<uintptr_t>(a) & (Block::kSize - 1));
+      a += step;
+      b += step;
     }
     // Equal bytes have equal entries, and the entry 0 only for the byte 0: the texts end here
     // or go on without a look at the table.

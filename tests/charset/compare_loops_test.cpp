@@ -91,10 +91,8 @@ TEST(CompareLoopsTest, FoldingNeedsBothCasesOfALetterAlikeAndNoByteButZeroMapped
 
 TEST(CompareLoopsTest, BuildGivesEachTableTheLoopItsPropertyAllows) {
   BuildTables();
-  EXPECT_EQ(cs::OemCompareLoop,
-            cs::CompareLoopOf(cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::OemUpperTable))));
-  EXPECT_EQ(cs::AnsiCompareLoop,
-            cs::CompareLoopOf(cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::AnsiUpperTable))));
+  EXPECT_EQ(cs::OemCompareKind, cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::OemUpperTable)));
+  EXPECT_EQ(cs::AnsiCompareKind, cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::AnsiUpperTable)));
   // Both code pages here (Windows-1252 and 437, or the system's) take the faster loop.
   EXPECT_TRUE(cs::SuitsAsciiFolding(cs::OemUpperTable));
   EXPECT_TRUE(cs::SuitsAsciiFolding(cs::AnsiUpperTable));
