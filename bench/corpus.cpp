@@ -111,14 +111,25 @@ const std::vector<Corpus>& Corpora() {
 const PathSet& Paths() {
   static const PathSet paths = [] {
     std::mt19937 random(4711);
-    std::uniform_int_distribution<int> length(20, 80), letter(0, 25), sep(0, 7);
+    std::uniform_int_distribution<size_t> length(PathSet::kMinLength, PathSet::kMaxLength);
+    std::uniform_int_distribution<int> letter(0, 25), pick(0, 15);
     PathSet set;
+    set.start.reserve(PathSet::kCount);
+    set.length.reserve(PathSet::kCount);
     for (size_t i = 0; i < PathSet::kCount; ++i) {
+      // A drive, then folder names of letters with an occasional digit, dot or space.
       std::string p = "C:\\";
-      const size_t n = static_cast<size_t>(length(random));
-      while (p.size() < n) p += sep(random) == 0 ? '\\' : static_cast<char>('a' + letter(random));
-      set.start[i] = set.utf8.size();
-      set.length[i] = p.size();
+      const size_t n = length(random);
+      while (p.size() < n) {
+        const int k = pick(random);
+        p += k == 0 && p.back() != '\\' ? '\\'
+             : k == 1                   ? static_cast<char>('0' + letter(random) % 10)
+             : k == 2                   ? '.'
+             : k == 3                   ? ' '
+                                        : static_cast<char>((k == 4 ? 'A' : 'a') + letter(random));
+      }
+      set.start.push_back(set.utf8.size());
+      set.length.push_back(p.size());
       set.utf8.insert(set.utf8.end(), p.begin(), p.end());
       set.utf8.push_back(0);
       set.utf16.insert(set.utf16.end(), p.begin(), p.end());

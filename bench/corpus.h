@@ -23,14 +23,18 @@ struct Corpus {
 // malformed (random bytes and random units).
 const std::vector<Corpus>& Corpora();
 
-// 256 path-like ASCII strings of 20 to 80 bytes, terminated, in both encodings, stored one
-// after another so that the set stays in the first-level cache.
+// 4,096 distinct path-like ASCII strings of 20 to 80 bytes (uniform, mean 50), terminated, in
+// both encodings, stored one after another (about 200 KiB of UTF-8, 400 KiB of UTF-16: in the
+// second-level cache, not the first). A benchmark calls once per string, in order, so that the
+// branch predictor cannot learn one length.
 struct PathSet {
-  static constexpr size_t kCount = 256;
+  static constexpr size_t kCount = 4096;
+  static constexpr size_t kMinLength = 20;
+  static constexpr size_t kMaxLength = 80;
   std::vector<char> utf8;
   std::vector<unsigned short> utf16;
-  size_t start[kCount];   // of string i, in either buffer
-  size_t length[kCount];  // without the terminator
+  std::vector<size_t> start;   // of string i, in either buffer
+  std::vector<size_t> length;  // without the terminator
 };
 const PathSet& Paths();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Both UTF conversions on the generated corpora and on path-sized strings, side by side with
-// the plain reference rendering, ICU, iconv, utfcpp and a memcpy of the input.
+// the plain reference rendering, ICU, iconv, utfcpp, a memcpy of the input and a plain copy
+// loop. The path-sized strings run with explicit counts and terminated (a count of -1).
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <string.h>
@@ -21,6 +22,15 @@ namespace {
 // units written or a nonzero token, so that nothing is optimised away.
 using ToUtf16 = size_t (*)(const char*, size_t, unsigned short*, size_t);
 using ToUtf8 = size_t (*)(const unsigned short*, size_t, char*, size_t);
+// The same for a terminated source (a count of -1): source, destination, capacity.
+using TerminatedToUtf16 = size_t (*)(const char*, unsigned short*, size_t);
+using TerminatedToUtf8 = size_t (*)(const unsigned short*, char*, size_t);
+
+size_t Utf16Length(const unsigned short* s) {
+  const unsigned short* end = s;
+  while (*end != 0) ++end;
+  return static_cast<size_t>(end - s);
+}
 
 const Iconv& IconvTo16() {
   static const Iconv cd("UTF-16LE", "UTF-8");
@@ -31,15 +41,19 @@ const Iconv& IconvTo8() {
   return cd;
 }
 
+// A peer without a terminated form of its own finds the terminator first (strlen or a loop),
+// as its callers would.
 struct Peer8 {
   const char* name;
   bool malformedToo;  // whether the peer accepts malformed input (without stopping or throwing)
   ToUtf16 run;
+  TerminatedToUtf16 runTerminated;
 };
 struct Peer16 {
   const char* name;
   bool malformedToo;
   ToUtf8 run;
+  TerminatedToUtf8 runTerminated;
 };
 
 std::vector<Peer8> PeersTo16() {
@@ -48,11 +62,17 @@ std::vector<Peer8> PeersTo16() {
        [](const char* s, size_t n, unsigned short* d, size_t c) {
          return static_cast<size_t>(
              ConvertUtf8ToUtf16(s, static_cast<int>(n), d, static_cast<unsigned>(c)));
+       },
+       [](const char* s, unsigned short* d, size_t c) {
+         return static_cast<size_t>(ConvertUtf8ToUtf16(s, -1, d, static_cast<unsigned>(c)));
        }},
       {"reference", true,
        [](const char* s, size_t n, unsigned short* d, size_t c) {
          return static_cast<size_t>(
              OracleUtf8ToUtf16(s, static_cast<int>(n), d, static_cast<unsigned>(c)));
+       },
+       [](const char* s, unsigned short* d, size_t c) {
+         return static_cast<size_t>(OracleUtf8ToUtf16(s, -1, d, static_cast<unsigned>(c)));
        }},
       {"icu_lenient", true,
        [](const char* s, size_t n, unsigned short* d, size_t c) {
@@ -60,6 +80,13 @@ std::vector<Peer8> PeersTo16() {
          int32_t written = 0;
          u_strFromUTF8Lenient(reinterpret_cast<UChar*>(d), static_cast<int32_t>(c), &written, s,
                               static_cast<int32_t>(n), &error);
+         return static_cast<size_t>(written);
+       },
+       [](const char* s, unsigned short* d, size_t c) {
+         UErrorCode error = U_ZERO_ERROR;
+         int32_t written = 0;
+         u_strFromUTF8Lenient(reinterpret_cast<UChar*>(d), static_cast<int32_t>(c), &written, s, -1,
+                              &error);
          return static_cast<size_t>(written);
        }},
       {"icu_strict", true,
@@ -69,23 +96,61 @@ std::vector<Peer8> PeersTo16() {
          u_strFromUTF8WithSub(reinterpret_cast<UChar*>(d), static_cast<int32_t>(c), &written, s,
                               static_cast<int32_t>(n), 0xFFFD, nullptr, &error);
          return static_cast<size_t>(written);
+       },
+       [](const char* s, unsigned short* d, size_t c) {
+         UErrorCode error = U_ZERO_ERROR;
+         int32_t written = 0;
+         u_strFromUTF8WithSub(reinterpret_cast<UChar*>(d), static_cast<int32_t>(c), &written, s, -1,
+                              0xFFFD, nullptr, &error);
+         return static_cast<size_t>(written);
        }},
       {"iconv", false,
        [](const char* s, size_t n, unsigned short* d, size_t c) {
          return IconvTo16().Run(s, n, d, c * 2);
+       },
+       [](const char* s, unsigned short* d, size_t c) {
+         return IconvTo16().Run(s, strlen(s) + 1, d, c * 2);
        }},
       {"utfcpp", false,
        [](const char* s, size_t n, unsigned short* d, size_t) {
          return static_cast<size_t>(utf8::utf8to16(s, s + n, d) - d);
+       },
+       [](const char* s, unsigned short* d, size_t) {
+         unsigned short* end = utf8::utf8to16(s, s + strlen(s), d);
+         *end = 0;
+         return static_cast<size_t>(end - d);
        }},
       {"utfcpp_unchecked", false,
        [](const char* s, size_t n, unsigned short* d, size_t) {
          return static_cast<size_t>(utf8::unchecked::utf8to16(s, s + n, d) - d);
+       },
+       [](const char* s, unsigned short* d, size_t) {
+         unsigned short* end = utf8::unchecked::utf8to16(s, s + strlen(s), d);
+         *end = 0;
+         return static_cast<size_t>(end - d);
        }},
+      // The floors: the input's bytes copied as they are, and a plain loop that widens each
+      // byte to a unit (correct for ASCII only).
       {"memcpy", true,
        [](const char* s, size_t n, unsigned short* d, size_t) {
          memcpy(d, s, n);
          return n;
+       },
+       [](const char* s, unsigned short* d, size_t) {
+         const size_t n = strlen(s) + 1;
+         memcpy(d, s, n);
+         return n;
+       }},
+      {"copy_loop", true,
+       [](const char* s, size_t n, unsigned short* d, size_t) {
+         for (size_t i = 0; i < n; ++i) d[i] = static_cast<unsigned char>(s[i]);
+         d[n] = 0;
+         return n;
+       },
+       [](const char* s, unsigned short* d, size_t) {
+         size_t i = 0;
+         while ((d[i] = static_cast<unsigned char>(s[i])) != 0) ++i;
+         return i;
        }},
   };
 }
@@ -96,11 +161,17 @@ std::vector<Peer16> PeersTo8() {
        [](const unsigned short* s, size_t n, char* d, size_t c) {
          return static_cast<size_t>(
              ConvertUtf16ToUtf8(s, static_cast<int>(n), d, static_cast<unsigned>(c), 0));
+       },
+       [](const unsigned short* s, char* d, size_t c) {
+         return static_cast<size_t>(ConvertUtf16ToUtf8(s, -1, d, static_cast<unsigned>(c), 0));
        }},
       {"reference", true,
        [](const unsigned short* s, size_t n, char* d, size_t c) {
          return static_cast<size_t>(
              OracleUtf16ToUtf8(s, static_cast<int>(n), d, static_cast<unsigned>(c)));
+       },
+       [](const unsigned short* s, char* d, size_t c) {
+         return static_cast<size_t>(OracleUtf16ToUtf8(s, -1, d, static_cast<unsigned>(c)));
        }},
       {"icu", false,
        [](const unsigned short* s, size_t n, char* d, size_t c) {
@@ -108,6 +179,13 @@ std::vector<Peer16> PeersTo8() {
          int32_t written = 0;
          u_strToUTF8(d, static_cast<int32_t>(c), &written, reinterpret_cast<const UChar*>(s),
                      static_cast<int32_t>(n), &error);
+         return static_cast<size_t>(written);
+       },
+       [](const unsigned short* s, char* d, size_t c) {
+         UErrorCode error = U_ZERO_ERROR;
+         int32_t written = 0;
+         u_strToUTF8(d, static_cast<int32_t>(c), &written, reinterpret_cast<const UChar*>(s), -1,
+                     &error);
          return static_cast<size_t>(written);
        }},
       {"icu_sub", true,
@@ -117,23 +195,60 @@ std::vector<Peer16> PeersTo8() {
          u_strToUTF8WithSub(d, static_cast<int32_t>(c), &written, reinterpret_cast<const UChar*>(s),
                             static_cast<int32_t>(n), 0xFFFD, nullptr, &error);
          return static_cast<size_t>(written);
+       },
+       [](const unsigned short* s, char* d, size_t c) {
+         UErrorCode error = U_ZERO_ERROR;
+         int32_t written = 0;
+         u_strToUTF8WithSub(d, static_cast<int32_t>(c), &written, reinterpret_cast<const UChar*>(s),
+                            -1, 0xFFFD, nullptr, &error);
+         return static_cast<size_t>(written);
        }},
       {"iconv", false,
        [](const unsigned short* s, size_t n, char* d, size_t c) {
          return IconvTo8().Run(s, n * 2, d, c);
+       },
+       [](const unsigned short* s, char* d, size_t c) {
+         return IconvTo8().Run(s, (Utf16Length(s) + 1) * 2, d, c);
        }},
       {"utfcpp", false,
        [](const unsigned short* s, size_t n, char* d, size_t) {
          return static_cast<size_t>(utf8::utf16to8(s, s + n, d) - d);
+       },
+       [](const unsigned short* s, char* d, size_t) {
+         char* end = utf8::utf16to8(s, s + Utf16Length(s), d);
+         *end = 0;
+         return static_cast<size_t>(end - d);
        }},
       {"utfcpp_unchecked", false,
        [](const unsigned short* s, size_t n, char* d, size_t) {
          return static_cast<size_t>(utf8::unchecked::utf16to8(s, s + n, d) - d);
+       },
+       [](const unsigned short* s, char* d, size_t) {
+         char* end = utf8::unchecked::utf16to8(s, s + Utf16Length(s), d);
+         *end = 0;
+         return static_cast<size_t>(end - d);
        }},
+      // The floors, as in the other direction: a plain loop narrows each unit to a byte.
       {"memcpy", true,
        [](const unsigned short* s, size_t n, char* d, size_t) {
          memcpy(d, s, n * 2);
          return n;
+       },
+       [](const unsigned short* s, char* d, size_t) {
+         const size_t n = Utf16Length(s) + 1;
+         memcpy(d, s, n * 2);
+         return n;
+       }},
+      {"copy_loop", true,
+       [](const unsigned short* s, size_t n, char* d, size_t) {
+         for (size_t i = 0; i < n; ++i) d[i] = static_cast<char>(s[i]);
+         d[n] = 0;
+         return n;
+       },
+       [](const unsigned short* s, char* d, size_t) {
+         size_t i = 0;
+         while ((d[i] = static_cast<char>(s[i])) != 0) ++i;
+         return i;
        }},
   };
 }
@@ -142,6 +257,7 @@ void RegisterCorpora() {
   for (const Corpus& corpus : Corpora()) {
     for (const Peer8& peer : PeersTo16()) {
       if (!corpus.wellFormed && !peer.malformedToo) continue;
+      if (strcmp(peer.name, "copy_loop") == 0) continue;  // memcpy is the floor on the corpora
       const std::string name = "utf8to16/" + corpus.name + "/" + peer.name;
       benchmark::RegisterBenchmark(name.c_str(), [&corpus, peer](benchmark::State& state) {
         std::vector<unsigned short> out(corpus.utf8.size() + 1);
@@ -155,6 +271,7 @@ void RegisterCorpora() {
     }
     for (const Peer16& peer : PeersTo8()) {
       if (!corpus.wellFormed && !peer.malformedToo) continue;
+      if (strcmp(peer.name, "copy_loop") == 0) continue;
       const std::string name = "utf16to8/" + corpus.name + "/" + peer.name;
       benchmark::RegisterBenchmark(name.c_str(), [&corpus, peer](benchmark::State& state) {
         std::vector<char> out(corpus.utf16.size() * 3 + 1);
@@ -169,35 +286,63 @@ void RegisterCorpora() {
   }
 }
 
-// One call per iteration, cycling through the path-sized strings.
+// One call per iteration, through the path-sized strings in order, into a 260-unit buffer (the
+// size of a Windows path buffer); the figure is ns per call. "path" passes each string's
+// count, "path_terminated" a count of -1.
+constexpr size_t kPathBuffer = 260;
+
 void RegisterPaths() {
   for (const Peer8& peer : PeersTo16()) {
-    const std::string name = std::string("utf8to16/path/") + peer.name;
-    benchmark::RegisterBenchmark(name.c_str(), [peer](benchmark::State& state) {
-      const PathSet& paths = Paths();
-      unsigned short out[128];
-      size_t i = 0;
-      for (auto _ : state) {
-        const size_t k = i++ % PathSet::kCount;
-        benchmark::DoNotOptimize(
-            peer.run(paths.utf8.data() + paths.start[k], paths.length[k], out, 128));
-        benchmark::ClobberMemory();
-      }
-    });
+    benchmark::RegisterBenchmark(
+        (std::string("utf8to16/path/") + peer.name).c_str(), [peer](benchmark::State& state) {
+          const PathSet& paths = Paths();
+          unsigned short out[kPathBuffer];
+          size_t k = 0;
+          for (auto _ : state) {
+            benchmark::DoNotOptimize(
+                peer.run(paths.utf8.data() + paths.start[k], paths.length[k], out, kPathBuffer));
+            benchmark::ClobberMemory();
+            k = (k + 1) % PathSet::kCount;
+          }
+        });
+    benchmark::RegisterBenchmark((std::string("utf8to16/path_terminated/") + peer.name).c_str(),
+                                 [peer](benchmark::State& state) {
+                                   const PathSet& paths = Paths();
+                                   unsigned short out[kPathBuffer];
+                                   size_t k = 0;
+                                   for (auto _ : state) {
+                                     benchmark::DoNotOptimize(peer.runTerminated(
+                                         paths.utf8.data() + paths.start[k], out, kPathBuffer));
+                                     benchmark::ClobberMemory();
+                                     k = (k + 1) % PathSet::kCount;
+                                   }
+                                 });
   }
   for (const Peer16& peer : PeersTo8()) {
-    const std::string name = std::string("utf16to8/path/") + peer.name;
-    benchmark::RegisterBenchmark(name.c_str(), [peer](benchmark::State& state) {
-      const PathSet& paths = Paths();
-      char out[256];
-      size_t i = 0;
-      for (auto _ : state) {
-        const size_t k = i++ % PathSet::kCount;
-        benchmark::DoNotOptimize(
-            peer.run(paths.utf16.data() + paths.start[k], paths.length[k], out, 256));
-        benchmark::ClobberMemory();
-      }
-    });
+    benchmark::RegisterBenchmark(
+        (std::string("utf16to8/path/") + peer.name).c_str(), [peer](benchmark::State& state) {
+          const PathSet& paths = Paths();
+          char out[kPathBuffer];
+          size_t k = 0;
+          for (auto _ : state) {
+            benchmark::DoNotOptimize(
+                peer.run(paths.utf16.data() + paths.start[k], paths.length[k], out, kPathBuffer));
+            benchmark::ClobberMemory();
+            k = (k + 1) % PathSet::kCount;
+          }
+        });
+    benchmark::RegisterBenchmark((std::string("utf16to8/path_terminated/") + peer.name).c_str(),
+                                 [peer](benchmark::State& state) {
+                                   const PathSet& paths = Paths();
+                                   char out[kPathBuffer];
+                                   size_t k = 0;
+                                   for (auto _ : state) {
+                                     benchmark::DoNotOptimize(peer.runTerminated(
+                                         paths.utf16.data() + paths.start[k], out, kPathBuffer));
+                                     benchmark::ClobberMemory();
+                                     k = (k + 1) % PathSet::kCount;
+                                   }
+                                 });
   }
 }
 

@@ -1,4 +1,7 @@
 /* SPDX-License-Identifier: MIT */
+#if !defined(__cplusplus)
+#error "<wintext/caption.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
+#else
 /// @file caption.h
 /// Window captions: «first - second» as a string value.
 #ifndef WINTEXT_CAPTION_H
@@ -34,3 +37,5 @@ typedef BasicWinCaption<unsigned short> WinCaptionW;  ///< 16-bit caption
 }  // namespace wintext
 
 #endif  // WINTEXT_CAPTION_H
+
+#endif /* __cplusplus */

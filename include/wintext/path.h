@@ -1,4 +1,7 @@
 /* SPDX-License-Identifier: MIT */
+#if !defined(__cplusplus)
+#error "<wintext/path.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
+#else
 /// @file path.h
 /// Windows path values: joining, analysis into components, shortening for display.
 ///
@@ -60,18 +63,18 @@ class BasicPath {
   typedef BasicPathInfo<Char> Info;      ///< the analysis record
 
   /// The empty path: the empty string's buffer, no record. Allocates nothing.
-  BasicPath() noexcept : m_text(), m_info(0) {}
+  BasicPath() noexcept : m_text(), m_info(nullptr) {}
 
   /// A path holding a copy of the NUL-terminated text; a null text gives the null path.
-  explicit BasicPath(const Char* text) noexcept : m_text(text), m_info(0) {}
+  explicit BasicPath(const Char* text) noexcept : m_text(text), m_info(nullptr) {}
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other,
             class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
   explicit BasicPath(const Other* text) noexcept
-      : m_text(reinterpret_cast<const Char*>(text)), m_info(0) {}
+      : m_text(reinterpret_cast<const Char*>(text)), m_info(nullptr) {}
 
   /// A path sharing the string's buffer (no characters are copied).
-  explicit BasicPath(const StringType& text) noexcept : m_text(text), m_info(0) {}
+  explicit BasicPath(const StringType& text) noexcept : m_text(text), m_info(nullptr) {}
 
   /// Shares the source's buffer and, if it has one, its record.
   WINTEXT_API BasicPath(const BasicPath& source) noexcept;
@@ -236,3 +239,5 @@ typedef BasicPathInfo<unsigned short> PathInfoW;  ///< record of a `PathW`
 }  // namespace wintext
 
 #endif  // WINTEXT_PATH_H
+
+#endif /* __cplusplus */

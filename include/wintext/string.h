@@ -1,4 +1,7 @@
 /* SPDX-License-Identifier: MIT */
+#if !defined(__cplusplus)
+#error "<wintext/string.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
+#else
 /// @file string.h
 /// Shared, reference-counted string values in two widths.
 ///
@@ -91,10 +94,10 @@ struct ViewChar<unsigned short> {
 /// One side of a comparison operator: a string value or a NUL-terminated text.
 template <class Char>
 struct TextRef {
-  TextRef(const BasicString<Char>& s) noexcept : string(&s), text(0) {}
-  TextRef(const Char* t) noexcept : string(0), text(t) {}
+  TextRef(const BasicString<Char>& s) noexcept : string(&s), text(nullptr) {}
+  TextRef(const Char* t) noexcept : string(nullptr), text(t) {}
   template <class Other, class = typename EnableIf<IsAltChar<Char, Other>::value>::type>
-  TextRef(const Other* t) noexcept : string(0), text(reinterpret_cast<const Char*>(t)) {}
+  TextRef(const Other* t) noexcept : string(nullptr), text(reinterpret_cast<const Char*>(t)) {}
   const BasicString<Char>* string;
   const Char* text;
 };
@@ -186,11 +189,10 @@ class BasicString {
   friend BasicString operator+(const BasicString& base, const Char* text) noexcept {
     return BasicString(base, text);
   }
-  /// Concatenation with another string's text.
   /// Concatenation of two strings. The null string on either side gives the null string, so a
   /// failure earlier in a chain of concatenations is never lost.
   friend BasicString operator+(const BasicString& base, const BasicString& text) noexcept {
-    return BasicString(base, text.IsNull() ? static_cast<const Char*>(0) : text.GetText());
+    return BasicString(base, text.IsNull() ? nullptr : text.GetText());
   }
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other>
@@ -237,7 +239,8 @@ class BasicString {
   WINTEXT_API int StringCompare(const Char* text) const noexcept;
 
   static int Order(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
-    if (a.string != 0) return a.string->StringCompare(b.string != 0 ? b.string->GetText() : b.text);
+    if (a.string != nullptr)
+      return a.string->StringCompare(b.string != nullptr ? b.string->GetText() : b.text);
     return -b.string->StringCompare(a.text);
   }
 
@@ -260,9 +263,15 @@ struct hash<wintext::BasicString<Char> > {
       h ^= static_cast<uint64_t>(text[i]);
       h *= 1099511628211ull;
     }
+#if defined(SIZE_MAX) && defined(UINT64_MAX) && SIZE_MAX >= UINT64_MAX
+    return h;  // size_t holds all 64 bits
+#else
     return static_cast<size_t>(h);
+#endif
   }
 };
 }  // namespace std
 
 #endif  // WINTEXT_STRING_H
+
+#endif /* __cplusplus */

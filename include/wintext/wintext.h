@@ -1,4 +1,7 @@
 /* SPDX-License-Identifier: MIT */
+#if !defined(__cplusplus)
+#error "<wintext/wintext.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
+#else
 /// @file wintext.h
 /// The whole public interface of wintext.
 #ifndef WINTEXT_WINTEXT_H
@@ -11,3 +14,5 @@
 #include <wintext/version.h>
 
 #endif  // WINTEXT_WINTEXT_H
+
+#endif /* __cplusplus */

@@ -6,7 +6,7 @@
 #include <string.h>
 #include <wintext/charset.h>
 
-#include "charset/utf_kernels.h"
+#include "charset/kernels/kernels.h"
 
 namespace wintext {
 namespace detail {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/utf_kernels.h"
+#include "charset/kernels/kernels.h"
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
 

@@ -1,101 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The block kernels of the UTF conversions and their selection by CPU. The AVX2 kernels are
-// compiled for AVX2 function by function (the rest of the library stays at the baseline) and are
-// only ever called after cpuid and the system's saved-state mask say that AVX2 is usable.
-#include "charset/utf_kernels.h"
+// The AVX2 kernels. They are compiled for AVX2 function by function (the rest of the library stays
+// at the baseline) and are only ever called after cpuid and the system's saved-state mask say that
+// AVX2 is usable.
+#include "charset/kernels/kernels.h"
+
+#if WINTEXT_UTF_KERNELS_X86
 
 #include <string.h>
 
-#include <atomic>
-
-#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
-#define WINTEXT_UTF_X86 1
-#include <cpuid.h>
-#include <immintrin.h>
-#endif
+#include "charset/kernels/sse2_blocks.h"
 
 namespace wintext {
 namespace detail {
 namespace {
-
-// ---- Portable: eight bytes (four units) at a time -----------------------------------------
-
-size_t AsciiToUtf16Portable(const uint8_t* in, size_t n, uint16_t* out) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    memcpy(&word, in + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) break;
-    for (size_t j = 0; j < 8; ++j) out[i + j] = in[i + j];
-  }
-  return i;
-}
-
-size_t AsciiToUtf8Portable(const uint16_t* in, size_t n, uint8_t* out) {
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint64_t word;
-    memcpy(&word, in + i, 8);
-    if ((word & 0xFF80FF80FF80FF80ull) != 0) break;
-    for (size_t j = 0; j < 4; ++j) out[i + j] = static_cast<uint8_t>(in[i + j]);
-  }
-  return i;
-}
-
-const UtfKernels kPortable = {AsciiToUtf16Portable, AsciiToUtf8Portable, nullptr, nullptr};
-
-#if WINTEXT_UTF_X86
-
-// ---- SSE2 (the x86-64 baseline): sixteen at a time -----------------------------------------
-
-inline bool AsciiBlock(const uint8_t* in) {
-  return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in))) == 0;
-}
-
-inline void WidenBlock(const uint8_t* in, uint16_t* out) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-}
-
-// Sixteen units below 0x80 packed into out; false (nothing written) if any is not.
-inline bool NarrowBlock(const uint16_t* in, uint8_t* out) {
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
-  const __m128i high =
-      _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(static_cast<short>(0xFF80)));
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
-  return true;
-}
-
-// The last bytes of a run of n >= 16 go in one block that overlaps bytes already converted:
-// those are ASCII, sit at the same offsets and get the same values again.
-size_t AsciiToUtf16Sse2(const uint8_t* in, size_t n, uint16_t* out) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    if (!AsciiBlock(in + i)) return i;
-    WidenBlock(in + i, out + i);
-  }
-  if (i < n && n >= 16 && AsciiBlock(in + n - 16)) {
-    WidenBlock(in + n - 16, out + n - 16);
-    return n;
-  }
-  return i;
-}
-
-size_t AsciiToUtf8Sse2(const uint16_t* in, size_t n, uint8_t* out) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    if (!NarrowBlock(in + i, out + i)) return i;
-  if (i < n && n >= 16 && NarrowBlock(in + n - 16, out + n - 16)) return n;
-  return i;
-}
-
-const UtfKernels kSse2 = {AsciiToUtf16Sse2, AsciiToUtf8Sse2, nullptr, nullptr};
-
-// ---- AVX2 ----------------------------------------------------------------------------------
 
 #define WINTEXT_AVX2 __attribute__((target("avx2")))
 
@@ -592,52 +509,16 @@ WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, 
   return {in, out};
 }
 
-const UtfKernels kAvx2 = {AsciiToUtf16Avx2, AsciiToUtf8Avx2, BmpToUtf8Avx2, MultiToUtf16Avx2};
-
-// AVX2 is usable when the CPU has it and the system saves the YMM state (OSXSAVE, XCR0).
-bool CpuHasAvx2() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
-  if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-  unsigned xcr0 = 0, xcr0High = 0;
-  __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
-  if ((xcr0 & 6u) != 6u) return false;
-  if (__get_cpuid_max(0, nullptr) < 7) return false;
-  __cpuid_count(7, 0, a, b, c, d);
-  return (b & bit_AVX2) != 0;
-}
-
-int BestLevel() { return CpuHasAvx2() ? kUtfAvx2 : kUtfSse2; }
-
-const UtfKernels* const kLevels[] = {&kPortable, &kSse2, &kAvx2};
-
-#else
-
-int BestLevel() { return kUtfPortable; }
-
-const UtfKernels* const kLevels[] = {&kPortable};
-
-#endif
-
-// Plain loads and stores of one pointer: a race between first calls stores the same value.
-std::atomic<const UtfKernels*> selected{nullptr};
-
 }  // namespace
 
-const UtfKernels& SelectUtfKernels() {
-  const UtfKernels* kernels = selected.load(std::memory_order_relaxed);
-  if (kernels == nullptr) {
-    kernels = kLevels[BestLevel()];
-    selected.store(kernels, std::memory_order_relaxed);
-  }
-  return *kernels;
-}
-
-bool UseUtfKernels(int level) {
-  if (level < 0 || level > BestLevel()) return false;
-  selected.store(kLevels[level], std::memory_order_relaxed);
-  return true;
-}
+const UtfKernels kAvx2Kernels = {
+    AsciiToUtf16Avx2,  // asciiToUtf16
+    AsciiToUtf8Avx2,   // asciiToUtf8
+    BmpToUtf8Avx2,     // bmpToUtf8
+    MultiToUtf16Avx2,  // multiToUtf16
+};
 
 }  // namespace detail
 }  // namespace wintext
+
+#endif  // WINTEXT_UTF_KERNELS_X86

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
-// Block kernels of the UTF conversions, chosen once per process for the CPU at hand (AVX2 where
-// the CPU and the system support it, SSE2 on other x86-64, plain word-at-a-time code elsewhere).
-// The conversion loops in utf.cpp call them on runs they can take whole; each kernel converts a
-// prefix of what it is given and says how much, and never writes past the room it is given.
-#ifndef WINTEXT_SRC_CHARSET_UTF_KERNELS_H
-#define WINTEXT_SRC_CHARSET_UTF_KERNELS_H
+// The block kernels of the UTF conversions: one table of entry points per instruction set, chosen
+// once per process for the CPU at hand (AVX2 where the CPU and the system support it, SSE2 on other
+// x86, plain word-at-a-time code elsewhere). Each set lives in a file of its own beside this one
+// (portable.cpp, sse2.cpp, avx2.cpp) and select.cpp makes the choice. The conversion loops in
+// utf.cpp call the kernels on runs they can take whole; each kernel converts a prefix of what it is
+// given and says how much, and never writes past the room it is given.
+#ifndef WINTEXT_SRC_CHARSET_KERNELS_KERNELS_H
+#define WINTEXT_SRC_CHARSET_KERNELS_KERNELS_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+// Defined where the SSE2 and AVX2 sets are built (x86-64 with GCC or clang).
+#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+#define WINTEXT_UTF_KERNELS_X86 1
+#endif
 
 namespace wintext {
 namespace detail {
@@ -50,7 +57,14 @@ const UtfKernels& SelectUtfKernels();
 enum UtfKernelLevel { kUtfPortable = 0, kUtfSse2 = 1, kUtfAvx2 = 2 };
 bool UseUtfKernels(int level);
 
+// The sets, one per file; select.cpp picks one.
+extern const UtfKernels kPortableKernels;
+#if WINTEXT_UTF_KERNELS_X86
+extern const UtfKernels kSse2Kernels;
+extern const UtfKernels kAvx2Kernels;
+#endif
+
 }  // namespace detail
 }  // namespace wintext
 
-#endif  // WINTEXT_SRC_CHARSET_UTF_KERNELS_H
+#endif  // WINTEXT_SRC_CHARSET_KERNELS_KERNELS_H
