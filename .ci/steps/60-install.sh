@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Install and packages: the default build installed into a temporary prefix, the consumer project
 # found through the CMake package and through pkg-config, built and run; then the .deb, its file
-# list, and the consumer again against the package's own tree; then the Windows .zip from the
-# mingw build, its file list, and the consumer cross-built against it and run under Wine.
+# list, and the consumer again against the package's own tree; then the Windows .zips from the
+# mingw (win64) and mingw-i686 (win32) builds, their file lists, and the consumer cross-built
+# against each and run under Wine.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev mingw-w64 wine wine64 unzip >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev mingw-w64 wine wine64 wine32:i386 unzip >/dev/null
 fi
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
@@ -68,15 +69,20 @@ dpkg-deb -x "${deb}" "${work}/deb"
 consumer deb-cmake-package "${work}/deb/usr"
 consumer deb-pkg-config "${work}/deb/usr" -DWINTEXT_CONSUMER_PKGCONFIG=ON
 
-echo "--- Windows .zip"
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw --target wintext
-rm -f build/mingw/wintext-*.zip
-(cd build/mingw && cpack -G ZIP >/dev/null)
-zip=$(ls build/mingw/wintext-*-win64.zip)
-top=$(basename "${zip}" .zip)
-unzip -Z1 "${zip}" | sed "s|^${top}/||; /\/$/d" | sort >"${work}/files"
-cat >"${work}/expected" <<'LIST'
+# windows_zip <preset> <toolchain file> <architecture>: the .zip of that build, its name and file
+# list, and the consumer cross-built against it and run under Wine.
+windows_zip() {
+  local preset=$1 toolchain=$2 arch=$3
+  echo "--- Windows .zip: ${preset}"
+  cmake --preset "${preset}" >/dev/null
+  cmake --build --preset "${preset}" --target wintext
+  rm -f "build/${preset}"/wintext-*.zip
+  (cd "build/${preset}" && cpack -G ZIP >/dev/null)
+  local zip top
+  zip=$(ls "build/${preset}"/wintext-*-"${arch}".zip)
+  top=$(basename "${zip}" .zip)
+  unzip -Z1 "${zip}" | sed "s|^${top}/||; /\/$/d" | sort >"${work}/files"
+  cat >"${work}/expected" <<'LIST'
 bin/wintext.dll
 lib/libwintext.dll.a
 include/wintext/export.h
@@ -91,18 +97,21 @@ lib/cmake/wintext/wintextConfigVersion.cmake
 lib/cmake/wintext/wintextTargets.cmake
 lib/pkgconfig/wintext.pc
 LIST
-check_files "${zip}" "${work}/expected"
-if grep -E 'testhooks|\.exe$' "${work}/files"; then
-  echo "unexpected files in ${zip}"
-  exit 1
-fi
-echo "${zip}: $(wc -l <"${work}/files") files, all expected ones present"
+  check_files "${zip}" "${work}/expected"
+  if grep -E 'testhooks|\.exe$' "${work}/files"; then
+    echo "unexpected files in ${zip}"
+    exit 1
+  fi
+  echo "${zip}: $(wc -l <"${work}/files") files, all expected ones present"
 
-echo "--- consumer: Windows, cross-built against the .zip, run under Wine"
-unzip -q "${zip}" -d "${work}/zip"
-# The toolchain keeps package searches inside the MinGW root: name the package's folder directly.
-cmake -S tests/consumer -B "${work}/windows" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="${PWD}/cmake/toolchains/mingw-w64-x86_64.cmake" \
-  -Dwintext_DIR="${work}/zip/${top}/lib/cmake/wintext" >/dev/null
-cmake --build "${work}/windows" >/dev/null
-cmake/wine.sh run /dev/null "${work}/windows/consumer.exe"
+  echo "--- consumer: Windows, cross-built against ${top}.zip, run under Wine"
+  unzip -q "${zip}" -d "${work}/zip-${preset}"
+  # The toolchain keeps package searches inside the MinGW root: name the package's folder directly.
+  cmake -S tests/consumer -B "${work}/windows-${preset}" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="${PWD}/cmake/toolchains/${toolchain}" \
+    -Dwintext_DIR="${work}/zip-${preset}/${top}/lib/cmake/wintext" >/dev/null
+  cmake --build "${work}/windows-${preset}" >/dev/null
+  cmake/wine.sh run /dev/null "${work}/windows-${preset}/consumer.exe"
+}
+windows_zip mingw mingw-w64-x86_64.cmake win64
+windows_zip mingw-i686 mingw-w64-i686.cmake win32

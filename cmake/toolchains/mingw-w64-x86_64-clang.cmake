@@ -27,8 +27,9 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "${link_flags}")
 # clang 14 ignores -static-libstdc++ for MinGW targets: -static links every library from its
 # archive instead (the system DLLs' import libraries are archives too).
 set(WINTEXT_MINGW_STATIC_RUNTIME -static)
-# The binary tools that the build's checks read the DLL with.
-foreach(tool nm objdump ar ranlib)
+# The binary tools that the build's checks read the DLL with (they read GNU objdump's output);
+# CMake finds the LLVM ones for the rest.
+foreach(tool nm objdump)
   string(TOUPPER ${tool} name)
   set(CMAKE_${name} /usr/bin/${WINTEXT_MINGW_TRIPLE}-${tool})
 endforeach()
