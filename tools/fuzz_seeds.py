@@ -58,6 +58,18 @@ seed("fuzz_utf", "8to16-mark-and-overlong",
 seed("fuzz_utf", "8to16-incomplete-tight-room", b"\x00\x11\x04" + bytes([0x41, 0xF0, 0x9F, 0x98, 0x80, 0xC3]))
 
 
+# fuzz_utf_measure: a direction byte (odd: UTF-16), a flags byte (low nibble 0: null source;
+# 0x10: count -1; 0x20: the mark), then the source; see fuzz/fuzz_utf_measure.cpp.
+seed("fuzz_utf_measure", "8-lenient-and-strict",
+     b"\x00\x01" + bytes([0x61, 0xC0, 0xAF, 0xC3, 0x5C, 0xEF, 0xFF, 0xFF, 0xED, 0xA0, 0x80,
+                         0xF4, 0x90, 0x80, 0x80, 0xF0, 0x9F, 0x98, 0x80, 0xE2, 0x82]))
+seed("fuzz_utf_measure", "8-mark-and-ascii-words",
+     b"\x00\x11" + b"\xEF\xBB\xBF" + b"abcdefghijklmnop" + "é€".encode("utf-8"))
+seed("fuzz_utf_measure", "16-pairs-and-lone-surrogates",
+     b"\x01\x21" + utf16(0x41, 0x42, 0x43, 0x44, 0xD83D, 0xDE00, 0xDC00, 0xD800, 0x41, 0x7FF, 0xD800))
+seed("fuzz_utf_measure", "16-terminated-empty-with-mark", b"\x01\x31" + utf16(0))
+
+
 # fuzz_codepage: a selector byte (0 OEM, 1 ANSI, 2 plain comparisons, 3 and 4 the ANSI
 # conversions), then texts and flags; see fuzz/fuzz_codepage.cpp.
 seed("fuzz_codepage", "oem-folded", b"\x00" + text("abc\x81\x94") + text("ABC\x9a\x99") + b"\x02")

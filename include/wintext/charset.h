@@ -11,7 +11,17 @@
 #ifndef WINTEXT_CHARSET_H
 #define WINTEXT_CHARSET_H
 
+#include <stddef.h>
 #include <wintext/export.h>
+
+/* WINTEXT_NOEXCEPT: noexcept when compiled as C++ (no plain function throws), nothing in C. It
+ * changes no symbol: the functions keep their C names. */
+#if defined(__cplusplus) && \
+    (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
+#define WINTEXT_NOEXCEPT noexcept
+#else
+#define WINTEXT_NOEXCEPT
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -63,6 +73,45 @@ WINTEXT_API int IsUtf8BOM(const char* bytes);
 WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit);
 /** 1 for a unit in DC00-DFFF, else 0. */
 WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit);
+
+/* Sizing and validation. Counts as in the conversions: -1 means up to the terminator, a count
+ * below -1 names no units, and nothing is read beyond the count. They allocate nothing.
+ *
+ * The lengths follow the conversions' lenient rules exactly (the same dropped surrogates and
+ * final sequence, the same U+FFFD), so a destination of length + 1 receives the whole converted
+ * text and its terminator; the lengths count no terminator. Worst cases: at most sourceLength
+ * units from UTF-8 (each byte gives at most one unit), at most 3 * sourceCount bytes from UTF-16
+ * (a unit gives at most three bytes, a pair four), plus 3 for the mark.
+ *
+ * The validators follow Unicode's definition of well-formed text, which the conversions do not
+ * apply: they decode "\xC0\xAF" to "/" and let a first byte take an ASCII byte after it, so
+ * text that must be checked (for separators, say) is checked with them before converting. */
+
+/** 16-bit units that ConvertUtf8ToUtf16 writes for the whole source, terminator not counted: a
+ *  leading byte-order mark is skipped, and an incomplete final sequence is dropped. A null source
+ *  gives 0. The one case where a destination of exactly length + 1 units gives the whole text
+ *  but the result 0: a source that ends in an incomplete sequence, because the conversion tests
+ *  for room before it drops that sequence; with length + 2 units the result is 1 there too. The
+ *  result is at most the source's length in bytes. */
+WINTEXT_API size_t Utf16LengthFromUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT;
+/** Bytes that ConvertUtf16ToUtf8 writes for the whole source, terminator not counted, with the
+ *  mark's 3 bytes when writeBom is nonzero. An unpaired high surrogate is dropped; a null source
+ *  gives 0 (3 with the mark). A destination of length + 1 bytes gets the whole text with result
+ *  1; the conversion writes the mark only into 5 bytes or more, so an empty text with the mark
+ *  (length 3) needs 5. The result is at most 3 * sourceCount + 3 (where size_t has 32 bits, a
+ *  result that does not fit is SIZE_MAX). */
+WINTEXT_API size_t Utf8LengthFromUtf16(const unsigned short* source, int sourceCount,
+                                       int writeBom) WINTEXT_NOEXCEPT;
+/** -1 when the source is well-formed UTF-8 (no overlong form, no surrogate, nothing above
+ *  U+10FFFF, no truncated sequence, no stray continuation byte), else the offset of the first
+ *  byte of the first ill-formed sequence. A leading byte-order mark is well-formed. An empty
+ *  source (length 0, or below -1) gives -1; a null source with a length of -1 or above 0 gives 0:
+ *  it is not reported as well-formed. */
+WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT;
+/** -1 when the source holds no unpaired surrogate, else the offset of the first one (a high
+ *  surrogate not followed by a low one, or a low one not preceded by a high one). Empty and null
+ *  sources as FindInvalidUtf8. */
+WINTEXT_API int FindInvalidUtf16(const unsigned short* source, int sourceCount) WINTEXT_NOEXCEPT;
 
 /* ANSI code page conversion, through the system's service (MultiByteToWideChar and
  * WideCharToMultiByte with CP_ACP on Windows). A capacity of 0 (or below) writes nothing and

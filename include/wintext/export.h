@@ -24,4 +24,9 @@
 #define WINTEXT_API
 #endif
 
+/** @def WINTEXT_API
+ * Marks a function or member that the library exports: dllexport while the DLL is built and
+ * dllimport for its callers on Windows, default visibility elsewhere, and nothing for a static
+ * build. */
+
 #endif /* WINTEXT_EXPORT_H */

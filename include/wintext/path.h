@@ -165,7 +165,8 @@ class BasicPath {
   friend BasicPath operator/(const BasicPath& base, const Char* relative) noexcept {
     return BasicPath(base, relative);
   }
-  /// Joining with a string as the relative part.
+  /// Joining with a string as the relative part. The null string has length 0 and joins as an
+  /// empty part: a copy of the base, or the null path itself onto an empty base.
   friend BasicPath operator/(const BasicPath& base, const StringType& relative) noexcept {
     return BasicPath(base, relative);
   }
@@ -213,6 +214,9 @@ struct BasicPathInfo {
   int16_t UncLength;           ///< length of the prefix; 0 when there is none
   BasicString<Char> Unc;       ///< cached prefix (empty until asked)
 
+  BasicPathInfo(const BasicPathInfo&) = delete;             ///< records are shared, not copied
+  BasicPathInfo& operator=(const BasicPathInfo&) = delete;  ///< nor assigned
+
  private:
   friend struct detail::PathAccess<Char>;
   BasicPathInfo() noexcept
@@ -228,9 +232,7 @@ struct BasicPathInfo {
         Unc() {}
   // Members go in reverse order: the prefix, the head (its own record, then its buffer), then
   // the first element.
-  ~BasicPathInfo() {}
-  BasicPathInfo(const BasicPathInfo&) = delete;
-  BasicPathInfo& operator=(const BasicPathInfo&) = delete;
+  ~BasicPathInfo() = default;
 };
 
 typedef BasicPathInfo<char> PathInfo;             ///< record of a `Path`

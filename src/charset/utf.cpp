@@ -8,8 +8,7 @@
 
 #include "charset/kernels/kernels.h"
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 
 #include "charset/utf8_tables.inc"
 
@@ -198,8 +197,7 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
 }
 
 }  // namespace
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 using namespace wintext::detail;
 
@@ -220,7 +218,7 @@ extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int 
                                               char* destination, unsigned int destinationSize,
                                               int writeBom) {
   if (destinationSize == 0) return sourceCount == 0 ? 1 : 0;
-  uint8_t* out = reinterpret_cast<uint8_t*>(destination);
+  auto* out = reinterpret_cast<uint8_t*>(destination);
   uint32_t room = destinationSize - 1;
   if (writeBom != 0) {
     if (destinationSize >= 5) {
@@ -262,7 +260,7 @@ extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLeng
     destination[0] = 0;
     return 1;
   }
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(source);
+  const auto* in = reinterpret_cast<const uint8_t*>(source);
   size_t length = sourceLength == -1 ? strlen(source) : static_cast<size_t>(sourceLength);
   if (length >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
     in += 3;

@@ -1,5 +1,5 @@
 /* SPDX-License-Identifier: MIT */
-/* The code-page functions called from C. Exits with the number of failed checks. */
+/* The plain functions called from C. Exits with the number of failed checks. */
 #include <stdio.h>
 #include <string.h>
 #include <wintext/charset.h>
@@ -30,5 +30,9 @@ int main(void) {
   Check(ConvertMbToUtf16("abc", wide, 8) == 1 && wide[0] == 'a' && wide[3] == 0,
         "ConvertMbToUtf16");
   Check(ConvertUtf16ToMb(wideAbc, narrow, 3) == 0 && narrow[2] == 0, "ConvertUtf16ToMb");
+  Check(Utf16LengthFromUtf8("a\xC3\xA9\xF0\x9F\x98\x80", -1) == 4, "Utf16LengthFromUtf8");
+  Check(Utf8LengthFromUtf16(wideAbc, 2, 1) == 5, "Utf8LengthFromUtf16");
+  Check(FindInvalidUtf8("a\xC0\xAF", -1) == 1, "FindInvalidUtf8");
+  Check(FindInvalidUtf16(wideAbc, -1) == -1, "FindInvalidUtf16");
   return failures;
 }

@@ -14,9 +14,12 @@
 #include "charset/kernels/kernels.h"
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
+#include "support/kernel_levels.h"
+#include "support/utf_generator.h"
 
 namespace {
 
+using wintext_test::Generator;
 using wintext_test::Guarded;
 using Units = std::vector<unsigned>;
 
@@ -119,12 +122,10 @@ const ToUtf8Case kToUtf8[] = {
 class Utf : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!wintext::detail::UseUtfKernels(GetParam())) GTEST_SKIP() << "not on this CPU";
+    if (!wintext::detail::UseUtfKernels(GetParam()))
+      GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
   }
-  void TearDown() override {
-    for (int level = wintext::detail::kUtfAvx2; level >= 0; --level)
-      if (wintext::detail::UseUtfKernels(level)) break;
-  }
+  void TearDown() override { wintext_test::UseBestKernels(); }
 };
 
 std::string KernelName(const ::testing::TestParamInfo<int>& param) {
@@ -256,99 +257,6 @@ TEST(Surrogates, RangeBoundaries) {
 }
 
 // ---- The library against the oracle ----------------------------------------------------------
-
-// Generated texts: mixtures weighted towards what real text and broken text look like.
-class Generator {
- public:
-  explicit Generator(uint32_t seed) : random_(seed) {}
-
-  unsigned Below(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(random_); }
-
-  // UTF-16: runs of one kind of character at a time (ASCII, two-, three- and four-byte
-  // characters, and for malformed text lone surrogates of either kind), so that both long
-  // blocks of one kind and every mixture of kinds at block edges occur.
-  Units Utf16(size_t length, bool malformed, bool zeros) {
-    Units units;
-    while (units.size() < length) {
-      const unsigned kind = Below(malformed ? 5 : 4);
-      const unsigned run = Below(3) == 0 ? 1 + Below(40) : 1 + Below(4);
-      for (unsigned i = 0; i < run && units.size() < length; ++i) {
-        switch (kind) {
-          case 0:
-            units.push_back(zeros && Below(30) == 0 ? 0 : 0x01 + Below(0x7F));
-            break;
-          case 1:
-            units.push_back(0x80 + Below(0x780));
-            break;
-          case 2: {
-            unsigned u = 0x800 + Below(0xF800);
-            if (u >= 0xD800 && u <= 0xDFFF) u -= 0x800;
-            units.push_back(u);
-            break;
-          }
-          case 3:
-            units.push_back(0xD800 + Below(0x400));
-            units.push_back(0xDC00 + Below(0x400));
-            break;
-          default:
-            units.push_back(0xD800 + Below(0x800));
-            break;
-        }
-      }
-    }
-    units.resize(length);  // may cut a pair: the final high surrogate is then dropped
-    return units;
-  }
-
-  // UTF-8: well-formed text from Utf16, or bytes of every kind including over-long and
-  // out-of-range sequences, stray continuation bytes and zeros.
-  Units Utf8(size_t length, bool malformed, bool zeros) {
-    Units bytes;
-    if (!malformed) {
-      for (unsigned u : Encode(Utf16(length, false, zeros))) bytes.push_back(u);
-    } else {
-      // Runs of ASCII, of random bytes, and of sequences in the usual shape whose first byte
-      // may announce anything (over-long forms, surrogates, values past U+10FFFF, five and
-      // six bytes), now and then with a byte out of place.
-      while (bytes.size() < length) {
-        const unsigned kind = Below(3);
-        const unsigned run = Below(3) == 0 ? 1 + Below(30) : 1 + Below(4);
-        for (unsigned i = 0; i < run; ++i) {
-          if (kind == 0) {
-            bytes.push_back(Below(0x80));
-          } else if (kind == 1) {
-            bytes.push_back(Below(0x100));
-          } else {
-            const unsigned first = 0xC0 + Below(0x40);
-            bytes.push_back(first);
-            const unsigned trailing = wintext_oracle::TrailingBytes(static_cast<uint8_t>(first));
-            for (unsigned j = 0; j < trailing; ++j)
-              bytes.push_back(Below(16) == 0 ? Below(0x100) : 0x80 + Below(0x40));
-          }
-        }
-      }
-    }
-    bytes.resize(length);
-    if (!zeros)
-      for (unsigned& b : bytes)
-        if (b == 0) b = 0x30;
-    return bytes;
-  }
-
- private:
-  static Units Encode(const Units& units) {
-    std::vector<unsigned short> wide(units.begin(), units.end());
-    std::vector<char> bytes(wide.size() * 3 + 1);
-    wintext_oracle::ReferenceUtf16ToUtf8(wide.data(), static_cast<int>(wide.size()), bytes.data(),
-                                         static_cast<unsigned>(bytes.size()), 0);
-    Units out;
-    for (size_t i = 0; i < bytes.size() && bytes[i] != 0; ++i)
-      out.push_back(static_cast<unsigned char>(bytes[i]));
-    return out;
-  }
-
-  std::mt19937 random_;
-};
 
 // Lengths that cross 16-, 32- and 64-byte blocks, then a few long ones.
 std::vector<size_t> Lengths() {

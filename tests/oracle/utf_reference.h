@@ -7,7 +7,10 @@
 #ifndef WINTEXT_TESTS_ORACLE_UTF_REFERENCE_H
 #define WINTEXT_TESTS_ORACLE_UTF_REFERENCE_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include <vector>
 
 namespace wintext_oracle {
 
@@ -141,6 +144,33 @@ inline int ReferenceUtf8ToUtf16(const char* source, int sourceLength, unsigned s
   }
   destination[out] = 0;
   return result;
+}
+
+// How many units (terminator excluded) a reference conversion writes into capacity units: it runs
+// into two destinations filled differently, and the first unit where they differ was not
+// written. The output may hold 0 units of its own, so the terminator cannot tell.
+template <class To, class Convert>
+size_t WrittenLength(size_t capacity, Convert convert) {
+  std::vector<To> a(capacity, static_cast<To>(0x5A5A)), b(capacity, static_cast<To>(0xA5A5));
+  convert(a.data(), static_cast<unsigned>(capacity));
+  convert(b.data(), static_cast<unsigned>(capacity));
+  size_t written = 0;
+  while (written < capacity && a[written] == b[written]) ++written;
+  return written - 1;
+}
+
+// What ConvertUtf8ToUtf16 writes for the whole of a source of at most maxBytes bytes, and
+// ConvertUtf16ToUtf8 for a source of at most maxUnits units: the lengths' reference.
+inline size_t ReferenceUtf16Length(const char* source, int sourceLength, size_t maxBytes) {
+  return WrittenLength<unsigned short>(maxBytes + 2, [&](unsigned short* d, unsigned c) {
+    return ReferenceUtf8ToUtf16(source, sourceLength, d, c);
+  });
+}
+inline size_t ReferenceUtf8Length(const unsigned short* source, int sourceCount, int writeBom,
+                                  size_t maxUnits) {
+  return WrittenLength<char>(3 * maxUnits + 5, [&](char* d, unsigned c) {
+    return ReferenceUtf16ToUtf8(source, sourceCount, d, c, writeBom);
+  });
 }
 
 }  // namespace wintext_oracle

@@ -182,6 +182,24 @@ TYPED_TEST(PathTest, NullInputsOfAJoin) {
   const P fromString = nullBase / x;
   EXPECT_EQ(fromString.GetData(), x.GetData());
   EXPECT_EQ((nullBase / T("").c_str()).GetData(), EmptyBuffer<TypeParam>());
+
+  // A null string as the relative part has length 0: joined onto a base it gives a copy of the
+  // base (its buffer and its record), as an empty part does; onto an empty or a null base it
+  // is taken as the result itself, which is then the null path.
+  const Str nullString(none);
+  ASSERT_TRUE(nullString.IsNull());
+  const P analysed = MakePath(T(R"(C:\dir\file)"));
+  ASSERT_NE(analysed.GetPathRest(), nullptr);
+  AllocationCounter counter;
+  const P copy = analysed / nullString;
+  EXPECT_EQ(copy.GetData(), analysed.GetData());
+  EXPECT_EQ(RecordOf(copy), RecordOf(analysed));
+  EXPECT_EQ(counter.Requests(), 0u);
+  for (const P& emptyBase : {nullBase, P()}) {
+    const P joined = emptyBase / nullString;
+    EXPECT_EQ(joined.GetData(), NullBuffer<TypeParam>());
+    EXPECT_EQ(RecordOf(joined), nullptr);
+  }
 }
 
 TYPED_TEST(PathTest, AFailedJoinGivesTheNullPathAndTheNextOneSucceeds) {

@@ -62,7 +62,8 @@ WINTEXT_AVX2 inline bool NarrowGroup(const uint16_t* in, size_t n, size_t base, 
   return true;
 }
 
-WINTEXT_AVX2 size_t AsciiToUtf16Avx2(const uint8_t* in, size_t n, uint16_t* out) {
+WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx2(const uint8_t* in, size_t n,
+                                                          uint16_t* out) {
   if (n >= 16 && n <= 128 && WidenGroup(in, n, 0, out)) {
     if (n <= 64) return n;
     return WidenGroup(in, n, 64, out) ? n : 64;
@@ -113,7 +114,8 @@ WINTEXT_AVX2 inline bool NarrowBlock32(const uint16_t* in, uint8_t* out) {
 }
 
 // Short runs as in AsciiToUtf16Avx2.
-WINTEXT_AVX2 size_t AsciiToUtf8Avx2(const uint16_t* in, size_t n, uint8_t* out) {
+WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Avx2(const uint16_t* in, size_t n,
+                                                         uint8_t* out) {
   if (n >= 16 && n <= 128 && NarrowGroup(in, n, 0, out)) {
     if (n <= 64) return n;
     return NarrowGroup(in, n, 64, out) ? n : 64;
@@ -216,8 +218,10 @@ WINTEXT_AVX2 inline void StoreBytes(uint8_t* out, __m128i v, unsigned length) {
 // Blocks of 8 units: any mixture of units below 0x10000 that are not surrogates and of whole
 // surrogate pairs; a high surrogate in the last place waits for the next block. A block with a
 // surrogate out of place ends the kernel.
-WINTEXT_AVX2 UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in, const uint16_t* end,
-                                                          uint8_t* out, size_t room) {
+WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in,
+                                                                               const uint16_t* end,
+                                                                               uint8_t* out,
+                                                                               size_t room) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
   const __m128i c80 = _mm_set1_epi16(0x80);
@@ -408,8 +412,8 @@ WINTEXT_AVX2 inline bool Window32(const uint8_t*& in, uint16_t*& out, size_t& ro
   return true;
 }
 
-WINTEXT_AVX2 UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(const uint8_t* in, const uint8_t* end,
-                                                             uint16_t* out, size_t room) {
+WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(
+    const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
   const uint8_t* retryWide = in;  // after a wide window fails, narrow ones for a while

@@ -11,9 +11,19 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Defined where the SSE2 and AVX2 sets are built (x86-64 with GCC or clang).
-#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__))
+// Defined where the SSE2 and AVX2 sets are built (x86-64 and i686 with GCC or clang). They are
+// compiled for their instruction set function by function, so that the rest of the library stays
+// at the target's baseline, and are only called after cpuid says the CPU can run them.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define WINTEXT_UTF_KERNELS_X86 1
+#endif
+
+// Marks a kernel that a table points to. On i686 the caller's stack may be aligned to 4 bytes only
+// (32-bit Windows promises no more), so such a kernel realigns it before any vector is spilled.
+#if defined(__i386__)
+#define WINTEXT_KERNEL_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define WINTEXT_KERNEL_ENTRY
 #endif
 
 namespace wintext {

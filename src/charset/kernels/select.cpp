@@ -15,6 +15,17 @@ namespace {
 
 #if WINTEXT_UTF_KERNELS_X86
 
+// SSE2 is part of x86-64; on i686 the CPU says whether it has it (CPUID.1:EDX bit 26).
+bool CpuHasSse2() {
+#if defined(__x86_64__)
+  return true;
+#else
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  return (d & bit_SSE2) != 0;
+#endif
+}
+
 // AVX2 is usable when the CPU has it and the system saves the YMM state (OSXSAVE, XCR0).
 bool CpuHasAvx2() {
   unsigned a = 0, b = 0, c = 0, d = 0;
@@ -28,7 +39,10 @@ bool CpuHasAvx2() {
   return (b & bit_AVX2) != 0;
 }
 
-int BestLevel() { return CpuHasAvx2() ? kUtfAvx2 : kUtfSse2; }
+int BestLevel() {
+  if (!CpuHasSse2()) return kUtfPortable;
+  return CpuHasAvx2() ? kUtfAvx2 : kUtfSse2;
+}
 
 const UtfKernels* const kLevels[] = {&kPortableKernels, &kSse2Kernels, &kAvx2Kernels};
 

@@ -23,7 +23,8 @@ WINTEXT_SSE2 inline void WidenBlock(const uint8_t* in, uint16_t* out) {
 
 // The last bytes of a run of n >= 16 go in one block that overlaps bytes already converted:
 // those are ASCII, sit at the same offsets and get the same values again.
-WINTEXT_SSE2 size_t AsciiToUtf16Sse2(const uint8_t* in, size_t n, uint16_t* out) {
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Sse2(const uint8_t* in, size_t n,
+                                                          uint16_t* out) {
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     if (!AsciiBlock(in + i)) return i;
@@ -36,7 +37,8 @@ WINTEXT_SSE2 size_t AsciiToUtf16Sse2(const uint8_t* in, size_t n, uint16_t* out)
   return i;
 }
 
-WINTEXT_SSE2 size_t AsciiToUtf8Sse2(const uint16_t* in, size_t n, uint8_t* out) {
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Sse2(const uint16_t* in, size_t n,
+                                                         uint8_t* out) {
   size_t i = 0;
   for (; i + 16 <= n; i += 16)
     if (!NarrowBlock(in + i, out + i)) return i;

@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+// The length and validation functions: the documented cases, then the lengths against what the
+// plain rendering in tests/oracle writes, on generated well-formed and broken text. Sources end
+// at a guard page, so that reading past a count faults.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+#include <wintext/charset.h>
+
+#include <vector>
+
+#include "oracle/utf_reference.h"
+#include "support/guarded.h"
+#include "support/utf_generator.h"
+
+namespace {
+
+using wintext_test::Generator;
+using wintext_test::Guarded;
+using Units = std::vector<unsigned>;
+
+constexpr int kTerminated = -1;
+
+// A source in the shape its count asks for: terminated for -1, else exactly its units.
+template <class T>
+Guarded<T> Source(const Units& units, int count) {
+  Units stored = units;
+  if (count == kTerminated) stored.push_back(0);
+  return Guarded<T>::Copy(stored);
+}
+
+struct Case {
+  const char* what;
+  Units source;
+  int count;  // -1: terminated source
+  long long expected;
+  bool null = false;
+};
+
+template <class T, class Function>
+void RunCases(const std::vector<Case>& cases, Function function) {
+  for (const Case& c : cases) {
+    Guarded<T> source = Source<T>(c.source, c.count);
+    EXPECT_EQ(c.expected, function(c.null ? nullptr : source.data(), c.count)) << c.what;
+  }
+}
+
+TEST(Utf16LengthFromUtf8, Cases) {
+  RunCases<char>(
+      {
+          {"empty", {}, -1, 0},
+          {"ascii", {0x41, 0x42}, -1, 2},
+          {"two, three and four bytes",
+           {0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80},
+           -1,
+           4},
+          {"last code point", {0xF4, 0x8F, 0xBF, 0xBF}, -1, 2},
+          {"beyond U+10FFFF is one U+FFFD", {0xF4, 0x90, 0x80, 0x80}, -1, 1},
+          {"six bytes", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, -1, 1},
+          {"wrapped sum", {0xE0, 0x41, 0x42}, -1, 1},
+          {"three bytes whose sum passes U+FFFF: a pair", {0xEF, 0xFF, 0xFF}, -1, 2},
+          {"overlong forms decoded", {0xC0, 0x80, 0x41}, -1, 2},
+          {"lead byte takes an ascii byte", {0xC3, 0x41, 0x42}, -1, 2},
+          {"lone continuation bytes", {0xBF, 0x41}, -1, 2},
+          {"incomplete final sequence dropped", {0x41, 0xE2, 0x82}, -1, 1},
+          {"mark skipped", {0xEF, 0xBB, 0xBF, 0x41}, -1, 1},
+          {"mark alone", {0xEF, 0xBB, 0xBF}, -1, 0},
+          {"second mark decoded", {0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}, -1, 1},
+          {"two bytes: too few for the mark", {0xEF, 0xBB}, 2, 0},
+          {"zero inside the count", {0x41, 0, 0x42}, 3, 3},
+          {"count cuts a sequence", {0x41, 0xC3}, 2, 1},
+          {"count 0", {}, 0, 0},
+          {"count below -1", {0x41}, -2, 0},
+          {"null", {}, -1, 0, true},
+          {"null with a count", {}, 5, 0, true},
+      },
+      [](const char* s, int n) { return static_cast<long long>(Utf16LengthFromUtf8(s, n)); });
+}
+
+TEST(Utf8LengthFromUtf16, Cases) {
+  for (int mark : {0, 1}) {
+    const long long m = mark != 0 ? 3 : 0;
+    RunCases<unsigned short>(
+        {
+            {"empty", {}, -1, m},
+            {"one to four bytes", {0x41, 0xE9, 0x20AC, 0xD83D, 0xDE00}, -1, m + 10},
+            {"edges", {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF}, -1, m + 11},
+            {"lone low surrogate", {0xDC00}, -1, m + 3},
+            {"high surrogate dropped before ascii", {0xD800, 0x41}, -1, m + 1},
+            {"high surrogate last dropped", {0x41, 0xD800}, -1, m + 1},
+            {"high before a pair dropped", {0xD800, 0xD83D, 0xDE00}, -1, m + 4},
+            {"count cuts a pair", {0xD83D}, 1, m},
+            {"zero inside the count", {0x41, 0, 0x42}, 3, m + 3},
+            {"count below -1", {0x41}, -2, m},
+            {"null", {}, -1, m, true},
+            {"null with a count", {}, 5, m, true},
+        },
+        [mark](const unsigned short* s, int n) {
+          return static_cast<long long>(Utf8LengthFromUtf16(s, n, mark));
+        });
+  }
+}
+
+TEST(FindInvalidUtf8, Cases) {
+  RunCases<char>(
+      {
+          {"empty", {}, -1, -1},
+          {"ascii", {0x41, 0x5C}, -1, -1},
+          {"edges of each length",
+           {0x7F, 0xC2, 0x80, 0xDF, 0xBF, 0xE0, 0xA0, 0x80, 0xED, 0x9F, 0xBF,
+            0xEE, 0x80, 0x80, 0xF0, 0x90, 0x80, 0x80, 0xF4, 0x8F, 0xBF, 0xBF},
+           -1,
+           -1},
+          {"mark", {0xEF, 0xBB, 0xBF, 0x41}, -1, -1},
+          {"overlong slash", {0x61, 0xC0, 0xAF}, -1, 1},
+          {"overlong two bytes", {0xC1, 0xBF}, -1, 0},
+          {"overlong three bytes", {0x41, 0xE0, 0x9F, 0xBF}, -1, 1},
+          {"overlong four bytes", {0xF0, 0x8F, 0xBF, 0xBF}, -1, 0},
+          {"surrogate", {0x41, 0x42, 0xED, 0xA0, 0x80}, -1, 2},
+          {"beyond U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, -1, 0},
+          {"F5 and above", {0xF5, 0x80, 0x80, 0x80}, -1, 0},
+          {"five bytes", {0xF8, 0x88, 0x80, 0x80, 0x80}, -1, 0},
+          {"FF", {0x41, 0xFF}, -1, 1},
+          {"stray continuation", {0x41, 0x80}, -1, 1},
+          {"lead byte before a backslash", {0x41, 0xC3, 0x5C}, -1, 1},
+          {"third byte not a continuation", {0xE2, 0x82, 0x41}, -1, 0},
+          {"fourth byte not a continuation", {0xF0, 0x9F, 0x98, 0xC0}, -1, 0},
+          {"truncated at the end", {0x41, 0x42, 0xE2, 0x82}, -1, 2},
+          {"truncated by the count", {0x41, 0xC3, 0xA9}, 2, 1},
+          {"later error after good text",
+           {0xC3, 0xA9, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0xC0},
+           -1,
+           12},
+          {"zero inside the count", {0x41, 0, 0xC3, 0xA9}, 4, -1},
+          {"count 0", {}, 0, -1},
+          {"count below -1", {0xC0}, -2, -1},
+          {"null, count 0", {}, 0, -1, true},
+          {"null, terminated", {}, -1, 0, true},
+          {"null with a count", {}, 3, 0, true},
+      },
+      [](const char* s, int n) { return static_cast<long long>(FindInvalidUtf8(s, n)); });
+}
+
+TEST(FindInvalidUtf16, Cases) {
+  RunCases<unsigned short>(
+      {
+          {"empty", {}, -1, -1},
+          {"pairs and other units",
+           {0x41, 0xD83D, 0xDE00, 0xDBFF, 0xDFFF, 0xFFFF, 0xD7FF, 0xE000},
+           -1,
+           -1},
+          {"high last", {0x41, 0xD800}, -1, 1},
+          {"high before ascii", {0xD800, 0x41}, -1, 0},
+          {"high before a pair", {0x41, 0xD800, 0xD83D, 0xDE00}, -1, 1},
+          {"low alone", {0x41, 0x42, 0x43, 0x44, 0x45, 0xDC00}, -1, 5},
+          {"two lows", {0xD83D, 0xDE00, 0xDE00}, -1, 2},
+          {"count cuts a pair", {0xD83D, 0xDE00}, 1, 0},
+          {"zero inside the count", {0x41, 0, 0xD800}, 3, 2},
+          {"count below -1", {0xD800}, -2, -1},
+          {"null, count 0", {}, 0, -1, true},
+          {"null, terminated", {}, -1, 0, true},
+          {"null with a count", {}, 3, 0, true},
+      },
+      [](const unsigned short* s, int n) {
+        return static_cast<long long>(FindInvalidUtf16(s, n));
+      });
+}
+
+// ---- The lengths against the plain rendering --------------------------------------------------
+
+// Every length to 80 bytes or units, then across blocks and a few long ones.
+std::vector<size_t> Lengths() {
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 80; ++n) lengths.push_back(n);
+  for (size_t n : {127u, 128u, 129u, 1000u, 4099u}) lengths.push_back(n);
+  return lengths;
+}
+
+// A source ends in an incomplete sequence, under the lenient reading of its bytes.
+bool EndsIncomplete(const Units& bytes, size_t from) {
+  size_t i = from;
+  while (i < bytes.size()) {
+    const size_t step =
+        1 + static_cast<size_t>(wintext_oracle::TrailingBytes(static_cast<uint8_t>(bytes[i])));
+    if (bytes.size() - i < step) return true;
+    i += step;
+  }
+  return false;
+}
+
+// For each generated text: the length equals what the oracle writes, and a destination of
+// length + 1 (+ 2 where the documented case applies) gets the whole text and the result 1.
+TEST(Utf16LengthFromUtf8, MatchesTheOracle) {
+  Generator generate(0x1E9108);
+  for (size_t length : Lengths()) {
+    for (int variant = 0; variant < 6; ++variant) {
+      const bool malformed = variant & 1, counted = variant & 2;
+      Units text = generate.Utf8(length, malformed, counted);
+      if (variant >= 4 && text.size() >= 3) text[0] = 0xEF, text[1] = 0xBB, text[2] = 0xBF;
+      const int count = counted ? static_cast<int>(text.size()) : kTerminated;
+      Guarded<char> source = Source<char>(text, count);
+      const size_t got = Utf16LengthFromUtf8(source.data(), count);
+      const size_t want = wintext_oracle::ReferenceUtf16Length(source.data(), count, text.size());
+      ASSERT_EQ(want, got) << "length " << length << ", variant " << variant;
+      ASSERT_LE(got, text.size());
+      const bool mark = text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF;
+      const size_t slack = EndsIncomplete(text, mark ? 3 : 0) ? 2 : 1;
+      Guarded<unsigned short> destination(got + slack);
+      EXPECT_EQ(1, ConvertUtf8ToUtf16(source.data(), count, destination.data(),
+                                      static_cast<unsigned>(got + slack)))
+          << "length " << length << ", variant " << variant;
+      EXPECT_EQ(0, destination[got]);
+      if (slack == 2) {  // the documented case: one unit less still gives the whole text
+        Guarded<unsigned short> tight(got + 1);
+        EXPECT_EQ(0, ConvertUtf8ToUtf16(source.data(), count, tight.data(),
+                                        static_cast<unsigned>(got + 1)));
+        EXPECT_EQ(std::vector<unsigned short>(destination.data(), destination.data() + got + 1),
+                  tight.Contents());
+      }
+    }
+  }
+}
+
+TEST(Utf8LengthFromUtf16, MatchesTheOracle) {
+  Generator generate(0x1E9116);
+  for (size_t length : Lengths()) {
+    for (int variant = 0; variant < 6; ++variant) {
+      const bool malformed = variant & 1, counted = variant & 2;
+      const int mark = variant >= 4 ? 1 : 0;
+      const Units text = generate.Utf16(length, malformed, counted);
+      const int count = counted ? static_cast<int>(text.size()) : kTerminated;
+      Guarded<unsigned short> source = Source<unsigned short>(text, count);
+      const size_t got = Utf8LengthFromUtf16(source.data(), count, mark);
+      const size_t want =
+          wintext_oracle::ReferenceUtf8Length(source.data(), count, mark, text.size());
+      ASSERT_EQ(want, got) << "length " << length << ", variant " << variant;
+      ASSERT_LE(got, 3 * text.size() + 3u * static_cast<unsigned>(mark));
+      // The conversion writes the mark only into 5 bytes or more (the documented empty case).
+      const size_t capacity = got == 3 && mark != 0 ? 5 : got + 1;
+      Guarded<char> destination(capacity);
+      EXPECT_EQ(1, ConvertUtf16ToUtf8(source.data(), count, destination.data(),
+                                      static_cast<unsigned>(capacity), mark))
+          << "length " << length << ", variant " << variant;
+      EXPECT_EQ(0, destination[got]);
+      if (got > 0 && capacity == got + 1) {  // one byte less does not hold it
+        Guarded<char> tight(got);
+        EXPECT_EQ(0, ConvertUtf16ToUtf8(source.data(), count, tight.data(),
+                                        static_cast<unsigned>(got), mark));
+      }
+    }
+  }
+}
+
+// Long runs of ASCII with one other character at every position: the word-at-a-time step must
+// hand over to the scalar one exactly where the ASCII ends, in all four functions.
+TEST(Measure, OneCharacterInAscii) {
+  const std::vector<Units> wide = {{0xE9}, {0xD83D, 0xDE00}, {0xDC00}, {0xD800}};
+  const std::vector<Units> narrow = {{0xC3, 0xA9}, {0xF0, 0x9F, 0x98, 0x80}, {0x80}, {0xE2, 0x82}};
+  const long long wideBytes[] = {2, 4, 3, 0}, wideInvalid[] = {-1, -1, 0, 0};
+  const long long narrowUnits[] = {1, 2, 1, 0}, narrowInvalid[] = {-1, -1, 0, 0};
+  for (size_t length : {7u, 8u, 9u, 15u, 16u, 17u, 33u}) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (size_t k = 0; k < wide.size(); ++k) {
+        Units text16(length, 0x61), text8(length, 0x61);
+        text16.insert(text16.begin() + static_cast<long>(at), wide[k].begin(), wide[k].end());
+        text8.insert(text8.begin() + static_cast<long>(at), narrow[k].begin(), narrow[k].end());
+        // The incomplete sequence goes last, where the conversion drops it.
+        if (k == 3) text8 = Units(text8.begin(), text8.begin() + static_cast<long>(at + 2));
+        const long long ascii8 = static_cast<long long>(k == 3 ? at : length);
+        Guarded<unsigned short> s16 = Guarded<unsigned short>::Copy(text16);
+        Guarded<char> s8 = Guarded<char>::Copy(text8);
+        const int n16 = static_cast<int>(text16.size()), n8 = static_cast<int>(text8.size());
+        EXPECT_EQ(static_cast<long long>(length) + wideBytes[k],
+                  static_cast<long long>(Utf8LengthFromUtf16(s16.data(), n16, 0)));
+        EXPECT_EQ(wideInvalid[k] < 0 ? -1 : static_cast<long long>(at),
+                  FindInvalidUtf16(s16.data(), n16));
+        EXPECT_EQ(ascii8 + narrowUnits[k],
+                  static_cast<long long>(Utf16LengthFromUtf8(s8.data(), n8)));
+        EXPECT_EQ(narrowInvalid[k] < 0 ? -1 : static_cast<long long>(at),
+                  FindInvalidUtf8(s8.data(), n8));
+        if (HasFailure()) {
+          ADD_FAILURE() << "length " << length << ", at " << at << ", character " << k;
+          return;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
