@@ -13,10 +13,8 @@ set(WINTEXT_DEB_RUNTIME libwintext${PROJECT_VERSION_MAJOR})
 set(WINTEXT_DEB_DEVELOPMENT libwintext-dev)
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 
-if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  message(STATUS "wintext: Debian packages need CMAKE_INSTALL_PREFIX=/usr (the package preset) "
-                 "for the multiarch layout; this build installs into ${CMAKE_INSTALL_PREFIX}")
-endif()
+# cmake/WintextCPack.cmake warns when the packages are made from a build for another prefix.
+set(CPACK_WINTEXT_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 
 # copyright: DEP-5, the licence text from LICENSE (after its copyright line), one paragraph per
 # block of lines, blank lines written as " .".
