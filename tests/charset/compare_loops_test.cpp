@@ -82,9 +82,10 @@ TEST(CompareLoopsTest, FoldingNeedsBothCasesOfALetterAlikeAndNoByteButZeroMapped
   // Both cases of a letter on another entry together still suit.
   Table both;
   memcpy(both, good, sizeof both);
-  both['i'] = both['I'] = 0xCD;
+  const unsigned char i = 'i', upperI = 'I';  // tables are indexed by bytes read as unsigned
+  both[i] = both[upperI] = 0xCD;
   EXPECT_TRUE(cs::SuitsAsciiFolding(both));
-  both['I'] = 'I';
+  both[upperI] = upperI;
   EXPECT_FALSE(cs::SuitsAsciiFolding(both));
 }
 
