@@ -53,7 +53,7 @@ ${license_text}")
 # changelog.gz: one entry for this version, dated as CHANGELOG.md dates it (today while it is
 # unreleased), compressed as Debian wants it (gzip -9n: no name or time stamp inside).
 set(release_date "")
-file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_heading
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_heading ENCODING UTF-8
      REGEX "^## \\[?${PROJECT_VERSION}\\]?.*[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" LIMIT_COUNT 1)
 if(release_heading MATCHES "([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])")
   set(release_date ${CMAKE_MATCH_1})

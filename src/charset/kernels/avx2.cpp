@@ -15,6 +15,8 @@ namespace detail {
 namespace {
 
 #define WINTEXT_AVX2 __attribute__((target("avx2")))
+// Every CPU with AVX2 has POPCNT too.
+#define WINTEXT_AVX2_POPCNT __attribute__((target("avx2,popcnt")))
 
 // A short run (16 to 128, as for a path) goes in one or two groups of four blocks at fixed
 // places, the later ones moved back to end at n where the run is shorter: the blocks overlap
@@ -315,6 +317,103 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
   return {in, out};
 }
 
+// ---- Measuring and checking UTF-16 ---------------------------------------------------------
+
+// The surrogates of 16 units, two mask bits per unit: highs and lows.
+struct Surrogates16 {
+  uint32_t highs;
+  uint32_t lows;
+};
+
+WINTEXT_AVX2 inline Surrogates16 SurrogatesOf(__m256i v) {
+  const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
+  return {static_cast<uint32_t>(_mm256_movemask_epi8(
+              _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xD800))))),
+          static_cast<uint32_t>(_mm256_movemask_epi8(
+              _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)))))};
+}
+
+WINTEXT_AVX2 inline __m256i SurrogateLanes(__m256i v) {
+  return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))),
+                            _mm256_set1_epi16(static_cast<short>(0xD800)));
+}
+
+WINTEXT_AVX2 inline bool HasSurrogate(__m256i v) {
+  const __m256i s = SurrogateLanes(v);
+  return !_mm256_testz_si256(s, s);
+}
+
+// Blocks of 16 units, each starting at a character's first unit: a high surrogate in the last
+// place is left for the next block. Every unit counts 3 bytes, less one below 0x800 and one more
+// below 0x80 (summed lane by lane); a pair counts 4 at its high unit and 0 at its low one, and a
+// high surrogate without a low one after it 0.
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx2(const uint16_t* in, size_t count,
+                                                               uint64_t* bytes) {
+  const __m256i zero = _mm256_setzero_si256();
+  size_t at = 0;
+  uint64_t total = 0;
+  while (count - at >= 16) {
+    // Each lane of sum falls by at most 2 a block: flushed before it could wrap.
+    __m256i sum = zero;
+    for (int blocks = 0; blocks < 8192 && count - at >= 16; ++blocks) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+      const __m256i below80 = _mm256_cmpeq_epi16(
+          _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+      const __m256i below800 = _mm256_cmpeq_epi16(
+          _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))), zero);
+      sum = _mm256_add_epi16(sum, _mm256_add_epi16(below80, below800));
+      size_t taken = 16;
+      if (HasSurrogate(v)) {
+        const Surrogates16 s = SurrogatesOf(v);
+        const uint32_t paired = s.highs & (s.lows >> 2);
+        const uint32_t alone = s.highs & ~(s.lows >> 2) & 0x3FFFFFFFu;
+        const uint32_t ends = s.lows & (s.highs << 2);
+        if ((s.highs >> 30) != 0) taken = 15, total -= 3;  // its 3 bytes come off
+        // Two mask bits per unit: +1 for a pair's high unit, -3 for its low one, -3 alone.
+        total += static_cast<uint64_t>(__builtin_popcount(paired)) / 2;
+        total -= 3 * static_cast<uint64_t>(__builtin_popcount(alone | ends) / 2);
+      }
+      total += 3 * 16;
+      at += taken;
+    }
+    // Lanes of 16 bits, summed in pairs to 32 bits and then across.
+    const __m256i pairs = _mm256_madd_epi16(sum, _mm256_set1_epi16(1));
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), pairs);
+    for (int32_t lane : lanes) total += static_cast<uint64_t>(static_cast<int64_t>(lane));
+  }
+  *bytes += total;
+  return at;
+}
+
+// The first surrogate out of place in leading blocks of 16 units, each starting at a character's
+// first unit; or where the blocks end.
+WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx2(const uint16_t* in, size_t count) {
+  size_t at = 0;
+  while (count - at >= 16) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+    if (count - at >= 32) {  // two blocks without surrogates at once
+      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 16));
+      const __m256i either = _mm256_or_si256(SurrogateLanes(v), SurrogateLanes(w));
+      if (_mm256_testz_si256(either, either)) {
+        at += 32;
+        continue;
+      }
+    }
+    if (!HasSurrogate(v)) {
+      at += 16;
+      continue;
+    }
+    const Surrogates16 s = SurrogatesOf(v);
+    const uint32_t bad = (s.highs & ~(s.lows >> 2) & 0x3FFFFFFFu) | (s.lows & ~(s.highs << 2));
+    if (bad != 0) return at + static_cast<size_t>(__builtin_ctz(bad)) / 2;
+    at += (s.highs >> 30) != 0 ? 15 : 16;
+  }
+  return at;
+}
+
+// ---- UTF-8 to UTF-16 -------------------------------------------------------------------------
+
 // Gathers the 16-bit lanes whose bit is set in an 8-bit mask to the front.
 struct LaneShuffles {
   uint8_t shuffle[256][16];
@@ -513,10 +612,12 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
 }  // namespace
 
 const UtfKernels kAvx2Kernels = {
-    AsciiToUtf16Avx2,  // asciiToUtf16
-    AsciiToUtf8Avx2,   // asciiToUtf8
-    MultiToUtf8Avx2,   // multiToUtf8
-    MultiToUtf16Avx2,  // multiToUtf16
+    AsciiToUtf16Avx2,       // asciiToUtf16
+    AsciiToUtf8Avx2,        // asciiToUtf8
+    MultiToUtf8Avx2,        // multiToUtf8
+    MultiToUtf16Avx2,       // multiToUtf16
+    Utf8LengthAvx2,         // utf8Length
+    FirstInvalidUtf16Avx2,  // firstInvalidUtf16
 };
 
 }  // namespace detail

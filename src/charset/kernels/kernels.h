@@ -61,6 +61,15 @@ struct UtfKernels {
   // sure to overwrite before the terminator. Null where no such kernel is available.
   UtfProgress<uint8_t, uint16_t> (*multiToUtf16)(const uint8_t* in, const uint8_t* end,
                                                  uint16_t* out, size_t room);
+  // Measures leading blocks of in[0, count), in at a character's first unit: adds the bytes that
+  // ConvertUtf16ToUtf8 writes for them to *bytes and returns how many units it measured, a prefix
+  // that ends before a character's first unit. Null where no such kernel is available.
+  size_t (*utf8Length)(const uint16_t* in, size_t count, uint64_t* bytes);
+  // Checks leading blocks of in[0, count), in at a character's first unit: returns the offset of
+  // the first high surrogate without a low one after it or low one alone, if the blocks hold one,
+  // and otherwise where the blocks end (a character's first unit) for the caller to go on from.
+  // Null where no such kernel is available.
+  size_t (*firstInvalidUtf16)(const uint16_t* in, size_t count);
 };
 
 const UtfKernels& SelectUtfKernels();

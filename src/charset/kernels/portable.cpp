@@ -37,6 +37,8 @@ const UtfKernels kPortableKernels = {
     AsciiToUtf8Portable,   // asciiToUtf8
     nullptr,               // multiToUtf8
     nullptr,               // multiToUtf16
+    nullptr,               // utf8Length
+    nullptr,               // firstInvalidUtf16
 };
 
 }  // namespace detail

@@ -144,13 +144,104 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
   return {in, out};
 }
 
+// ---- Measuring and checking UTF-16 ---------------------------------------------------------
+
+// The surrogates of 8 units, two mask bits per unit: highs and lows.
+struct Surrogates8 {
+  uint32_t highs;
+  uint32_t lows;
+};
+
+WINTEXT_SSE2 inline Surrogates8 SurrogatesOf(__m128i v) {
+  const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+  return {static_cast<uint32_t>(
+              _mm_movemask_epi8(_mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800))))),
+          static_cast<uint32_t>(_mm_movemask_epi8(
+              _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)))))};
+}
+
+WINTEXT_SSE2 inline __m128i SurrogateLanes(__m128i v) {
+  return _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
+                         _mm_set1_epi16(static_cast<short>(0xD800)));
+}
+
+// Set bits of x, without the POPCNT instruction (nor a call into the compiler's runtime).
+inline uint32_t BitCount(uint32_t x) {
+  x -= (x >> 1) & 0x55555555u;
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return (x * 0x01010101u) >> 24;
+}
+
+// As the AVX2 kernel, 8 units a block.
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t Utf8LengthSse2(const uint16_t* in, size_t count,
+                                                        uint64_t* bytes) {
+  const __m128i zero = _mm_setzero_si128();
+  size_t at = 0;
+  uint64_t total = 0;
+  while (count - at >= 8) {
+    __m128i sum = zero;  // each lane falls by at most 2 a block: flushed before it could wrap
+    for (int blocks = 0; blocks < 8192 && count - at >= 8; ++blocks) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+      const __m128i below80 =
+          _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+      const __m128i below800 =
+          _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+      sum = _mm_add_epi16(sum, _mm_add_epi16(below80, below800));
+      size_t taken = 8;
+      if (_mm_movemask_epi8(SurrogateLanes(v)) != 0) {
+        const Surrogates8 s = SurrogatesOf(v);
+        const uint32_t paired = s.highs & (s.lows >> 2);
+        const uint32_t alone = s.highs & ~(s.lows >> 2) & 0x3FFFu;
+        const uint32_t ends = s.lows & (s.highs << 2);
+        if ((s.highs >> 14) != 0) taken = 7, total -= 3;  // its 3 bytes come off
+        total += static_cast<uint64_t>(BitCount(paired)) / 2;
+        total -= 3 * static_cast<uint64_t>(BitCount(alone | ends) / 2);
+      }
+      total += 3 * 8;
+      at += taken;
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_madd_epi16(sum, _mm_set1_epi16(1)));
+    for (int32_t lane : lanes) total += static_cast<uint64_t>(static_cast<int64_t>(lane));
+  }
+  *bytes += total;
+  return at;
+}
+
+// As the AVX2 kernel, 8 units a block.
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Sse2(const uint16_t* in, size_t count) {
+  size_t at = 0;
+  while (count - at >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    if (count - at >= 16) {  // two blocks without surrogates at once
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 8));
+      if (_mm_movemask_epi8(_mm_or_si128(SurrogateLanes(v), SurrogateLanes(w))) == 0) {
+        at += 16;
+        continue;
+      }
+    }
+    if (_mm_movemask_epi8(SurrogateLanes(v)) == 0) {
+      at += 8;
+      continue;
+    }
+    const Surrogates8 s = SurrogatesOf(v);
+    const uint32_t bad = (s.highs & ~(s.lows >> 2) & 0x3FFFu) | (s.lows & ~(s.highs << 2));
+    if (bad != 0) return at + static_cast<size_t>(__builtin_ctz(bad)) / 2;
+    at += (s.highs >> 14) != 0 ? 7 : 8;
+  }
+  return at;
+}
+
 }  // namespace
 
 const UtfKernels kSse2Kernels = {
-    AsciiToUtf16Sse2,  // asciiToUtf16
-    AsciiToUtf8Sse2,   // asciiToUtf8
-    MultiToUtf8Sse2,   // multiToUtf8
-    nullptr,           // multiToUtf16
+    AsciiToUtf16Sse2,       // asciiToUtf16
+    AsciiToUtf8Sse2,        // asciiToUtf8
+    MultiToUtf8Sse2,        // multiToUtf8
+    nullptr,                // multiToUtf16
+    Utf8LengthSse2,         // utf8Length
+    FirstInvalidUtf16Sse2,  // firstInvalidUtf16
 };
 
 }  // namespace detail
