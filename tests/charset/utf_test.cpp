@@ -71,6 +71,26 @@ const ToUtf8Case kToUtf8[] = {
     {"three bytes", {0x20AC}, -1, 16, 0, {0xE2, 0x82, 0xAC, 0}, 1},
     {"pair", {0xD83D, 0xDE00}, -1, 16, 0, {0xF0, 0x9F, 0x98, 0x80, 0}, 1},
     {"last pair", {0xDBFF, 0xDFFF}, -1, 16, 0, {0xF4, 0x8F, 0xBF, 0xBF, 0}, 1},
+    // U+FFFF is the last value in three bytes, U+10000 the first in four (a pair).
+    {"U+FFFF then U+10000",
+     {0xFFFF, 0xD800, 0xDC00},
+     -1,
+     16,
+     0,
+     {0xEF, 0xBF, 0xBF, 0xF0, 0x90, 0x80, 0x80, 0},
+     1},
+    {"size 4, U+FFFF", {0xFFFF}, -1, 4, 0, {0xEF, 0xBF, 0xBF, 0}, 1},
+    {"size 3, U+FFFF", {0xFFFF}, -1, 3, 0, {0}, 0},
+    {"size 5, U+10000", {0xD800, 0xDC00}, -1, 5, 0, {0xF0, 0x90, 0x80, 0x80, 0}, 1},
+    {"size 4, U+10000", {0xD800, 0xDC00}, -1, 4, 0, {0}, 0},
+    {"size 8, U+FFFF then U+10FFFF",
+     {0xFFFF, 0xDBFF, 0xDFFF},
+     -1,
+     8,
+     0,
+     {0xEF, 0xBF, 0xBF, 0xF4, 0x8F, 0xBF, 0xBF, 0},
+     1},
+    {"size 7, U+FFFF then U+10FFFF", {0xFFFF, 0xDBFF, 0xDFFF}, -1, 7, 0, {0xEF, 0xBF, 0xBF, 0}, 0},
     {"boundaries",
      {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF},
      -1,
@@ -122,8 +142,10 @@ const ToUtf8Case kToUtf8[] = {
 class Utf : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!wintext::detail::UseUtfKernels(GetParam()))
-      GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
+    // A set that this CPU can run must be there to test; only the others are skipped.
+    const bool runs = GetParam() <= wintext_test::CpuKernelLevel();
+    ASSERT_EQ(wintext::detail::UseUtfKernels(GetParam()), runs) << "kernel level " << GetParam();
+    if (!runs) GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
   }
   void TearDown() override { wintext_test::UseBestKernels(); }
 };
@@ -168,6 +190,23 @@ const ToUtf16Case kToUtf16[] = {
     {"last code point", {0xF4, 0x8F, 0xBF, 0xBF}, -1, 8, {0xDBFF, 0xDFFF, 0}, 1},
     {"first pair", {0xF0, 0x90, 0x80, 0x80}, -1, 8, {0xD800, 0xDC00, 0}, 1},
     {"beyond U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
+    // Each side of U+FFFF/U+10000 and of U+10FFFF/U+110000, also in longer forms than needed:
+    // the value decides between one unit, a pair and U+FFFD, not the length of the sequence.
+    {"U+FFFF", {0xEF, 0xBF, 0xBF}, -1, 8, {0xFFFF, 0}, 1},
+    {"U+FFFF in four bytes", {0xF0, 0x8F, 0xBF, 0xBF}, -1, 8, {0xFFFF, 0}, 1},
+    {"U+10000 in five bytes", {0xF8, 0x80, 0x90, 0x80, 0x80}, -1, 8, {0xD800, 0xDC00, 0}, 1},
+    {"U+10FFFF in five bytes", {0xF8, 0x84, 0x8F, 0xBF, 0xBF}, -1, 8, {0xDBFF, 0xDFFF, 0}, 1},
+    {"U+110000 in five bytes", {0xF8, 0x84, 0x90, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
+    {"U+FFFF, U+10000, U+10FFFF, U+110000",
+     {0xEF, 0xBF, 0xBF, 0xF0, 0x90, 0x80, 0x80, 0xF4, 0x8F, 0xBF, 0xBF, 0xF4, 0x90, 0x80, 0x80},
+     -1,
+     8,
+     {0xFFFF, 0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0xFFFD, 0},
+     1},
+    {"count 2, U+FFFF fits", {0xEF, 0xBF, 0xBF}, -1, 2, {0xFFFF, 0}, 1},
+    {"count 2, U+10000 does not", {0xF0, 0x90, 0x80, 0x80}, -1, 2, {0}, 0},
+    {"count 3, U+10FFFF", {0xF4, 0x8F, 0xBF, 0xBF}, -1, 3, {0xDBFF, 0xDFFF, 0}, 1},
+    {"count 2, U+110000 fits as U+FFFD", {0xF4, 0x90, 0x80, 0x80}, -1, 2, {0xFFFD, 0}, 1},
     {"F7", {0xF7, 0xBF, 0xBF, 0xBF}, -1, 8, {0xFFFD, 0}, 1},
     {"five bytes", {0xF8, 0x88, 0x80, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
     {"six bytes", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
@@ -190,6 +229,16 @@ const ToUtf16Case kToUtf16[] = {
     {"second mark decoded", {0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}, -1, 8, {0xFEFF, 0}, 1},
     {"mark after text decoded", {0x41, 0xEF, 0xBB, 0xBF}, -1, 8, {0x41, 0xFEFF, 0}, 1},
     {"length 2 over a mark", {0xEF, 0xBB}, 2, 8, {0}, 1},
+    // Near misses of the mark are ordinary three-byte sequences, decoded and kept.
+    {"mark with a wrong third byte", {0xEF, 0xBB, 0x41, 0x42}, -1, 8, {0xFE81, 0x42, 0}, 1},
+    {"mark ending BE", {0xEF, 0xBB, 0xBE, 0x41}, -1, 8, {0xFEFE, 0x41, 0}, 1},
+    {"mark with a wrong second byte", {0xEF, 0x41, 0xBF, 0x42}, -1, 8, {0xE07F, 0x42, 0}, 1},
+    {"mark with BA second", {0xEF, 0xBA, 0xBF, 0x41}, -1, 8, {0xFEBF, 0x41, 0}, 1},
+    {"mark with EE first", {0xEE, 0xBB, 0xBF, 0x41}, -1, 8, {0xEEFF, 0x41, 0}, 1},
+    {"mark without EF", {0x41, 0xBB, 0xBF}, -1, 8, {0x41, 0xBB, 0xBF, 0}, 1},
+    {"mark cut by the terminator", {0xEF, 0xBB}, -1, 8, {0}, 1},
+    {"mark with a zero third byte", {0xEF, 0xBB, 0}, 3, 8, {0xFE40, 0}, 1},
+    {"length 3 over a mark and more", {0xEF, 0xBB, 0xBF, 0x41}, 3, 8, {0}, 1},
     {"length with zero inside", {0x41, 0, 0x42}, 3, 8, {0x41, 0, 0x42, 0}, 1},
     {"length 0", {}, 0, 8, {0}, 1},
     {"length below -1 names no bytes", {0x41}, -2, 8, {0}, 1},
