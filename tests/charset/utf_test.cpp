@@ -342,14 +342,15 @@ std::string Show(const std::vector<To>& v, size_t n) {
   return s;
 }
 
-// Runs both conversions at every capacity; the library's destination ends at a guard page and
-// must equal the oracle's, terminator and untouched rest included.
+// Runs both conversions at each of the given capacities; the library's destination ends at a
+// guard page and must equal the oracle's, terminator and untouched rest included.
 template <class From, class To, class Library, class Oracle>
-void Compare(const Units& text, int count, Library library, Oracle oracle, size_t needed,
-             const char* kind) {
+void CompareAt(const Units& text, int count, Library library, Oracle oracle,
+               const std::vector<unsigned>& capacities, const char* kind) {
   Guarded<From> source = Source<From>(text, count);
-  const std::vector<unsigned> capacities = Capacities(needed);
-  Guarded<To> block(capacities.back());
+  unsigned largest = 0;
+  for (unsigned capacity : capacities) largest = capacity > largest ? capacity : largest;
+  Guarded<To> block(largest);
   for (unsigned capacity : capacities) {
     To* destination = block.data() + (block.size() - capacity);
     memset(static_cast<void*>(destination), kFill, capacity * sizeof(To));
@@ -367,6 +368,26 @@ void Compare(const Units& text, int count, Library library, Oracle oracle, size_
       return;
     }
   }
+}
+
+// The same at every capacity from 0 to just past what the conversion needs (see Capacities).
+template <class From, class To, class Library, class Oracle>
+void Compare(const Units& text, int count, Library library, Oracle oracle, size_t needed,
+             const char* kind) {
+  CompareAt<From, To>(text, count, library, oracle, Capacities(needed), kind);
+}
+
+void CompareToUtf16(const Units& text, int count, const std::vector<unsigned>& capacities,
+                    const char* kind) {
+  CompareAt<char, unsigned short>(
+      text, count,
+      [](const char* s, int n, unsigned short* d, unsigned c) {
+        return ConvertUtf8ToUtf16(s, n, d, c);
+      },
+      [](const char* s, int n, unsigned short* d, unsigned c) {
+        return wintext_oracle::ReferenceUtf8ToUtf16(s, n, d, c);
+      },
+      capacities, kind);
 }
 
 TEST_P(Utf, ToUtf8MatchesTheOracle) {
@@ -454,6 +475,142 @@ TEST_P(Utf, OneCharacterInAsciiMatchesTheOracle) {
             text8.size() + 1, "one character in ASCII");
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// ---- The UTF-8 decoder's blocks of multi-byte text ------------------------------------------
+
+// Texts long enough for several of the decoder's 32-byte blocks (it keeps about 60 bytes of
+// source behind them): two-, three- and four-byte text, the four-byte text at both ends of the
+// range of pairs, each shifted by up to three ASCII bytes so that sequences cross every block
+// edge at every offset; and generated mixtures.
+std::vector<Units> MultiByteTexts(bool shiftsOfAll) {
+  const Units shapes[] = {{0xE4, 0xB8, 0xAD},
+                          {0xF0, 0x9F, 0x98, 0x80},
+                          {0xC3, 0xA9},
+                          {0xF4, 0x8F, 0xBF, 0xBF},
+                          {0xF0, 0x90, 0x80, 0x80}};
+  std::vector<Units> texts;
+  for (size_t k = 0; k < 5; ++k) {
+    for (unsigned shift = 0; shift < (shiftsOfAll || k < 2 ? 4u : 1u); ++shift) {
+      Units text(shift, 0x61);
+      while (text.size() < 240) text.insert(text.end(), shapes[k].begin(), shapes[k].end());
+      texts.push_back(text);
+    }
+  }
+  // Text that ends in sequences that give few units for their bytes (six-byte sequences, to
+  // U+FFFD): the blocks must leave enough source that the exact loop writes past their scratch.
+  // Those start near a block's start, cut from three- and four-byte text.
+  if (shiftsOfAll) {
+    for (size_t k : {0u, 4u}) {
+      for (size_t cut : {190u, 191u, 192u, 193u, 194u, 222u, 223u, 224u, 225u, 226u}) {
+        Units text(texts[k].begin(), texts[k].begin() + static_cast<long>(cut));
+        for (int i = 0; i < 12; ++i) {
+          text.insert(text.end(), {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80});
+          texts.push_back(text);
+        }
+      }
+    }
+  }
+  // Mostly ASCII with now and then a longer sequence: blocks that give nearly one unit per byte.
+  if (shiftsOfAll) {
+    const Units sparse[] = {{0xC3, 0xA9}, {0xE4, 0xB8, 0xAD}, {0xF0, 0x9F, 0x98, 0x80}};
+    for (const Units& shape : sparse) {
+      for (unsigned gap : {13u, 29u, 30u, 31u}) {
+        Units text;
+        while (text.size() < 240) {
+          text.insert(text.end(), gap, 0x61);
+          text.insert(text.end(), shape.begin(), shape.end());
+        }
+        texts.push_back(text);
+      }
+    }
+  }
+  Generator generate(0x5EED32);
+  for (int i = 0; i < (shiftsOfAll ? 6 : 2); ++i) texts.push_back(generate.Utf8(240, false, false));
+  return texts;
+}
+
+TEST_P(Utf, MultiByteBlocksMatchTheOracleAtEveryCapacity) {
+  for (const Units& text : MultiByteTexts(true)) {
+    const std::vector<unsigned> capacities = Capacities(text.size() + 1);
+    CompareToUtf16(text, static_cast<int>(text.size()), capacities, "multi-byte blocks");
+    CompareToUtf16(text, kTerminated, capacities, "multi-byte blocks, terminated");
+    if (HasFailure()) return;
+  }
+}
+
+// One byte changed at every place: whatever that makes of the text there (a sequence cut short
+// or run on, a stray continuation byte, a five- or six-byte sequence, a four-byte value beyond
+// U+10FFFF or below U+10000, a 0 byte taken as a trailing byte), the blocks hand over to the exact
+// loop at the right place.
+TEST_P(Utf, OddByteInMultiByteBlocksMatchesTheOracle) {
+  const unsigned odd[] = {0x00, 0x41, 0x80, 0x8F, 0x90, 0xBF, 0xC3,
+                          0xE4, 0xF0, 0xF4, 0xF5, 0xF8, 0xFC};
+  for (const Units& text : MultiByteTexts(false)) {
+    // One source and one destination for all the changes (each ends at a guard page).
+    Guarded<char> source = Guarded<char>::Copy(text);
+    const unsigned size = static_cast<unsigned>(text.size());
+    Guarded<unsigned short> block(size + 1);
+    for (size_t at = 0; at < text.size(); ++at) {
+      for (unsigned value : odd) {
+        if (text[at] == value) continue;
+        source[at] = static_cast<char>(value);
+        for (unsigned capacity : {size + 1, size / 2 + 7}) {
+          unsigned short* destination = block.data() + (size + 1 - capacity);
+          std::vector<unsigned short> expected(capacity, kFill << 8 | kFill);
+          memset(static_cast<void*>(destination), kFill, capacity * sizeof(unsigned short));
+          const int want = wintext_oracle::ReferenceUtf8ToUtf16(
+              source.data(), static_cast<int>(size), expected.data(), capacity);
+          const int got =
+              ConvertUtf8ToUtf16(source.data(), static_cast<int>(size), destination, capacity);
+          const std::vector<unsigned short> actual(destination, destination + capacity);
+          ASSERT_TRUE(want == got && expected == actual)
+              << std::hex << value << " at " << std::dec << at << ", capacity " << capacity
+              << ": result " << got << ", want " << want << "\n  got:  " << Show(actual, 80)
+              << "\n  want: " << Show(expected, 80);
+        }
+      }
+      source[at] = static_cast<char>(text[at]);
+    }
+  }
+}
+
+// ---- Terminated sources ----------------------------------------------------------------------
+
+// Terminated texts at every offset within a 64-byte line and of every length up to a few lines,
+// with 0 units just before the text and nonzero ones just past its terminator: the destination is
+// the oracle's, untouched rest included, whatever the alignment. (Texts that end at a guard page
+// are above.)
+TEST_P(Utf, TerminatedSourcesAtEveryAlignment) {
+  alignas(64) static unsigned char storage[512];
+  unsigned short wide[300], wantWide[300];
+  char narrow[300], wantNarrow[300];
+  for (size_t offset = 0; offset < 64; ++offset) {
+    for (size_t length = 0; length <= 140; ++length) {
+      memset(storage, 0, sizeof storage);
+      for (size_t i = 0; i < length; ++i)
+        storage[offset + i] = static_cast<unsigned char>('a' + i % 26);
+      memset(storage + offset + length + 1, 'x', sizeof storage - offset - length - 1);
+      const char* text8 = reinterpret_cast<const char*>(storage + offset);
+      memset(wide, kFill, sizeof wide);
+      memset(wantWide, kFill, sizeof wantWide);
+      EXPECT_EQ(wintext_oracle::ReferenceUtf8ToUtf16(text8, kTerminated, wantWide, 300),
+                ConvertUtf8ToUtf16(text8, kTerminated, wide, 300));
+      ASSERT_EQ(0, memcmp(wantWide, wide, sizeof wide))
+          << "UTF-8 at offset " << offset << ", length " << length;
+      if (offset % 2 != 0 || 2 * (offset + length + 1) > sizeof storage) continue;
+      memset(storage, 0, sizeof storage);
+      unsigned short* text16 = reinterpret_cast<unsigned short*>(storage + offset);
+      for (size_t i = 0; i < length; ++i) text16[i] = static_cast<unsigned short>(0x100 + i);
+      for (size_t i = length + 1; 2 * (offset + i + 1) <= sizeof storage; ++i) text16[i] = 0x78;
+      memset(narrow, kFill, sizeof narrow);
+      memset(wantNarrow, kFill, sizeof wantNarrow);
+      EXPECT_EQ(wintext_oracle::ReferenceUtf16ToUtf8(text16, kTerminated, wantNarrow, 300, 0),
+                ConvertUtf16ToUtf8(text16, kTerminated, narrow, 300, 0));
+      ASSERT_EQ(0, memcmp(wantNarrow, narrow, sizeof narrow))
+          << "UTF-16 at offset " << offset << ", length " << length;
     }
   }
 }
