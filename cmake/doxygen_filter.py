@@ -9,7 +9,8 @@ reference too, and writes the page to standard output with its lines where they 
   that is unique in the reference (the page's name, then the heading's words);
 - a link to the example program becomes a link to its page in the reference;
 - a link to another file of the source tree that the reference does not contain becomes the
-  file's name in code type (a reader of the reference has no source tree to follow it into).
+  file's name in code type (a reader of the reference has no source tree to follow it into);
+- an image, ![text](file), stays as it is: Doxygen copies it from its IMAGE_PATH.
 
 Links to the other Markdown pages are left alone: Doxygen resolves them itself.
 
@@ -24,7 +25,7 @@ PAGES = {"README.md", "CHANGELOG.md", "docs/api.md", "docs/performance.md"}
 # Example programs shown in the reference, by their path in the source tree.
 EXAMPLES = {"examples/demo.cpp"}
 
-LINK = re.compile(r"\[([^\]]*)\]\(([^)\s]+)\)")
+LINK = re.compile(r"(?<!!)\[([^\]]*)\]\(([^)\s]+)\)")
 HEADING = re.compile(r"^(#{1,6})\s+(.*?)\s*$")
 
 

@@ -302,6 +302,9 @@ struct BasicPathInfo {
   int16_t UncLength;           ///< length of the prefix; 0 when there is none
   BasicString<Char> Unc;       ///< cached prefix (empty until asked)
 
+  BasicPathInfo(const BasicPathInfo&) = delete;             ///< records are shared, not copied
+  BasicPathInfo& operator=(const BasicPathInfo&) = delete;  ///< nor assigned
+
  private:
   friend struct detail::PathAccess<Char>;
   BasicPathInfo() noexcept
@@ -317,9 +320,7 @@ struct BasicPathInfo {
         Unc() {}
   // Members go in reverse order: the prefix, the head (its own record, then its buffer), then
   // the first element.
-  ~BasicPathInfo() {}
-  BasicPathInfo(const BasicPathInfo&) = delete;
-  BasicPathInfo& operator=(const BasicPathInfo&) = delete;
+  ~BasicPathInfo() = default;
 };
 
 typedef BasicPathInfo<char> PathInfo;             ///< record of a `Path`

@@ -7,8 +7,7 @@
 
 #include "platform/codepage.h"
 
-namespace wintext {
-namespace charset {
+namespace wintext::charset {
 namespace {
 
 template <class Unit>
@@ -42,8 +41,7 @@ int Convert(int (*service)(const From*, int, To*, int) noexcept, const From* sou
 }
 
 }  // namespace
-}  // namespace charset
-}  // namespace wintext
+}  // namespace wintext::charset
 
 extern "C" {
 

@@ -8,8 +8,7 @@
 
 #include "charset/kernels/kernels.h"
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 
 #include "charset/utf8_tables.inc"
 
@@ -64,8 +63,8 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
       ++in;
       continue;
     }
-    if (kernels.bmpToUtf8 != nullptr && in >= retryBlocks) {
-      const UtfProgress<uint16_t, uint8_t> done = kernels.bmpToUtf8(in, end, out, room);
+    if (kernels.multiToUtf8 != nullptr && in >= retryBlocks) {
+      const UtfProgress<uint16_t, uint8_t> done = kernels.multiToUtf8(in, end, out, room);
       room -= static_cast<size_t>(done.out - out);
       const bool moved = done.in != in;
       in = done.in, out = done.out;
@@ -198,8 +197,7 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
 }
 
 }  // namespace
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 using namespace wintext::detail;
 
@@ -224,7 +222,7 @@ extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int 
                                               char* destination, unsigned int destinationSize,
                                               int writeBom) noexcept {
   if (destinationSize == 0) return sourceCount == 0 ? 1 : 0;
-  uint8_t* out = reinterpret_cast<uint8_t*>(destination);
+  auto* out = reinterpret_cast<uint8_t*>(destination);
   uint32_t room = destinationSize - 1;
   if (writeBom != 0) {
     if (destinationSize >= 5) {
@@ -266,7 +264,7 @@ extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLeng
     destination[0] = 0;
     return 1;
   }
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(source);
+  const auto* in = reinterpret_cast<const uint8_t*>(source);
   size_t length = sourceLength == -1 ? strlen(source) : static_cast<size_t>(sourceLength);
   if (length >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
     in += 3;

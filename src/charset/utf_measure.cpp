@@ -8,8 +8,9 @@
 #include <string.h>
 #include <wintext/charset.h>
 
-namespace wintext {
-namespace detail {
+#include "charset/kernels/kernels.h"
+
+namespace wintext::detail {
 
 #include "charset/utf8_tables.inc"
 
@@ -86,6 +87,8 @@ size_t LenientUtf16Length(const uint8_t* in, size_t length) {
 uint64_t LenientUtf8Length(const uint16_t* in, size_t count) {
   const uint16_t* const end = in + count;
   uint64_t bytes = 0;
+  const UtfKernels& kernels = SelectUtfKernels();
+  if (kernels.utf8Length != nullptr) in += kernels.utf8Length(in, count, &bytes);
   while (in < end) {
     const uint32_t unit = *in;
     if (unit < 0x80u) {
@@ -112,7 +115,8 @@ uint64_t LenientUtf8Length(const uint16_t* in, size_t count) {
 inline size_t WellFormedSequence(const uint8_t* in, size_t n) {
   const uint32_t first = in[0];
   size_t length;
-  uint32_t low = 0x80u, high = 0xBFu;
+  uint32_t low = 0x80u;
+  uint32_t high = 0xBFu;
   if (first < 0x80u) return 1;
   if (first < 0xC2u) return 0;  // a continuation byte, or the first byte of an overlong form
   if (first < 0xE0u) {
@@ -153,7 +157,8 @@ size_t FirstInvalidUtf8(const uint8_t* in, size_t length) {
 
 // Offset of the first unpaired surrogate in in[0, count), or count.
 size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
-  size_t at = 0;
+  const UtfKernels& kernels = SelectUtfKernels();
+  size_t at = kernels.firstInvalidUtf16 != nullptr ? kernels.firstInvalidUtf16(in, count) : 0;
   while (at < count) {
     const uint32_t unit = in[at];
     if (unit < 0x80u) {
@@ -173,14 +178,13 @@ size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
 }
 
 }  // namespace
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 using namespace wintext::detail;
 
 extern "C" WINTEXT_API size_t Utf16LengthFromUtf8(const char* source,
                                                   int sourceLength) WINTEXT_NOEXCEPT {
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(source);
+  const auto* in = reinterpret_cast<const uint8_t*>(source);
   size_t length = SourceCount(in, sourceLength);
   if (length >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
     in += 3;  // the mark is skipped, as by the conversion
@@ -199,7 +203,7 @@ extern "C" WINTEXT_API size_t Utf8LengthFromUtf16(const unsigned short* source, 
 
 extern "C" WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT {
   if (source == nullptr) return sourceLength == 0 || sourceLength < -1 ? -1 : 0;
-  const uint8_t* in = reinterpret_cast<const uint8_t*>(source);
+  const auto* in = reinterpret_cast<const uint8_t*>(source);
   const size_t length = SourceCount(in, sourceLength);
   const size_t at = FirstInvalidUtf8(in, length);
   return at == length ? -1 : static_cast<int>(at);

@@ -10,8 +10,7 @@
 
 #include "platform/memory.h"
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 
 template <class Char>
 struct PathAccess {
@@ -37,7 +36,6 @@ struct PathAccess {
   }
 };
 
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 #endif  // WINTEXT_SRC_PATH_ACCESS_H

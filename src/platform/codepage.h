@@ -14,8 +14,7 @@
 #include <atomic>
 #endif
 
-namespace wintext {
-namespace platform {
+namespace wintext::platform {
 
 // In place over count bytes, a 0 byte included: OEM bytes to the ANSI bytes of the same
 // characters; ANSI bytes to their uppercase forms; ANSI bytes to OEM bytes. Each byte becomes
@@ -47,7 +46,6 @@ struct OnceGuard {
 // returns only after the action has finished, and sees everything the action wrote.
 void RunOnce(OnceGuard& guard, void (*action)()) noexcept;
 
-}  // namespace platform
-}  // namespace wintext
+}  // namespace wintext::platform
 
 #endif  // WINTEXT_SRC_PLATFORM_CODEPAGE_H

@@ -15,8 +15,7 @@ std::atomic<long> g_live{0};
 std::atomic<uint32_t> g_lengthLimit{wintext::platform::kMaxLength};
 }  // namespace
 
-namespace wintext {
-namespace platform {
+namespace wintext::platform {
 
 void* Allocate(size_t bytes) noexcept {
   unsigned long request = g_requests.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -38,8 +37,7 @@ void Free(void* block) noexcept {
 
 uint32_t LengthLimit() noexcept { return g_lengthLimit.load(std::memory_order_relaxed); }
 
-}  // namespace platform
-}  // namespace wintext
+}  // namespace wintext::platform
 
 extern "C" {
 

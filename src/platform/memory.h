@@ -11,8 +11,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-namespace wintext {
-namespace platform {
+namespace wintext::platform {
 
 // The largest Length a buffer may have: Length + 1 must still fit the 32-bit count.
 constexpr uint32_t kMaxLength = 0xFFFFFFFEu;
@@ -27,7 +26,6 @@ inline void Free(void* block) noexcept { free(block); }
 inline uint32_t LengthLimit() noexcept { return kMaxLength; }
 #endif
 
-}  // namespace platform
-}  // namespace wintext
+}  // namespace wintext::platform
 
 #endif  // WINTEXT_SRC_PLATFORM_MEMORY_H

@@ -10,8 +10,7 @@
 
 #include "platform/codepage.h"
 
-namespace wintext {
-namespace platform {
+namespace wintext::platform {
 
 namespace {
 
@@ -20,7 +19,7 @@ namespace {
 const unsigned char kSubstitute = '?';
 
 void MapInPlace(char* buffer, unsigned long count, const unsigned char (&table)[256]) noexcept {
-  unsigned char* bytes = reinterpret_cast<unsigned char*>(buffer);
+  auto* bytes = reinterpret_cast<unsigned char*>(buffer);
   for (unsigned long i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
 
@@ -64,7 +63,7 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
   // Every 1252 byte is one UTF-16 unit.
   const int fits = sourceCount < destinationCount ? sourceCount : destinationCount;
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(source);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(source);
   for (int i = 0; i < fits; ++i) destination[i] = kAnsiToUnicode[bytes[i]];
   return fits == sourceCount ? sourceCount : 0;
 }
@@ -93,7 +92,6 @@ void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
   while (guard.state.load(std::memory_order_acquire) != kDone) std::this_thread::yield();
 }
 
-}  // namespace platform
-}  // namespace wintext
+}  // namespace wintext::platform
 
 #endif  // !_WIN32

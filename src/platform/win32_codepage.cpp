@@ -6,8 +6,7 @@
 
 #include "platform/codepage.h"
 
-namespace wintext {
-namespace platform {
+namespace wintext::platform {
 
 static_assert(sizeof(WCHAR) == sizeof(unsigned short), "UTF-16 units are WCHARs");
 static_assert(sizeof(INIT_ONCE) == sizeof(OnceGuard) && alignof(INIT_ONCE) <= alignof(OnceGuard),
@@ -52,7 +51,7 @@ struct OnceAction {
   void (*action)();
 };
 
-BOOL CALLBACK RunAction(PINIT_ONCE, PVOID parameter, PVOID*) {
+BOOL CALLBACK RunAction(PINIT_ONCE /*once*/, PVOID parameter, PVOID* /*context*/) {
   static_cast<OnceAction*>(parameter)->action();
   return TRUE;
 }
@@ -64,7 +63,6 @@ void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
   InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(&guard), RunAction, &call, nullptr);
 }
 
-}  // namespace platform
-}  // namespace wintext
+}  // namespace wintext::platform
 
 #endif  // _WIN32

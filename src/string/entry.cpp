@@ -10,7 +10,7 @@ namespace {
 int DisableThreadCalls(HINSTANCE module) noexcept { return DisableThreadLibraryCalls(module); }
 }  // namespace
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
   return wintext::detail::OnLoaderNotification(module, reason, DisableThreadCalls);
 }
 

@@ -4,8 +4,7 @@
 #ifndef WINTEXT_SRC_STRING_ENTRY_H
 #define WINTEXT_SRC_STRING_ENTRY_H
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 
 enum LoaderNotification : unsigned long {
   kProcessDetach = 0,
@@ -23,7 +22,6 @@ inline int OnLoaderNotification(Module module, unsigned long reason,
   return 1;
 }
 
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 #endif  // WINTEXT_SRC_STRING_ENTRY_H

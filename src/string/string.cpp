@@ -59,6 +59,8 @@ BasicString<Char>::~BasicString() {
 
 template <class Char>
 BasicString<Char>& BasicString<Char>::operator=(const BasicString& source) noexcept {
+  if (&source == this) return *this;
+  // The new reference is taken before the old one goes: the source may share this buffer.
   Data* const data = source.m_data;
   Access<Char>::Retain(data);
   Access<Char>::Release(m_data);
@@ -84,9 +86,9 @@ int ComparePositions(const Char* mine, uint32_t length, const Char* text) noexce
 
 // Bytes: the string's text holds no NUL before its terminator, so the C library's comparison
 // (unsigned bytes, up to the first difference or terminator) covers exactly those positions.
-inline int ComparePositions(const char* mine, uint32_t, const char* text) noexcept {
+inline int ComparePositions(const char* mine, uint32_t /*length*/, const char* text) noexcept {
   const int order = strcmp(mine, text);
-  return (order > 0) - (order < 0);
+  return static_cast<int>(order > 0) - static_cast<int>(order < 0);
 }
 
 }  // namespace
