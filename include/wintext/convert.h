@@ -99,6 +99,10 @@ void ForEachUtf8Piece(const char* text, size_t length, size_t limit, Visit& visi
   }
 }
 
+/// A capacity for the plain functions; every caller's value is below 2^32 (pieces of at most
+/// 2^30 units or bytes). Taking 64 bits keeps the cast meaningful where size_t has 32.
+inline unsigned int Capacity(unsigned long long n) noexcept { return static_cast<unsigned int>(n); }
+
 struct Utf16Total {
   size_t units;
   void operator()(size_t marks, const char* piece, int bytes) noexcept {
@@ -113,7 +117,7 @@ struct Utf16Writer {
     for (; marks != 0; --marks) *out++ = static_cast<Unit>(0xFEFF);
     const size_t units = ::Utf16LengthFromUtf8(piece, bytes);
     // One unit more than the terminator: an incomplete final sequence is dropped only with room.
-    ::ConvertUtf8ToUtf16(piece, bytes, Units16(out), static_cast<unsigned int>(units + 2));
+    ::ConvertUtf8ToUtf16(piece, bytes, Units16(out), Capacity(units + 2));
     out += units;
   }
 };
@@ -148,8 +152,7 @@ inline std::string ToUtf8InPieces(const unsigned short* text, size_t count, size
     end = Utf16PieceEnd(text, start, count, limit);
     const int units = static_cast<int>(end - start);
     const size_t bytes = ::Utf8LengthFromUtf16(text + start, units, 0);
-    ::ConvertUtf16ToUtf8(text + start, units, &result[written],
-                         static_cast<unsigned int>(bytes + 1), 0);
+    ::ConvertUtf16ToUtf8(text + start, units, &result[written], Capacity(bytes + 1), 0);
     written += bytes;
   }
   result.resize(total);

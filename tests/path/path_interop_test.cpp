@@ -36,7 +36,7 @@ StdString<Char> Std(const char* narrow) {
 
 template <class Char>
 class PathInterop : public ::testing::Test {};
-TYPED_TEST_SUITE(PathInterop, wintext_test::Widths);
+TYPED_TEST_SUITE(PathInterop, wintext_test::Widths, wintext_test::WidthNames);
 
 TYPED_TEST(PathInterop, ComparisonIsTheStringsExactOrder) {
   using P = wintext::BasicPath<TypeParam>;

@@ -49,7 +49,7 @@ class StringInterop : public ::testing::Test {
     return units;
   }
 };
-TYPED_TEST_SUITE(StringInterop, wintext_test::Widths);
+TYPED_TEST_SUITE(StringInterop, wintext_test::Widths, wintext_test::WidthNames);
 
 enum class Want { kText, kEmpty, kNull };
 
