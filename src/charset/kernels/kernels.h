@@ -70,6 +70,15 @@ struct UtfKernels {
   // and otherwise where the blocks end (a character's first unit) for the caller to go on from.
   // Null where no such kernel is available.
   size_t (*firstInvalidUtf16)(const uint16_t* in, size_t count);
+  // Measures leading blocks of in[0, length), in at a sequence's first byte: adds the units that
+  // ConvertUtf8ToUtf16 writes for them to *units and returns how many bytes it measured, a prefix
+  // that ends before a sequence's first byte. Null where no such kernel is available.
+  size_t (*utf16Length)(const uint8_t* in, size_t length, uint64_t* units);
+  // Checks leading blocks of in[0, length), in at a sequence's first byte: returns how many bytes
+  // of whole well-formed sequences they hold, a prefix that ends before a sequence's first byte;
+  // the first ill-formed sequence, if any, is at or after it, for the caller to find. Null where
+  // no such kernel is available.
+  size_t (*wellFormedUtf8)(const uint8_t* in, size_t length);
 };
 
 const UtfKernels& SelectUtfKernels();
