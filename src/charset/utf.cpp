@@ -195,11 +195,15 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
 
 using namespace wintext::detail;
 
-extern "C" WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit) { return High(unit) ? 1 : 0; }
+extern "C" WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit) noexcept {
+  return High(unit) ? 1 : 0;
+}
 
-extern "C" WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) { return Low(unit) ? 1 : 0; }
+extern "C" WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) noexcept {
+  return Low(unit) ? 1 : 0;
+}
 
-extern "C" WINTEXT_API int IsUtf8BOM(const char* bytes) {
+extern "C" WINTEXT_API int IsUtf8BOM(const char* bytes) noexcept {
   // Byte by byte, so that a shorter terminated text is read no further than its terminator.
   return static_cast<unsigned char>(bytes[0]) == 0xEF &&
                  static_cast<unsigned char>(bytes[1]) == 0xBB &&
@@ -210,7 +214,7 @@ extern "C" WINTEXT_API int IsUtf8BOM(const char* bytes) {
 
 extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount,
                                               char* destination, unsigned int destinationSize,
-                                              int writeBom) {
+                                              int writeBom) noexcept {
   if (destinationSize == 0) return sourceCount == 0 ? 1 : 0;
   auto* out = reinterpret_cast<uint8_t*>(destination);
   uint32_t room = destinationSize - 1;
@@ -247,7 +251,7 @@ extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int 
 
 extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLength,
                                               unsigned short* destination,
-                                              unsigned int destinationCount) {
+                                              unsigned int destinationCount) noexcept {
   if (destinationCount == 0) return sourceLength == 0 ? 1 : 0;
   const uint32_t room = destinationCount - 1;
   if (source == nullptr || sourceLength < -1) {

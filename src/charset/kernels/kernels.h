@@ -45,9 +45,9 @@ struct UtfKernels {
   size_t (*asciiToUtf8)(const uint16_t* in, size_t n, uint8_t* out);
   // Encodes leading blocks of units of any kind (one-, two- and three-byte characters, surrogate
   // pairs, low surrogates on their own) as the conversion loop does. in is at a character's first
-  // unit. Stops before a block holding a high surrogate with no low one after it, and well before
-  // the end of the source and of the room (out has room bytes), leaving the last units to the
-  // caller. It may write scratch bytes just past what it converted, but never past what the
+  // unit. May stop before a block holding a high surrogate with no low one after it; stops well
+  // before the end of the source and of the room (out has room bytes), leaving the last units to
+  // the caller. It may write scratch bytes just past what it converted, but never past what the
   // caller's remaining source is sure to overwrite before the terminator. Null where no such
   // kernel is available.
   UtfProgress<uint16_t, uint8_t> (*multiToUtf8)(const uint16_t* in, const uint16_t* end,
