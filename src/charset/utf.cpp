@@ -8,10 +8,9 @@
 
 #include "charset/kernels/kernels.h"
 #include "charset/measure_units.h"
+#include "charset/utf8_sequence.h"
 
 namespace wintext::detail {
-
-#include "charset/utf8_tables.inc"
 
 namespace {
 
@@ -115,59 +114,79 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
 
 // Decodes length bytes (at least one) into out, which has room units before the terminator.
 // Returns 1 when no byte is left unconverted, 0 when the destination filled up first;
-// terminates either way. Runs of ASCII and windows of short sequences go to the block kernels,
-// as above (and out of line for the same reason).
+// terminates either way. Runs of ASCII and windows of short sequences go to the block kernels;
+// where they refuse, the loop goes on by itself for a stretch that grows while they keep
+// refusing (kFirstBackOff, kLastBackOff), a word of ASCII or one sequence a step, decoded without
+// a branch on its kind; the last bytes and the last units of room take the exact step. Out of
+// line for the same reason as above.
 __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out,
                                           size_t room) {
   const UtfKernels& kernels = SelectUtfKernels();
   const uint8_t* const end = in + length;
-  const uint8_t* retryAscii = in;
-  const uint8_t* retryWindows = in;
+  const uint8_t* retry = in;  // the kernels are not asked again before this
+  size_t backOff = kFirstBackOff;
   int result = 1;
   while (in < end) {
     if (room == 0) {
       result = 0;
       break;
     }
-    const uint32_t first = *in;
-    if (first < 0x80u) {
-      const size_t n = Smaller(static_cast<size_t>(end - in), room);
-      if (n >= 16 && in >= retryAscii) {
-        const size_t done = kernels.asciiToUtf16(in, n, out);
-        in += done, out += done, room -= done;
-        if (done < n) retryAscii = Ahead(in, end, 16);
-        if (done != 0) continue;
+    if (in >= retry) {
+      if (*in < 0x80u) {
+        const size_t n = Smaller(static_cast<size_t>(end - in), room);
+        if (n >= 16) {
+          const size_t done = kernels.asciiToUtf16(in, n, out);
+          in += done, out += done, room -= done;
+          if (done != 0) {
+            backOff = kFirstBackOff;
+            continue;
+          }
+        }
       }
+      if (kernels.multiToUtf16 != nullptr) {
+        const UtfProgress<uint8_t, uint16_t> done = kernels.multiToUtf16(in, end, out, room);
+        room -= static_cast<size_t>(done.out - out);
+        const bool moved = done.in != in;
+        in = done.in, out = done.out;
+        if (moved) {
+          backOff = kFirstBackOff;
+          continue;
+        }
+      }
+      retry = Ahead(in, end, backOff);
+      backOff = Smaller(2 * backOff, kLastBackOff);
     }
-    if (kernels.multiToUtf16 != nullptr && in >= retryWindows) {
-      const UtfProgress<uint8_t, uint16_t> done = kernels.multiToUtf16(in, end, out, room);
-      room -= static_cast<size_t>(done.out - out);
-      const bool moved = done.in != in;
-      in = done.in, out = done.out;
-      if (moved) continue;
-      retryWindows = Ahead(in, end, 16);
+    // Eight bytes of source and eight units of room at least: an ASCII word widens whole, and a
+    // sequence writes two units, the second one scratch unless it is a pair's low surrogate
+    // (the next unit or the terminator overwrites it).
+    const uint8_t* const stop = in < retry ? retry : in + 1;
+    const uint8_t* const from = in;
+    while (in < stop && end - in >= 8 && room >= 8) {
+      const uint64_t word = LoadBytes8(in);
+      if ((word & kAsciiBytes8) == 0) {
+        for (size_t j = 0; j < 8; ++j) out[j] = static_cast<uint16_t>(word >> (8 * j) & 0xFFu);
+        in += 8, out += 8, room -= 8;
+        continue;
+      }
+      const Utf8Sequence s = DecodeSequence(word);
+      const uint32_t pair = TakesPair(s.value);
+      const uint32_t above = s.value - 0x10000u;
+      uint32_t unit = s.value <= 0x10FFFFu ? s.value : 0xFFFDu;
+      unit = pair != 0 ? 0xD800u + (above >> 10) : unit;
+      out[0] = static_cast<uint16_t>(unit);
+      out[1] = static_cast<uint16_t>(0xDC00u + (above & 0x3FFu));
+      out += 1 + pair, room -= 1 + pair;
+      in += s.length;
     }
-    if (first < 0x80u) {
-      *out++ = static_cast<uint16_t>(first);
-      room -= 1;
-      ++in;
-      continue;
-    }
+    if (in != from) continue;
+    // The exact step: one sequence, with every test of the plain loop.
+    const uint32_t first = *in;
     const uint32_t trailing = kUtf8Trailing[first];
     if (static_cast<size_t>(end - in) <= trailing) break;  // incomplete final sequence: dropped
     // The decoding sum takes the following bytes whatever they are.
-    uint32_t value;
-    if (trailing == 0) {
-      value = first;
-    } else if (trailing == 1) {
-      value = (first << 6) + uint32_t{in[1]} - kUtf8Offset[1];
-    } else if (trailing == 2) {
-      value = (first << 12) + (uint32_t{in[1]} << 6) + uint32_t{in[2]} - kUtf8Offset[2];
-    } else {
-      value = first;
-      for (uint32_t j = 1; j <= trailing; ++j) value = (value << 6) + uint32_t{in[j]};
-      value -= kUtf8Offset[trailing];
-    }
+    uint32_t value = first;
+    for (uint32_t j = 1; j <= trailing; ++j) value = (value << 6) + uint32_t{in[j]};
+    value -= kUtf8Offset[trailing];
     if (value <= 0xFFFFu) {
       *out++ = static_cast<uint16_t>(value);
       room -= 1;

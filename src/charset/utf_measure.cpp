@@ -10,10 +10,9 @@
 
 #include "charset/kernels/kernels.h"
 #include "charset/measure_units.h"
+#include "charset/utf8_sequence.h"
 
 namespace wintext::detail {
-
-#include "charset/utf8_tables.inc"
 
 namespace {
 
@@ -55,18 +54,42 @@ size_t SourceCount(const Unit* source, int count) {
 // Units that the lenient decoder writes for length bytes, as ConvertUtf8ToUtf16 with unlimited
 // room: each sequence is its first byte and as many following bytes as the trailing-byte table
 // says, whatever they are; its decoding sum gives two units from 0x10000 to 0x10FFFF and one unit
-// otherwise (U+FFFD above that). An incomplete final sequence is dropped.
+// otherwise (U+FFFD above that). An incomplete final sequence is dropped. The kernel measures
+// blocks where it can; where it refuses, the loop goes on by itself for a stretch that grows while
+// it keeps refusing, as in the conversion.
 size_t LenientUtf16Length(const uint8_t* in, size_t length) {
   const uint8_t* const end = in + length;
   uint64_t units = 0;
   const UtfKernels& kernels = SelectUtfKernels();
-  if (kernels.utf16Length != nullptr) in += kernels.utf16Length(in, length, &units);
+  const uint8_t* retry = kernels.utf16Length != nullptr ? in : end;
+  size_t backOff = kFirstBackOff;
   while (in < end) {
+    if (in >= retry) {
+      const size_t done = kernels.utf16Length(in, static_cast<size_t>(end - in), &units);
+      in += done;
+      if (done != 0) {
+        backOff = kFirstBackOff;
+        continue;
+      }
+      retry =
+          in + (static_cast<size_t>(end - in) < backOff ? static_cast<size_t>(end - in) : backOff);
+      backOff = 2 * backOff < kLastBackOff ? 2 * backOff : kLastBackOff;
+    }
+    const uint8_t* const from = in;
+    while (in < retry && end - in >= 8) {  // a word of ASCII or one sequence a step
+      const uint64_t word = LoadBytes8(in);
+      if ((word & kAsciiBytes8) == 0) {
+        in += 8, units += 8;
+        continue;
+      }
+      const Utf8Sequence s = DecodeSequence(word);
+      units += 1 + TakesPair(s.value);
+      in += s.length;
+    }
+    if (in != from) continue;
+    // The last bytes, one sequence a step.
     const uint32_t first = *in;
     if (first < 0x80u) {
-      const size_t words = AsciiWords8(in, static_cast<size_t>(end - in));
-      in += words, units += words;
-      if (words != 0) continue;
       ++in, ++units;
       continue;
     }
@@ -75,7 +98,7 @@ size_t LenientUtf16Length(const uint8_t* in, size_t length) {
     uint32_t value = first;
     for (uint32_t j = 1; j <= trailing; ++j) value = (value << 6) + uint32_t{in[j]};
     value -= kUtf8Offset[trailing];
-    units += value - 0x10000u <= 0xFFFFFu ? 2 : 1;
+    units += 1 + TakesPair(value);
     in += trailing + 1;
   }
   return static_cast<size_t>(units);  // at most one unit a byte

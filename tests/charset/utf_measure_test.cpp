@@ -428,4 +428,20 @@ TEST_P(MeasureKernels, Utf8SideOverMultiByteBlocks) {
   }
 }
 
+// Each first byte in the word-at-a-time step, and the hand-over from that step back to the
+// kernel after long stretches of random bytes, at every count.
+TEST_P(MeasureKernels, Utf16LengthOverTheWordStepAndBackOff) {
+  std::vector<Units> texts = wintext_test::EveryFirstByteTexts();
+  for (const Units& text : wintext_test::RandomThenWellFormedTexts()) texts.push_back(text);
+  for (const Units& text : texts) {
+    Guarded<char> source = Guarded<char>::Copy(text);
+    for (size_t count = text.size() > 700 ? text.size() - 700 : 0; count <= text.size(); ++count) {
+      const int n = static_cast<int>(count);
+      ASSERT_EQ(wintext_oracle::ReferenceUtf16Length(source.data(), n, count),
+                Utf16LengthFromUtf8(source.data(), n))
+          << "count " << count << " of " << text.size();
+    }
+  }
+}
+
 }  // namespace

@@ -528,6 +528,26 @@ TEST_P(Utf, OddByteInMultiByteBlocksMatchesTheOracle) {
   }
 }
 
+// Each first byte in the word-at-a-time step, and the hand-over from that step back to the
+// kernels after long stretches of random bytes, at every capacity near each text's end and (for
+// the long ones) near a sample of cut points.
+TEST_P(Utf, WordStepAndBackOffMatchTheOracle) {
+  for (const Units& text : wintext_test::EveryFirstByteTexts()) {
+    CompareToUtf16(text, static_cast<int>(text.size()), Capacities(text.size() + 1),
+                   "every first byte");
+    if (HasFailure()) return;
+  }
+  for (const Units& text : wintext_test::RandomThenWellFormedTexts()) {
+    std::vector<unsigned> capacities = Capacities(text.size() + 1);
+    for (unsigned c = 0; c < text.size(); c += 16)  // the room ending near each retry point
+      for (unsigned d = 0; d < 10; ++d) capacities.push_back(c + d);
+    CompareToUtf16(text, static_cast<int>(text.size()), capacities, "random then well-formed");
+    CompareToUtf16(text, kTerminated, Capacities(text.size() + 1),
+                   "random then well-formed, terminated");
+    if (HasFailure()) return;
+  }
+}
+
 // ---- Terminated sources ----------------------------------------------------------------------
 
 // Terminated texts at every offset within a 64-byte line and of every length up to a few lines,

@@ -160,6 +160,41 @@ inline std::vector<std::vector<unsigned>> MultiByteTexts(bool shiftsOfAll) {
   return texts;
 }
 
+// Every first byte from 01 to FF, each followed by five bytes of one kind (00, ASCII,
+// continuation bytes at both ends, first bytes) and nine ASCII bytes: each sequence is decoded
+// with eight bytes or more after its start, where the decoding loops take a whole word at a time.
+inline std::vector<std::vector<unsigned>> EveryFirstByteTexts() {
+  std::vector<std::vector<unsigned>> texts;
+  for (unsigned first = 1; first <= 0xFF; ++first) {
+    for (unsigned next : {0x00u, 0x41u, 0x7Fu, 0x80u, 0x8Fu, 0x90u, 0xBFu, 0xC3u, 0xF4u, 0xFFu}) {
+      std::vector<unsigned> text = {0x61, first};
+      text.insert(text.end(), 5, next);
+      text.insert(text.end(), 9, 0x62);
+      texts.push_back(text);
+    }
+  }
+  return texts;
+}
+
+// Random bytes, as many as it takes the decoding loops to give up on the block kernels once,
+// twice and more (16, 48, 112, 240, 496, 1008 and 1520 bytes, give or take a sequence), then
+// three-byte text and ASCII that the kernels take again: where the loops ask the kernels again,
+// and at the room's end there, they hand over exactly.
+inline std::vector<std::vector<unsigned>> RandomThenWellFormedTexts() {
+  std::mt19937 random(0x5EED64);
+  std::vector<std::vector<unsigned>> texts;
+  for (size_t stretch :
+       {1u,   8u,   15u,  16u,  17u,  47u,   48u,   49u,   111u,  112u,  113u, 239u,
+        240u, 241u, 495u, 496u, 497u, 1007u, 1008u, 1009u, 1519u, 1520u, 1521u}) {
+    std::vector<unsigned> text;
+    for (size_t i = 0; i < stretch; ++i) text.push_back(static_cast<unsigned>(1 + random() % 0xFF));
+    for (int i = 0; i < 100; ++i) text.insert(text.end(), {0xE4, 0xB8, 0xAD});
+    text.insert(text.end(), 200, 0x61);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 }  // namespace wintext_test
 
 #endif  // WINTEXT_TESTS_SUPPORT_UTF_GENERATOR_H
