@@ -9,7 +9,9 @@ reference too, and writes the page to standard output with its lines where they 
   that is unique in the reference (the page's name, then the heading's words);
 - a link to the example program becomes a link to its page in the reference;
 - a link to another file of the source tree that the reference does not contain becomes the
-  file's name in code type (a reader of the reference has no source tree to follow it into).
+  file's name in code type (a reader of the reference has no source tree to follow it into);
+- a backslash before a letter or digit outside code, which a Markdown viewer shows as it is and
+  Doxygen would read as a command (\xC0), is doubled so that Doxygen shows it as it is too.
 
 Links to the other Markdown pages are left alone: Doxygen resolves them itself.
 
@@ -38,6 +40,13 @@ def example_page(path):
     """The name of Doxygen's page for an example file: '.' is written _8 and '_' as __."""
     name = pathlib.PurePosixPath(path).name
     return name.replace("_", "__").replace(".", "_8") + "-example.html"
+
+
+def literal_backslashes(line):
+    """The line with each backslash before a letter or digit doubled, outside code spans."""
+    parts = re.split(r"(`+[^`]*`+)", line)
+    return "".join(part if part.startswith("`") else re.sub(r"\\(?=[A-Za-z0-9])", r"\\\\", part)
+                   for part in parts)
 
 
 def main():
@@ -76,7 +85,7 @@ def main():
             heading = HEADING.match(line)
             if heading and slug(heading.group(2)) in wanted and "{#" not in line:
                 line = "%s {#%s-%s}" % (line.rstrip(), prefix, slug(heading.group(2)))
-            line = LINK.sub(relink, line)
+            line = literal_backslashes(LINK.sub(relink, line))
         out.append(line)
     sys.stdout.write("\n".join(out))
     return 0
