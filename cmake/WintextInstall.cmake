@@ -1,7 +1,11 @@
 # SPDX-License-Identifier: MIT
-# The version header, the install rules (headers, the shared library, a CMake package and a
-# pkg-config file) and the packages that CPack makes from them: a .deb on Linux, a .zip of the
-# DLL on Windows. The test build of the library (wintext_testhooks) is never installed.
+# The version header, the install rules (headers, the library, a CMake package and a pkg-config
+# file, the licence and the documents) and the packages that CPack makes from them: libwintext1
+# and libwintext-dev on Linux (cmake/WintextDebian.cmake), a .zip of the DLL on Windows. The test
+# build of the library (wintext_testhooks) is never installed.
+#
+# Components: runtime (the shared library), development (headers, the .so link or the import
+# library and wintext.def, a static library, the CMake and pkg-config files), documentation.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -30,6 +34,11 @@ install(TARGETS wintext EXPORT wintextTargets
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/wintext ${WINTEXT_GENERATED_INCLUDE_DIR}/wintext
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
   FILES_MATCHING PATTERN "*.h")
+if(WIN32 AND WINTEXT_BUILD_SHARED)
+  # Beside the import library: other toolchains make their own from it.
+  install(FILES ${PROJECT_BINARY_DIR}/wintext.def DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          COMPONENT development)
+endif()
 
 # CMake package: wintext::wintext, with a version file that accepts requests for the same major
 # version (the SONAME changes with it).
@@ -47,6 +56,12 @@ install(FILES ${PROJECT_BINARY_DIR}/wintextConfig.cmake ${PROJECT_BINARY_DIR}/wi
 set(WINTEXT_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH WINTEXT_PC_TO_PREFIX /prefix/${WINTEXT_PC_DIR} /prefix)
 string(REGEX REPLACE "/$" "" WINTEXT_PC_TO_PREFIX "${WINTEXT_PC_TO_PREFIX}")
+# A static library's users compile with WINTEXT_STATIC, as the CMake target tells its users.
+if(WINTEXT_BUILD_SHARED)
+  set(WINTEXT_PC_CFLAGS "")
+else()
+  set(WINTEXT_PC_CFLAGS " -DWINTEXT_STATIC")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/wintext.pc.in ${PROJECT_BINARY_DIR}/wintext.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/wintext.pc DESTINATION ${WINTEXT_PC_DIR} COMPONENT development)
 
@@ -56,7 +71,14 @@ foreach(doc README.md CHANGELOG.md docs/api.md)
     list(APPEND WINTEXT_DOC_FILES ${PROJECT_SOURCE_DIR}/${doc})
   endif()
 endforeach()
-install(FILES ${WINTEXT_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
+install(FILES ${WINTEXT_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
+if(WIN32)
+  # At the top of the Windows package, where a Windows user looks for it.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT documentation)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT documentation)
+endif()
 
 if(NOT WINTEXT_TOP_LEVEL)
   return()
@@ -79,17 +101,6 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "String values in 8-bit and 16-bit widths that share one \
-reference-counted buffer, window captions, Windows path values, OEM/ANSI code-page uppercasing \
-and comparison, and UTF-8/UTF-16 and ANSI/UTF-16 conversion: the native Linux build of the \
-library, its headers, CMake package and pkg-config file.")
-  find_program(WINTEXT_DPKG_SHLIBDEPS dpkg-shlibdeps)
-  if(WINTEXT_DPKG_SHLIBDEPS)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6")
-  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/WintextDebian.cmake)
 endif()
 include(CPack)

@@ -19,9 +19,16 @@ void Check(bool ok, const char* what) {
 
 }  // namespace
 
+#if defined(WINTEXT_STATIC)
+const int kBuiltStatic = 1;
+#else
+const int kBuiltStatic = 0;
+#endif
+
 int main() {
   Check(strcmp(WINTEXT_VERSION_STRING, FOUND_VERSION) == 0,
         "the header's version is the one the package reported");
+  Check(kBuiltStatic == EXPECT_STATIC, "WINTEXT_STATIC is defined exactly for the static library");
 
   wintext::String a("abc");
   wintext::String b = a;

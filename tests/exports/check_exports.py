@@ -5,6 +5,9 @@
 Reads the dynamic symbol table of an ELF shared object (nm -D) or the export table of a PE DLL
 (objdump -p), demangles the names (c++filt) and compares them with the union of the *.txt lists
 in the expected folder (one demangled name per line; '#' starts a comment).
+
+With --def, checks instead that a module-definition file (wintext.def) lists exactly the DLL's
+undecorated exports, the plain functions.
 """
 import argparse
 import pathlib
@@ -62,10 +65,41 @@ def expected_names(folder):
     return names
 
 
+def def_exports(path):
+    """The names in the EXPORTS section of a module-definition file."""
+    names = set()
+    in_exports = False
+    for line in pathlib.Path(path).read_text().splitlines():
+        line = line.split(";", 1)[0].strip()
+        if not line:
+            continue
+        if line.split()[0] in ("LIBRARY", "NAME", "DESCRIPTION", "HEAPSIZE", "STACKSIZE",
+                               "SECTIONS", "VERSION"):
+            in_exports = False
+        elif line == "EXPORTS":
+            in_exports = True
+        elif in_exports:
+            names.add(line.split()[0])
+    return names
+
+
+def compare(actual, expected, what):
+    missing = sorted(expected - actual)
+    extra = sorted(actual - expected)
+    for name in missing:
+        print("missing: " + name)
+    for name in extra:
+        print("unexpected: " + name)
+    print(f"{len(actual)} {what}, {len(expected)} expected, {len(missing)} missing, "
+          f"{len(extra)} unexpected")
+    return 1 if missing or extra else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--library", required=True)
-    parser.add_argument("--expected", required=True, help="folder of *.txt lists")
+    parser.add_argument("--expected", help="folder of *.txt lists")
+    parser.add_argument("--def", dest="def_file", help="module-definition file to check instead")
     parser.add_argument("--format", choices=["elf", "pe"], default="elf")
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--objdump", default="objdump")
@@ -74,17 +108,13 @@ def main():
 
     raw = (elf_exports(args.library, args.nm) if args.format == "elf"
            else pe_exports(args.library, args.objdump))
-    actual = demangle(raw, args.cxxfilt)
-    expected = expected_names(args.expected)
-    missing = sorted(expected - actual)
-    extra = sorted(actual - expected)
-    for name in missing:
-        print("missing: " + name)
-    for name in extra:
-        print("unexpected: " + name)
-    print(f"{len(actual)} exported, {len(expected)} expected, {len(missing)} missing, "
-          f"{len(extra)} unexpected")
-    return 1 if missing or extra else 0
+    if args.def_file:
+        # C++ members are exported under their mangled names; the rest are the plain functions.
+        plain = {name for name in raw if not name.startswith("_Z")}
+        return compare(def_exports(args.def_file), plain, "in the .def file")
+    if not args.expected:
+        parser.error("--expected or --def is required")
+    return compare(demangle(raw, args.cxxfilt), expected_names(args.expected), "exported")
 
 
 if __name__ == "__main__":
