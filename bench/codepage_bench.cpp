@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The code-page functions: case-insensitive and exact comparison, uppercasing, and the ANSI
-// conversions each way, on a path-sized text (ns per call) and a 4 KiB text (GB/s of input).
+// conversions each way, on a path-sized text (ns per call) and a 4 KiB text (GB/s of input); and
+// the comparisons over the 4,096 distinct path strings of the UTF benchmarks (ns per call).
 // Peers: strcasecmp and strcmp (the C library's, ASCII folding only), iconv's Windows-1252
 // converter, and memcpy of the input as the floor for uppercasing.
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "peers.h"
 
 namespace {
@@ -77,7 +79,53 @@ struct Texts {
   std::vector<unsigned short> wideOut;
 };
 
+// Each string of the path set against a copy with its letters' case changed, one call each, in
+// order: equal ignoring case, so each comparison reads both to the end.
+void RegisterPathSetComparisons() {
+  struct Copies {
+    Copies() {
+      const wintext_bench::PathSet& paths = wintext_bench::Paths();
+      swapped = paths.utf8;
+      for (char& c : swapped) {
+        if (c >= 'a' && c <= 'z')
+          c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+          c = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+    std::vector<char> swapped;
+  };
+  using Compare = int (*)(const char*, const char*);
+  const struct {
+    const char* name;
+    Compare compare;
+  } kPeers[] = {
+      {"ansicompare_icase/pathset/wintext",
+       [](const char* a, const char* b) { return ANSICompare(a, b, 1); }},
+      {"ansicompare_icase/pathset/strcasecmp",
+       [](const char* a, const char* b) { return strcasecmp(a, b); }},
+      {"oemcompare_icase/pathset/wintext",
+       [](const char* a, const char* b) { return OemCompare(a, b, 1); }},
+      {"oemcompare_icase/pathset/strcasecmp",
+       [](const char* a, const char* b) { return strcasecmp(a, b); }},
+  };
+  for (const auto& peer : kPeers) {
+    const Compare compare = peer.compare;
+    benchmark::RegisterBenchmark(peer.name, [compare](benchmark::State& state) {
+      static const Copies copies;
+      const wintext_bench::PathSet& paths = wintext_bench::Paths();
+      size_t k = 0;
+      for (auto _ : state) {
+        const size_t at = paths.start[k];
+        benchmark::DoNotOptimize(compare(paths.utf8.data() + at, copies.swapped.data() + at));
+        k = (k + 1) % wintext_bench::PathSet::kCount;
+      }
+    });
+  }
+}
+
 void RegisterCodePageBenchmarks() {
+  RegisterPathSetComparisons();
   static const Iconv toWide("UTF-16LE", "CP1252");
   static const Iconv toAnsi("CP1252", "UTF-16LE");
   for (const Size& size : kSizes) {

@@ -10,6 +10,7 @@
 #include <wintext/charset.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corpus.h"
@@ -286,6 +287,138 @@ void RegisterCorpora() {
   }
 }
 
+// The length and validation functions on every corpus, beside wintext's matching conversion
+// (the peer "conversion": the same source converted into a destination) and the peers that
+// measure or check the same thing: ICU's preflighting (a capacity of 0 gives the length; the
+// lenient UTF-8 decoder has no preflighting) and utfcpp's find_invalid. The validators stop at the
+// first ill-formed sequence, so they are not run on the malformed corpus.
+void RegisterLengthsAndValidation() {
+  using Run8 = size_t (*)(const char*, size_t);
+  using Run16 = size_t (*)(const unsigned short*, size_t);
+  struct Case8 {
+    const char* name;
+    bool malformedToo;
+    std::vector<std::pair<const char*, Run8>> peers;
+  };
+  struct Case16 {
+    const char* name;
+    bool malformedToo;
+    std::vector<std::pair<const char*, Run16>> peers;
+  };
+  static unsigned short* const to16 = new unsigned short[(1 << 20) + 64];
+  static char* const to8 = new char[3 << 20];
+  const std::vector<Case8> cases8 = {
+      {"utf16length_from_utf8",
+       true,
+       {{"wintext",
+         [](const char* s, size_t n) { return Utf16LengthFromUtf8(s, static_cast<int>(n)); }},
+        {"conversion",
+         [](const char* s, size_t n) {
+           return static_cast<size_t>(
+               ConvertUtf8ToUtf16(s, static_cast<int>(n), to16, static_cast<unsigned>(n + 1)));
+         }},
+        {"icu_preflight",
+         [](const char* s, size_t n) {
+           UErrorCode error = U_ZERO_ERROR;
+           int32_t length = 0;
+           u_strFromUTF8WithSub(nullptr, 0, &length, s, static_cast<int32_t>(n), 0xFFFD, nullptr,
+                                &error);
+           return static_cast<size_t>(length);
+         }}}},
+      {"find_invalid_utf8",
+       false,
+       {{"wintext",
+         [](const char* s, size_t n) {
+           return static_cast<size_t>(FindInvalidUtf8(s, static_cast<int>(n)));
+         }},
+        {"conversion",
+         [](const char* s, size_t n) {
+           return static_cast<size_t>(
+               ConvertUtf8ToUtf16(s, static_cast<int>(n), to16, static_cast<unsigned>(n + 1)));
+         }},
+        {"icu_strict_preflight",
+         [](const char* s, size_t n) {
+           UErrorCode error = U_ZERO_ERROR;
+           int32_t length = 0;
+           u_strFromUTF8(nullptr, 0, &length, s, static_cast<int32_t>(n), &error);
+           return static_cast<size_t>(error);
+         }},
+        {"utfcpp",
+         [](const char* s, size_t n) {
+           return static_cast<size_t>(utf8::find_invalid(s, s + n) - s);
+         }}}},
+  };
+  const std::vector<Case16> cases16 = {
+      {"utf8length_from_utf16",
+       true,
+       {{"wintext", [](const unsigned short* s,
+                       size_t n) { return Utf8LengthFromUtf16(s, static_cast<int>(n), 0); }},
+        {"conversion",
+         [](const unsigned short* s, size_t n) {
+           return static_cast<size_t>(ConvertUtf16ToUtf8(s, static_cast<int>(n), to8,
+                                                         static_cast<unsigned>(3 * n + 1), 0));
+         }},
+        {"icu_preflight",
+         [](const unsigned short* s, size_t n) {
+           UErrorCode error = U_ZERO_ERROR;
+           int32_t length = 0;
+           u_strToUTF8WithSub(nullptr, 0, &length, reinterpret_cast<const UChar*>(s),
+                              static_cast<int32_t>(n), 0xFFFD, nullptr, &error);
+           return static_cast<size_t>(length);
+         }}}},
+      {"find_invalid_utf16",
+       false,
+       {{"wintext",
+         [](const unsigned short* s, size_t n) {
+           return static_cast<size_t>(FindInvalidUtf16(s, static_cast<int>(n)));
+         }},
+        {"conversion",
+         [](const unsigned short* s, size_t n) {
+           return static_cast<size_t>(ConvertUtf16ToUtf8(s, static_cast<int>(n), to8,
+                                                         static_cast<unsigned>(3 * n + 1), 0));
+         }},
+        {"icu_preflight",
+         [](const unsigned short* s, size_t n) {
+           UErrorCode error = U_ZERO_ERROR;
+           int32_t length = 0;
+           u_strToUTF8(nullptr, 0, &length, reinterpret_cast<const UChar*>(s),
+                       static_cast<int32_t>(n), &error);
+           return static_cast<size_t>(error);
+         }}}},
+  };
+  for (const Corpus& corpus : Corpora()) {
+    for (const Case8& c : cases8) {
+      if (!corpus.wellFormed && !c.malformedToo) continue;
+      for (const auto& peer : c.peers) {
+        const Run8 run = peer.second;
+        const std::string name = std::string(c.name) + "/" + corpus.name + "/" + peer.first;
+        benchmark::RegisterBenchmark(name.c_str(), [&corpus, run](benchmark::State& state) {
+          for (auto _ : state) {
+            benchmark::DoNotOptimize(run(corpus.utf8.data(), corpus.utf8.size()));
+            benchmark::ClobberMemory();
+          }
+          state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.utf8.size()));
+        });
+      }
+    }
+    for (const Case16& c : cases16) {
+      if (!corpus.wellFormed && !c.malformedToo) continue;
+      for (const auto& peer : c.peers) {
+        const Run16 run = peer.second;
+        const std::string name = std::string(c.name) + "/" + corpus.name + "/" + peer.first;
+        benchmark::RegisterBenchmark(name.c_str(), [&corpus, run](benchmark::State& state) {
+          for (auto _ : state) {
+            benchmark::DoNotOptimize(run(corpus.utf16.data(), corpus.utf16.size()));
+            benchmark::ClobberMemory();
+          }
+          state.SetBytesProcessed(
+              static_cast<int64_t>(state.iterations() * corpus.utf16.size() * 2));
+        });
+      }
+    }
+  }
+}
+
 // One call per iteration, through the path-sized strings in order, into a 260-unit buffer (the
 // size of a Windows path buffer); the figure is ns per call. "path" passes each string's
 // count, "path_terminated" a count of -1.
@@ -350,6 +483,7 @@ void RegisterPaths() {
 
 void RegisterUtfBenchmarks() {
   RegisterCorpora();
+  RegisterLengthsAndValidation();
   RegisterPaths();
 }
 

@@ -13,10 +13,8 @@ set(WINTEXT_DEB_RUNTIME libwintext${PROJECT_VERSION_MAJOR})
 set(WINTEXT_DEB_DEVELOPMENT libwintext-dev)
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 
-if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  message(STATUS "wintext: Debian packages need CMAKE_INSTALL_PREFIX=/usr (the package preset) "
-                 "for the multiarch layout; this build installs into ${CMAKE_INSTALL_PREFIX}")
-endif()
+# cmake/WintextCPack.cmake warns when the packages are made from a build for another prefix.
+set(CPACK_WINTEXT_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 
 # copyright: DEP-5, the licence text from LICENSE (after its copyright line), one paragraph per
 # block of lines, blank lines written as " .".
@@ -55,7 +53,7 @@ ${license_text}")
 # changelog.gz: one entry for this version, dated as CHANGELOG.md dates it (today while it is
 # unreleased), compressed as Debian wants it (gzip -9n: no name or time stamp inside).
 set(release_date "")
-file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_heading
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_heading ENCODING UTF-8
      REGEX "^## \\[?${PROJECT_VERSION}\\]?.*[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]" LIMIT_COUNT 1)
 if(release_heading MATCHES "([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])")
   set(release_date ${CMAKE_MATCH_1})

@@ -43,6 +43,8 @@ set(DOXYGEN_WARN_IF_UNDOCUMENTED NO)
 set(DOXYGEN_FILTER_PATTERNS
     "*.md=${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/doxygen_filter.py ${PROJECT_SOURCE_DIR}")
 set(DOXYGEN_EXAMPLE_PATH ${PROJECT_SOURCE_DIR}/examples)
+# The performance page's chart (docs/performance.svg).
+set(DOXYGEN_IMAGE_PATH ${PROJECT_SOURCE_DIR}/docs)
 set(examples_page ${PROJECT_BINARY_DIR}/CMakeFiles/wintext-examples.dox)
 file(WRITE ${examples_page}
      "/** @example demo.cpp\n * The example program: every part of the library, and what each call gives. */\n")

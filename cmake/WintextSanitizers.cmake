@@ -34,3 +34,11 @@ endif()
 
 # WINTEXT_TEST_WRAPPER: a command line that runs each test executable (for example valgrind).
 set(WINTEXT_TEST_WRAPPER "" CACHE STRING "Command that runs each unit-test executable")
+
+# WINTEXT_PLAIN_READS: the loops that may read past a terminator (within its page) read no byte
+# past it, as a memory checker run from outside the build (Valgrind) requires; the valgrind
+# preset sets it. The sanitizer builds take the same loops by themselves.
+option(WINTEXT_PLAIN_READS "Read no byte past a terminator (for Valgrind)" OFF)
+if(WINTEXT_PLAIN_READS)
+  add_compile_definitions(WINTEXT_PLAIN_READS)
+endif()

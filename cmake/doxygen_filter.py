@@ -11,7 +11,8 @@ reference too, and writes the page to standard output with its lines where they 
 - a link to another file of the source tree that the reference does not contain becomes the
   file's name in code type (a reader of the reference has no source tree to follow it into);
 - a backslash before a letter or digit outside code, which a Markdown viewer shows as it is and
-  Doxygen would read as a command (\xC0), is doubled so that Doxygen shows it as it is too.
+  Doxygen would read as a command (\xC0), is doubled so that Doxygen shows it as it is too;
+- an image, ![text](file), stays as it is: Doxygen copies it from its IMAGE_PATH.
 
 Links to the other Markdown pages are left alone: Doxygen resolves them itself.
 
@@ -26,7 +27,7 @@ PAGES = {"README.md", "CHANGELOG.md", "docs/api.md", "docs/performance.md"}
 # Example programs shown in the reference, by their path in the source tree.
 EXAMPLES = {"examples/demo.cpp"}
 
-LINK = re.compile(r"\[([^\]]*)\]\(([^)\s]+)\)")
+LINK = re.compile(r"(?<!!)\[([^\]]*)\]\(([^)\s]+)\)")
 HEADING = re.compile(r"^(#{1,6})\s+(.*?)\s*$")
 
 

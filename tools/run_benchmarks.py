@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Runs the benchmarks once and writes docs/performance.md from that one run.
+"""Runs the benchmarks once and writes docs/performance.md and its chart from that one run.
 
 Every benchmark is named <case>/<peer> (the case may hold slashes, e.g. utf8to16/latin); wintext
-is one of the peers. For each case the page lists each peer's figure (GB/s of input for the bulk
-conversions, ns per call otherwise) and wintext's ratio to it (how many times faster wintext is),
-then checks the targets against the ratios of this run.
+is one of the peers. The page gives each figure (GB/s of input for the bulk functions, ns per call
+otherwise), wintext's ratio to each peer (how many times faster wintext is), and checks the
+targets against this run. The chart (docs/performance.svg) shows the bulk conversions' GB/s, one
+group of bars per corpus and direction; it is drawn with matplotlib (Debian's python3-matplotlib),
+which only this page needs: without it the page is written and the chart left as it is.
 
 Each benchmark runs --repetitions times, the repetitions of all benchmarks shuffled together
 (Google Benchmark's random interleaving), and the page gives the median: on a busy machine this
 keeps a slow moment from landing on one side of a comparison only.
 
 Usage: tools/run_benchmarks.py [--build-dir build/bench] [--output docs/performance.md]
-                               [--min-time 0.1] [--repetitions 5] [--filter REGEX] [--no-build]
+                               [--chart docs/performance.svg] [--min-time 0.1] [--repetitions 5]
+                               [--filter REGEX] [--no-build] [--save-json FILE] [--from-json FILE]
+                               [--no-chart]
+--from-json rewrites the page from a run saved by --save-json (or from wintext_bench's own JSON
+output) instead of running again.
 """
 import argparse
 import datetime
@@ -23,26 +29,133 @@ import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORPORA = ["ascii", "latin", "cjk", "emoji", "malformed"]
+DIRECTIONS = [("utf16to8", "UTF-16 to UTF-8"), ("utf8to16", "UTF-8 to UTF-16")]
+# The physical floors: they copy bytes and convert nothing.
+FLOORS = {"memcpy", "copy_loop"}
+SHORT_CASES = [("utf8to16/path", "path set, count"), ("utf8to16/path_terminated", "path set, -1"),
+               ("utf16to8/path", "path set, count"), ("utf16to8/path_terminated", "path set, -1")]
+LENGTH_CASES = [("utf16length_from_utf8", "Utf16LengthFromUtf8"),
+                ("find_invalid_utf8", "FindInvalidUtf8"),
+                ("utf8length_from_utf16", "Utf8LengthFromUtf16"),
+                ("find_invalid_utf16", "FindInvalidUtf16")]
 
-# (case, peer, minimum ratio of wintext to the peer). Cases missing from the run are reported
-# as not measured.
-RATIO_TARGETS = [
-    ("utf8to16/ascii", "icu_lenient", 15), ("utf8to16/latin", "icu_lenient", 2.5),
-    ("utf8to16/cjk", "icu_lenient", 1.5), ("utf8to16/emoji", "icu_lenient", 1.2),
-    ("utf16to8/ascii", "icu", 15), ("utf16to8/latin", "icu", 6),
-    ("utf16to8/cjk", "icu", 6), ("utf16to8/emoji", "icu", 1.2),
+# The targets of the current speed issue, in its words. Each is (text, check), where check takes
+# the figures of the run and gives (what this run shows, met or not), or None when a figure is
+# missing.
+
+
+def ratio_to(case, peer, want):
+    def check(cases):
+        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, peer)
+        if mine is None or theirs is None:
+            return None
+        got = ratio(mine, theirs)
+        return "%.2fx" % got, got >= want
+    return check
+
+
+def faster_than(case, peer):
+    def check(cases):
+        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, peer)
+        if mine is None or theirs is None:
+            return None
+        got = ratio(mine, theirs)
+        return "%.2fx" % got, got > 1
+    return check
+
+
+def at_most_ns(case, most):
+    def check(cases):
+        mine = fig(cases, case, "wintext")
+        if mine is None:
+            return None
+        return "%.1f ns" % mine[0], mine[0] <= most
+    return check
+
+
+def terminated_cost(direction, most):
+    def check(cases):
+        counted = fig(cases, direction + "/path", "wintext")
+        terminated = fig(cases, direction + "/path_terminated", "wintext")
+        if counted is None or terminated is None:
+            return None
+        got = terminated[0] / counted[0]
+        return "%.2fx" % got, got <= most
+    return check
+
+
+def compare_cost(case, most):
+    def check(cases):
+        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, "strcasecmp")
+        if mine is None or theirs is None:
+            return None
+        got = mine[0] / theirs[0]
+        return "%.2fx (%.1f ns against %.1f ns)" % (got, mine[0], theirs[0]), got <= most
+    return check
+
+
+def as_fast_as_conversion(case):
+    """Every corpus of the length or validation function at least as fast as the conversion."""
+    def check(cases):
+        worst = None
+        for corpus in CORPORA:
+            mine = fig(cases, case + "/" + corpus, "wintext")
+            conv = fig(cases, case + "/" + corpus, "conversion")
+            if mine is None or conv is None:
+                continue
+            got = ratio(mine, conv)
+            if worst is None or got < worst[0]:
+                worst = (got, corpus)
+        if worst is None:
+            return None
+        return "%.2fx (slowest: %s)" % worst, worst[0] >= 1
+    return check
+
+
+TARGETS = [
+    ("UTF-16 to 8, Latin: >= 6x ICU", ratio_to("utf16to8/latin", "icu", 6)),
+    ("UTF-16 to 8, CJK: >= 6x ICU", ratio_to("utf16to8/cjk", "icu", 6)),
+    ("UTF-16 to 8, emoji mix: >= 1.3x ICU", ratio_to("utf16to8/emoji", "icu", 1.3)),
+    ("UTF-16 to 8, emoji mix: faster than the plain rendering", faster_than("utf16to8/emoji", "reference")),
+    ("UTF-8 to 16, CJK: >= 2x ICU lenient", ratio_to("utf8to16/cjk", "icu_lenient", 2)),
+    ("UTF-8 to 16, emoji mix: >= 1.2x ICU lenient", ratio_to("utf8to16/emoji", "icu_lenient", 1.2)),
+    ("Short calls, UTF-8 to 16, count: <= 15 ns", at_most_ns("utf8to16/path", 15)),
+    ("Short calls, UTF-16 to 8, count: <= 15 ns", at_most_ns("utf16to8/path", 15)),
+    ("Short calls, UTF-8 to 16, -1: <= 20 ns", at_most_ns("utf8to16/path_terminated", 20)),
+    ("Short calls, UTF-16 to 8, -1: <= 20 ns", at_most_ns("utf16to8/path_terminated", 20)),
+    ("Short calls, UTF-8 to 16: -1 costs <= 1.3x a count", terminated_cost("utf8to16", 1.3)),
+    ("Short calls, UTF-16 to 8: -1 costs <= 1.3x a count", terminated_cost("utf16to8", 1.3)),
+    ("ANSICompare ignoring case, path set: <= 1.5x strcasecmp", compare_cost("ansicompare_icase/pathset", 1.5)),
+    ("OemCompare ignoring case, path set: <= 1.5x strcasecmp", compare_cost("oemcompare_icase/pathset", 1.5)),
+    ("ANSICompare ignoring case, 40-byte path: <= 1.5x strcasecmp",
+     compare_cost("ansicompare_icase_ascii/path", 1.5)),
+] + [("%s: at least the matching conversion's speed, every corpus" % label, as_fast_as_conversion(case))
+     for case, label in LENGTH_CASES]
+
+# The earlier targets, which stay where they are.
+EARLIER_TARGETS = [
+    ("UTF-8 to 16, ASCII: >= 15x ICU lenient", ratio_to("utf8to16/ascii", "icu_lenient", 15)),
+    ("UTF-8 to 16, Latin: >= 2.5x ICU lenient", ratio_to("utf8to16/latin", "icu_lenient", 2.5)),
+    ("UTF-16 to 8, ASCII: >= 15x ICU", ratio_to("utf16to8/ascii", "icu", 15)),
     # A String copy and destroy costs at most a tenth of a std::string's (100 characters).
-    ("string/copy_destroy", "std_string", 10),
+    ("String copy and destroy: >= 10x std::string", ratio_to("string/copy_destroy", "std_string", 10)),
     # Construction, first analysis, GetPathHead and GetPathEnd of a 21-character path beat
     # std::filesystem::path construction, parent_path() and filename().
-    ("path/first_analysis", "std_filesystem", 1),
+    ("Path first analysis: faster than std::filesystem", ratio_to("path/first_analysis", "std_filesystem", 1)),
+    ("Path cached GetPathFirst: <= 2 ns", at_most_ns("path/cached_first", 2.0)),
 ]
-# (case, most ns per call for wintext); wintext must also be faster than every other peer but
-# the physical reference (memcpy).
-TIME_TARGETS = [("utf8to16/path", 15.0), ("utf16to8/path", 15.0)]
-# (case, most ns per call for wintext), with no condition on the peers.
-PLAIN_TIME_TARGETS = [("path/cached_first", 2.0)]
-REFERENCES = {"memcpy"}
+
+PEER_NOTES = (
+    "The peers: `reference` is the plain rendering kept in tests/oracle (compiled at -O2); "
+    "`icu_lenient` is u_strFromUTF8Lenient, `icu_strict` u_strFromUTF8WithSub, `icu` u_strToUTF8, "
+    "`icu_sub` u_strToUTF8WithSub, `icu_preflight` the same with a capacity of 0 (it only "
+    "measures or checks); `iconv` is the C library's; `utfcpp` the checked and `utfcpp_unchecked` "
+    "the unchecked conversions (and utf8::find_invalid); `memcpy` copies the input and `copy_loop` "
+    "widens or narrows it unit by unit (ASCII only): floors, not conversions; `conversion` is "
+    "wintext's own conversion of the same source, beside its length and validation functions. "
+    "Peers without a terminated form find the terminator first (strlen or a loop). Peers that stop "
+    "or throw on malformed input are left out of the malformed cases.")
 
 
 def cpu_name():
@@ -60,8 +173,7 @@ def cpu_name():
         elif key == "flags" and not flags:
             flags = set(value.split())
     simd = [f for f in ("sse2", "ssse3", "sse4_1", "avx2", "avx512f") if f in flags]
-    cores = os.cpu_count()
-    return "%s, %s logical CPUs, %s" % (name, cores, " ".join(simd) or "no SIMD flags read")
+    return "%s, %s logical CPUs, %s" % (name, os.cpu_count(), " ".join(simd) or "no SIMD flags read")
 
 
 def run(args):
@@ -79,116 +191,266 @@ def run(args):
     if args.filter:
         command.append("--benchmark_filter=" + args.filter)
     out = subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.PIPE).stdout
-    return json.loads(out), command
+    shown = " ".join(os.path.relpath(c, ROOT) if os.path.isabs(c) else c for c in command)
+    return {"run": json.loads(out), "command": shown, "cpu": cpu_name(),
+            "repetitions": args.repetitions,
+            "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")}
 
 
 def figure(bench):
-    """(value, unit, higher_is_better) of one benchmark."""
+    """(value, unit) of one benchmark: GB/s where it counts bytes, else ns per call."""
     if "bytes_per_second" in bench:
-        return bench["bytes_per_second"] / 1e9, "GB/s", True
+        return bench["bytes_per_second"] / 1e9, "GB/s"
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[bench.get("time_unit", "ns")]
-    return bench["real_time"] * scale, "ns", False
+    return bench["real_time"] * scale, "ns"
 
 
-def ratio(wintext, peer, higher):
-    if wintext <= 0 or peer <= 0:
+def collect(data, repetitions):
+    """{case: {peer: (value, unit)}} from the medians (or the single runs)."""
+    cases = {}
+    for bench in data["benchmarks"]:
+        if bench.get("run_type") == "aggregate":
+            if bench.get("aggregate_name") != "median":
+                continue
+        elif repetitions > 1:
+            continue
+        case, _, peer = bench.get("run_name", bench["name"]).rpartition("/")
+        cases.setdefault(case, {})[peer] = figure(bench)
+    return cases
+
+
+def fig(cases, case, peer):
+    return cases.get(case, {}).get(peer)
+
+
+def ratio(mine, theirs):
+    """How many times faster mine is than theirs (both (value, unit))."""
+    if mine[0] <= 0 or theirs[0] <= 0:
         return float("nan")
-    return wintext / peer if higher else peer / wintext
+    return mine[0] / theirs[0] if mine[1] == "GB/s" else theirs[0] / mine[0]
+
+
+def number(value, unit):
+    return "%.3f" % value if unit == "GB/s" else "%.1f" % value
+
+
+def peers_in(cases, names):
+    """The peers of the given cases, wintext first, then in order of first appearance."""
+    seen = ["wintext"]
+    for name in names:
+        for peer in cases.get(name, {}):
+            if peer not in seen:
+                seen.append(peer)
+    return seen
+
+
+def matrix(cases, rows, label):
+    """A table with one row per (case, title) and one column per peer, and wintext's ratio to
+    the fastest other peer that converts (the floors aside)."""
+    present = [(c, t) for c, t in rows if c in cases]
+    if not present:
+        return []
+    peers = peers_in(cases, [c for c, _ in present])
+    unit = next(iter(cases[present[0][0]].values()))[1]
+    lines = ["| %s (%s) | %s | wintext against the fastest other |" % (label, unit, " | ".join("`%s`" % p for p in peers)),
+             "|---|" + "---:|" * (len(peers) + 1)]
+    for case, title in present:
+        row = cases[case]
+        cells = [number(*row[p]) if p in row else "" for p in peers]
+        others = [(p, v) for p, v in row.items() if p != "wintext" and p not in FLOORS and p != "conversion"]
+        best = ""
+        if "wintext" in row and others:
+            if unit == "GB/s":
+                p, v = max(others, key=lambda pv: pv[1][0])
+            else:
+                p, v = min(others, key=lambda pv: pv[1][0])
+            best = "%.2fx `%s`" % (ratio(row["wintext"], v), p)
+        lines.append("| %s | %s | %s |" % (title, " | ".join(cells), best))
+    return lines + [""]
+
+
+def case_table(case, peers):
+    unit = next(iter(peers.values()))[1]
+    lines = ["### %s" % case, "", "| peer | %s | wintext's ratio |" % unit, "|---|---:|---:|"]
+    mine = peers.get("wintext")
+    for peer in ["wintext"] + [p for p in peers if p != "wintext"]:
+        if peer not in peers:
+            continue
+        r = "" if mine is None or peer == "wintext" else "%.2f" % ratio(mine, peers[peer])
+        lines.append("| %s | %s | %s |" % (peer, number(*peers[peer]), r))
+    return lines + [""]
+
+
+def target_table(cases, targets):
+    lines = ["| target | this run | met |", "|---|---|---|"]
+    for text, check in targets:
+        result = check(cases)
+        if result is None:
+            lines.append("| %s | not measured | |" % text)
+        else:
+            lines.append("| %s | %s | %s |" % (text, result[0], "yes" if result[1] else "**no**"))
+    return lines + [""]
+
+
+def page(saved, cases, chart_name):
+    bulk = [("%s/%s" % (d, c), "%s, %s" % (title, c)) for d, title in DIRECTIONS for c in CORPORA]
+    lengths = [("%s/%s" % (case, c), "%s, %s" % (label, c)) for case, label in LENGTH_CASES for c in CORPORA]
+    shown = set(c for c, _ in bulk) | set(c for c, _ in lengths) | set(c for c, _ in SHORT_CASES)
+    build = saved["run"].get("context", {}).get("library_build_type", "?")
+    lines = ["<!-- SPDX-License-Identifier: MIT -->", "# Performance", "",
+             "Generated by `tools/run_benchmarks.py` from one run of the `bench` preset's "
+             "`wintext_bench`; do not edit.", "",
+             "- CPU: %s" % saved["cpu"],
+             "- Date: %s" % saved["date"],
+             "- Command: `%s`" % saved["command"],
+             "- wintext and the peers' wrappers: Release (-O3); Google Benchmark itself: %s build" % build,
+             "",
+             "Each figure is the median of %d repetitions, the repetitions of all benchmarks shuffled "
+             "together. The machine is shared with other work: absolute figures can move by a factor "
+             "of two between runs, so compare the ratios within this run." % saved["repetitions"], "",
+             "Bulk functions run over about 1 MiB of generated text per corpus (in cache): ASCII, Latin "
+             "(15 % two-byte characters), CJK (90 % three-byte), an emoji mix (12 % four-byte) and "
+             "malformed input (random bytes or units); the figure is GB/s of input. Short calls run "
+             "over 4,096 distinct ASCII path strings of 20 to 80 bytes (mean 50), one call each in "
+             "order, into a 260-unit buffer, with the string's count or with -1 (terminated); the "
+             "figure is ns per call. A ratio is how many times faster wintext is (below 1: slower).", "",
+             PEER_NOTES, "",
+             "## Targets", "", "The targets of the current speed work, checked against this run:", ""]
+    lines += target_table(cases, TARGETS)
+    lines += ["Earlier targets, which stay where they are:", ""]
+    lines += target_table(cases, EARLIER_TARGETS)
+    lines += ["## Bulk conversions", "",
+              "![GB/s of input per corpus and peer, both directions](%s)" % chart_name, ""]
+    for d, title in DIRECTIONS:
+        lines += matrix(cases, [(c, t) for c, t in bulk if c.startswith(d + "/")], title)
+    lines += ["## Lengths and validation", "",
+              "Each beside wintext's conversion of the same source (`conversion`).", ""]
+    for case, label in LENGTH_CASES:
+        lines += matrix(cases, [(c, t) for c, t in lengths if c.startswith(case + "/")], label)
+    lines += ["## Short calls", ""]
+    for d, title in DIRECTIONS:
+        lines += matrix(cases, [(c, t) for c, t in SHORT_CASES if c.startswith(d + "/")], title)
+    lines += ["## Other functions", ""]
+    for case in sorted(c for c in cases if c not in shown):
+        lines += case_table(case, cases[case])
+    return "\n".join(lines)
+
+
+CHART_PEERS = {
+    "utf16to8": ["wintext", "reference", "icu", "icu_sub", "iconv", "utfcpp", "utfcpp_unchecked", "memcpy"],
+    "utf8to16": ["wintext", "reference", "icu_lenient", "icu_strict", "iconv", "utfcpp",
+                 "utfcpp_unchecked", "memcpy"],
+}
+
+
+def draw_chart(cases, path):
+    """A grouped bar chart: one panel per direction, one group per corpus, one bar per peer."""
+    import matplotlib
+    matplotlib.use("svg")
+    matplotlib.rcParams["svg.hashsalt"] = "wintext"  # the same ids every time
+    import matplotlib.pyplot as plt
+
+    colours = ["#d62728", "#7f7f7f", "#1f77b4", "#aec7e8", "#9467bd", "#2ca02c", "#98df8a", "#c7c7c7"]
+    figure_, axes = plt.subplots(len(DIRECTIONS), 1, figsize=(11, 8.5))
+    for ax, (direction, title) in zip(axes, DIRECTIONS):
+        peers = CHART_PEERS[direction]
+        width = 0.8 / len(peers)
+        for i, peer in enumerate(peers):
+            xs, ys = [], []
+            for g, corpus in enumerate(CORPORA):
+                value = fig(cases, "%s/%s" % (direction, corpus), peer)
+                if value is not None and value[0] > 0:
+                    xs.append(g - 0.4 + width * (i + 0.5))
+                    ys.append(value[0])
+            ax.bar(xs, ys, width, label=peer, color=colours[i % len(colours)],
+                   edgecolor="black" if peer == "wintext" else "none", linewidth=0.6)
+        ax.set_yscale("log")
+        ax.set_xticks(range(len(CORPORA)))
+        ax.set_xticklabels(CORPORA)
+        ax.set_ylabel("GB/s of input (log scale)")
+        ax.set_title(title)
+        ax.set_axisbelow(True)
+        ax.grid(axis="y", which="both", alpha=0.3)
+        ax.legend(ncol=4, fontsize="small", loc="upper right")
+        top = [v[0] for c in CORPORA for p in peers
+               for v in [fig(cases, "%s/%s" % (direction, c), p)] if v is not None and v[0] > 0]
+        if top:
+            ax.set_ylim(min(top) / 2, max(top) * 8)
+    figure_.tight_layout()
+    figure_.savefig(path, format="svg", metadata={"Date": None})
+    plt.close(figure_)
+    # The licence line, after the XML declaration.
+    with open(path) as f:
+        text = f.read()
+    head, _, rest = text.partition("\n")
+    with open(path, "w", newline="\n") as f:
+        f.write(head + "\n<!-- SPDX-License-Identifier: MIT -->\n" + rest)
+
+
+def chart(cases, path, saved_json):
+    try:
+        import matplotlib  # noqa: F401
+    except ImportError:
+        # Debian's python3-matplotlib belongs to the system's interpreter, which may not be the
+        # one running this script.
+        system = "/usr/bin/python3"
+        if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
+            done = subprocess.run([system, os.path.abspath(__file__), "--chart-only", saved_json,
+                                   "--chart", path])
+            return done.returncode == 0
+        print("matplotlib not found (python3-matplotlib): chart not drawn", file=sys.stderr)
+        return False
+    draw_chart(cases, path)
+    return True
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build", "bench"))
     parser.add_argument("--output", default=os.path.join(ROOT, "docs", "performance.md"))
+    parser.add_argument("--chart", default=None, help="default: the page's name with .svg")
     parser.add_argument("--min-time", default="0.1")
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--filter", default="")
     parser.add_argument("--no-build", action="store_true")
+    parser.add_argument("--save-json", default="")
+    parser.add_argument("--from-json", default="")
+    parser.add_argument("--no-chart", action="store_true", help="write the page only")
+    parser.add_argument("--chart-only", default="", help=argparse.SUPPRESS)
     args = parser.parse_args()
+    chart_path = args.chart or os.path.splitext(args.output)[0] + ".svg"
 
-    data, command = run(args)
-    cases = {}
-    order = []
-    for bench in data["benchmarks"]:
-        if bench.get("run_type") == "aggregate":
-            if bench.get("aggregate_name") != "median":
-                continue
-        elif args.repetitions > 1:
-            continue
-        case, _, peer = bench.get("run_name", bench["name"]).rpartition("/")
-        if case not in cases:
-            cases[case] = {}
-            order.append(case)
-        cases[case][peer] = figure(bench)
+    if args.chart_only:
+        with open(args.chart_only) as f:
+            saved = json.load(f)
+        draw_chart(collect(saved["run"], saved["repetitions"]), chart_path)
+        return 0
 
-    lines = ["# Performance", "",
-             "Generated by `tools/run_benchmarks.py` from one run of the `bench` preset's "
-             "`wintext_bench`; do not edit.", "",
-             "- CPU: %s" % cpu_name(),
-             "- Date: %s" % datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-             "- Command: `%s`" % " ".join(os.path.relpath(c, ROOT) if os.path.isabs(c) else c
-                                          for c in command),
-             "- wintext and the peers' wrappers: Release (-O3); Google Benchmark itself: %s build"
-             % data.get("context", {}).get("library_build_type", "?"),
-             "",
-             "Each figure is the median of %d repetitions, the repetitions of all benchmarks "
-             "shuffled together. The machine is shared with other work: absolute figures can "
-             "move by a factor of two between runs, so compare the ratios." % args.repetitions,
-             "",
-             "Bulk conversions run over about 1 MiB of generated text (in cache), with the figure "
-             "in GB/s of input; the other cases give ns per call. The ratio is how many times "
-             "faster wintext is than the peer in this run (below 1: slower). The peers: "
-             "`reference` is the plain rendering kept in tests/oracle (compiled at -O2); "
-             "`icu_lenient` is u_strFromUTF8Lenient, `icu_strict` u_strFromUTF8WithSub, `icu` "
-             "u_strToUTF8, `icu_sub` u_strToUTF8WithSub; `iconv` is the C library's; `utfcpp` "
-             "the checked and `utfcpp_unchecked` the unchecked conversions; `memcpy` copies the "
-             "input. Peers that stop or throw on malformed input are left out of the malformed "
-             "cases.", ""]
-    for case in order:
-        peers = cases[case]
-        unit = next(iter(peers.values()))[1]
-        lines.append("## %s" % case)
-        lines.append("")
-        lines.append("| peer | %s | wintext's ratio |" % unit)
-        lines.append("|---|---:|---:|")
-        mine = peers.get("wintext")
-        for peer, (value, _, higher) in peers.items():
-            r = "" if mine is None or peer == "wintext" else "%.2f" % ratio(mine[0], value, higher)
-            lines.append("| %s | %s | %s |" % (peer, "%.3f" % value if unit == "GB/s" else "%.1f" % value, r))
-        lines.append("")
+    if args.from_json:
+        with open(args.from_json) as f:
+            saved = json.load(f)
+        if "benchmarks" in saved:  # Google Benchmark's own output, as it stands
+            saved = {"run": saved, "command": "(given as JSON)", "cpu": cpu_name(),
+                     "date": saved.get("context", {}).get("date", "?"),
+                     "repetitions": 1 if not any(b.get("run_type") == "aggregate"
+                                                 for b in saved["benchmarks"]) else 5}
+        saved_json = args.from_json
+    else:
+        saved = run(args)
+        saved_json = args.save_json or os.path.join(args.build_dir, "benchmarks.json")
+        os.makedirs(os.path.dirname(os.path.abspath(saved_json)), exist_ok=True)
+        with open(saved_json, "w") as f:
+            json.dump(saved, f)
+    cases = collect(saved["run"], saved["repetitions"])
 
-    lines += ["## Targets", "", "| target | this run | met |", "|---|---:|---|"]
-    for case, peer, want in RATIO_TARGETS:
-        if case not in cases or "wintext" not in cases[case] or peer not in cases[case]:
-            lines.append("| %s: wintext >= %gx %s | not measured | |" % (case, want, peer))
-            continue
-        mine, theirs = cases[case]["wintext"], cases[case][peer]
-        got = ratio(mine[0], theirs[0], mine[2])
-        lines.append("| %s: wintext >= %gx %s | %.2fx | %s |" % (case, want, peer, got,
-                                                                 "yes" if got >= want else "no"))
-    for case, most in TIME_TARGETS:
-        if case not in cases or "wintext" not in cases[case]:
-            lines.append("| %s: <= %g ns, faster than every peer | not measured | |" % (case, most))
-            continue
-        mine = cases[case]["wintext"][0]
-        others = [(p, v[0]) for p, v in cases[case].items() if p != "wintext" and p not in REFERENCES]
-        fastest = min(others, key=lambda pv: pv[1]) if others else ("none", float("inf"))
-        ok = mine <= most and mine < fastest[1]
-        lines.append("| %s: <= %g ns, faster than every peer | %.1f ns (fastest peer %s %.1f ns) | %s |"
-                     % (case, most, mine, fastest[0], fastest[1], "yes" if ok else "no"))
-    for case, most in PLAIN_TIME_TARGETS:
-        if case not in cases or "wintext" not in cases[case]:
-            lines.append("| %s: <= %g ns | not measured | |" % (case, most))
-            continue
-        mine = cases[case]["wintext"][0]
-        lines.append("| %s: <= %g ns | %.1f ns | %s |" % (case, most, mine,
-                                                        "yes" if mine <= most else "no"))
-    lines.append("")
-
-    os.makedirs(os.path.dirname(args.output), exist_ok=True)
+    os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
+    chart_name = os.path.relpath(chart_path, os.path.dirname(os.path.abspath(args.output)))
     with open(args.output, "w", newline="\n") as f:
-        f.write("\n".join(lines))
+        f.write(page(saved, cases, chart_name) + "\n")
     print("wrote %s" % os.path.relpath(args.output, ROOT))
+    if not args.no_chart and chart(cases, chart_path, os.path.abspath(saved_json)):
+        print("wrote %s" % os.path.relpath(chart_path, ROOT))
+    return 0
 
 
 if __name__ == "__main__":

@@ -7,5 +7,10 @@ if [ "$(id -u)" = 0 ]; then
 fi
 cmake --preset bench
 cmake --build --preset bench
-./build/bench/bench/wintext_bench --benchmark_min_time=0.001 --benchmark_format=csv >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "${work}"' EXIT
+./build/bench/bench/wintext_bench --benchmark_min_time=0.001 --benchmark_format=json >"${work}/run.json"
+# The page's script reads the run (the figures mean nothing here; the chart is left out).
+python3 tools/run_benchmarks.py --from-json "${work}/run.json" --output "${work}/performance.md" --no-chart >/dev/null
+grep -q '^## Targets' "${work}/performance.md"
 echo "benchmarks ran"

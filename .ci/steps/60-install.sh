@@ -8,7 +8,7 @@
 # of its own), cross-built against and run under Wine.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev lintian mingw-w64 wine wine64 unzip >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev file lintian mingw-w64 wine wine64 unzip >/dev/null
 fi
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
@@ -31,7 +31,8 @@ consumer() {
   cmake --build "${work}/${name}" >/dev/null
   "${work}/${name}/consumer"
   local needs=0
-  objdump -p "${work}/${name}/consumer" | grep -q 'NEEDED *libwintext\.so\.1$' && needs=1
+  objdump -p "${work}/${name}/consumer" >"${work}/${name}.headers"
+  grep -q 'NEEDED *libwintext\.so\.1$' "${work}/${name}.headers" && needs=1
   case " $* " in
     *" -DWINTEXT_CONSUMER_STATIC=ON "*) [ "${needs}" = 0 ] || { echo "static consumer needs libwintext.so.1"; exit 1; } ;;
     *) [ "${needs}" = 1 ] || { echo "consumer does not need libwintext.so.1"; exit 1; } ;;

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The ABI of libwintext.so against the recorded 1.0 ABI (abi/, written by tools/abi_baseline.sh):
 # libabigail's abidw over the dev build's library (RelWithDebInfo: with the debug information
-# that it reads), public types only, and abidiff against the record. A removed or changed function or variable (a public
-# struct's layout, a parameter's type) fails the step; additions are listed and pass.
+# that it reads), public types only, and abidiff against the record. A removed or changed
+# function or variable (a public struct's layout, a parameter's type) fails the step; additions
+# are listed and pass.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq abigail-tools >/dev/null
@@ -13,6 +14,8 @@ library=$(readlink -f build/dev/src/libwintext.so)
 major=$(basename "${library}" | sed 's/^libwintext\.so\.\([0-9]*\)\..*/\1/')
 baseline=abi/libwintext.so.${major}.abi
 [ -f "${baseline}" ] || { echo "no recorded ABI for libwintext.so.${major} (${baseline})"; exit 1; }
+# abidw reads the types from the debug information: a build without it would compare symbols only.
+[[ "$(readelf -S "${library}")" == *.debug_info* ]] || { echo "${library} has no debug information"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT

@@ -3,8 +3,13 @@
  * The one export macro of wintext.
  *
  * WINTEXT_API marks every function and member that the shared library exports; everything else is
- * hidden. The library's own build defines WINTEXT_BUILDING. A static build (not offered by the
- * project's CMake, but possible for embedders) defines WINTEXT_STATIC.
+ * hidden. The library's own build defines WINTEXT_BUILDING.
+ *
+ * The static library (CMake option WINTEXT_BUILD_SHARED=OFF) exports nothing and has no entry
+ * point: with WINTEXT_STATIC defined, WINTEXT_API expands to nothing. The library is built with
+ * it, and its users get it from the wintext::wintext target or from wintext.pc's Cflags; code
+ * that uses the static library another way must define WINTEXT_STATIC itself before including
+ * any wintext header.
  *
  * This header compiles as C and as C++. */
 #ifndef WINTEXT_EXPORT_H

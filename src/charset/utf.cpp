@@ -63,8 +63,8 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
       ++in;
       continue;
     }
-    if (kernels.bmpToUtf8 != nullptr && in >= retryBlocks) {
-      const UtfProgress<uint16_t, uint8_t> done = kernels.bmpToUtf8(in, end, out, room);
+    if (kernels.multiToUtf8 != nullptr && in >= retryBlocks) {
+      const UtfProgress<uint16_t, uint8_t> done = kernels.multiToUtf8(in, end, out, room);
       room -= static_cast<size_t>(done.out - out);
       const bool moved = done.in != in;
       in = done.in, out = done.out;

@@ -8,6 +8,8 @@
 #include <string.h>
 #include <wintext/charset.h>
 
+#include "charset/kernels/kernels.h"
+
 namespace wintext::detail {
 
 #include "charset/utf8_tables.inc"
@@ -85,6 +87,8 @@ size_t LenientUtf16Length(const uint8_t* in, size_t length) {
 uint64_t LenientUtf8Length(const uint16_t* in, size_t count) {
   const uint16_t* const end = in + count;
   uint64_t bytes = 0;
+  const UtfKernels& kernels = SelectUtfKernels();
+  if (kernels.utf8Length != nullptr) in += kernels.utf8Length(in, count, &bytes);
   while (in < end) {
     const uint32_t unit = *in;
     if (unit < 0x80u) {
@@ -153,7 +157,8 @@ size_t FirstInvalidUtf8(const uint8_t* in, size_t length) {
 
 // Offset of the first unpaired surrogate in in[0, count), or count.
 size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
-  size_t at = 0;
+  const UtfKernels& kernels = SelectUtfKernels();
+  size_t at = kernels.firstInvalidUtf16 != nullptr ? kernels.firstInvalidUtf16(in, count) : 0;
   while (at < count) {
     const uint32_t unit = in[at];
     if (unit < 0x80u) {

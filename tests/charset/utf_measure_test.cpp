@@ -7,10 +7,12 @@
 #include <string.h>
 #include <wintext/charset.h>
 
+#include <string>
 #include <vector>
 
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
+#include "support/kernel_levels.h"
 #include "support/utf_generator.h"
 
 namespace {
@@ -45,6 +47,26 @@ void RunCases(const std::vector<Case>& cases, Function function) {
   }
 }
 
+// The UTF-16 side runs once for each kernel set this CPU can run (portable, SSE2, AVX2).
+class Utf16Kernels : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!wintext::detail::UseUtfKernels(GetParam()))
+      GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
+  }
+  void TearDown() override { wintext_test::UseBestKernels(); }
+};
+
+std::string KernelName(const ::testing::TestParamInfo<int>& param) {
+  static const char* const names[] = {"Portable", "Sse2", "Avx2"};
+  return names[param.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Utf16Kernels,
+                         ::testing::Values(wintext::detail::kUtfPortable, wintext::detail::kUtfSse2,
+                                           wintext::detail::kUtfAvx2),
+                         KernelName);
+
 TEST(Utf16LengthFromUtf8, Cases) {
   RunCases<char>(
       {
@@ -77,7 +99,7 @@ TEST(Utf16LengthFromUtf8, Cases) {
       [](const char* s, int n) { return static_cast<long long>(Utf16LengthFromUtf8(s, n)); });
 }
 
-TEST(Utf8LengthFromUtf16, Cases) {
+TEST_P(Utf16Kernels, Utf8LengthFromUtf16Cases) {
   for (int mark : {0, 1}) {
     const long long m = mark != 0 ? 3 : 0;
     RunCases<unsigned short>(
@@ -141,7 +163,7 @@ TEST(FindInvalidUtf8, Cases) {
       [](const char* s, int n) { return static_cast<long long>(FindInvalidUtf8(s, n)); });
 }
 
-TEST(FindInvalidUtf16, Cases) {
+TEST_P(Utf16Kernels, FindInvalidUtf16Cases) {
   RunCases<unsigned short>(
       {
           {"empty", {}, -1, -1},
@@ -221,7 +243,7 @@ TEST(Utf16LengthFromUtf8, MatchesTheOracle) {
   }
 }
 
-TEST(Utf8LengthFromUtf16, MatchesTheOracle) {
+TEST_P(Utf16Kernels, Utf8LengthFromUtf16MatchesTheOracle) {
   Generator generate(0x1E9116);
   for (size_t length : Lengths()) {
     for (int variant = 0; variant < 6; ++variant) {
@@ -251,9 +273,67 @@ TEST(Utf8LengthFromUtf16, MatchesTheOracle) {
   }
 }
 
+// Texts long enough that the kernels' per-lane sums must be carried over before they wrap.
+TEST_P(Utf16Kernels, Utf8LengthFromUtf16OfLongTexts) {
+  const struct {
+    unsigned unit;
+    size_t bytes;
+  } kinds[] = {{0x61, 1}, {0xE9, 2}, {0x4E2D, 3}};
+  for (const auto& kind : kinds) {
+    const size_t length = 300000;
+    const Units text(length, kind.unit);
+    Guarded<unsigned short> source = Guarded<unsigned short>::Copy(text);
+    EXPECT_EQ(length * kind.bytes, Utf8LengthFromUtf16(source.data(), static_cast<int>(length), 0))
+        << std::hex << kind.unit;
+  }
+}
+
+// Where a text stops being well-formed UTF-16, from the definition: a high surrogate needs a low
+// one right after it, and a low one needs a high one right before it.
+long long FirstUnpairedSurrogate(const Units& units) {
+  size_t i = 0;
+  while (i < units.size()) {
+    if (wintext_oracle::IsHigh(units[i])) {
+      if (i + 1 == units.size() || !wintext_oracle::IsLow(units[i + 1])) break;
+      i += 2;
+    } else if (wintext_oracle::IsLow(units[i])) {
+      break;
+    } else {
+      ++i;
+    }
+  }
+  return i == units.size() ? -1 : static_cast<long long>(i);
+}
+
+// Well-formed generated text with one surrogate out of place at each position (a high one before
+// a unit that is not a low one, a low one after a unit that is not a high one, two lows after a
+// high one), and broken text as generated.
+TEST_P(Utf16Kernels, FindInvalidUtf16MatchesTheDefinition) {
+  Generator generate(0x1E91F1);
+  for (size_t length : Lengths()) {
+    const Units text = generate.Utf16(length, false, false);
+    std::vector<Units> texts = {text, generate.Utf16(length, true, false)};
+    const size_t step = length <= 80 ? 1 : 37;
+    for (size_t at = 0; at < length; at += step) {
+      for (unsigned bad : {0xD812u, 0xDC34u}) {
+        Units broken = text;
+        broken.insert(broken.begin() + static_cast<long>(at), bad);
+        texts.push_back(broken);
+      }
+    }
+    for (const Units& units : texts) {
+      for (int count : {static_cast<int>(units.size()), kTerminated}) {
+        Guarded<unsigned short> source = Source<unsigned short>(units, count);
+        ASSERT_EQ(FirstUnpairedSurrogate(units), FindInvalidUtf16(source.data(), count))
+            << "length " << units.size() << ", count " << count;
+      }
+    }
+  }
+}
+
 // Long runs of ASCII with one other character at every position: the word-at-a-time step must
 // hand over to the scalar one exactly where the ASCII ends, in all four functions.
-TEST(Measure, OneCharacterInAscii) {
+TEST_P(Utf16Kernels, OneCharacterInAscii) {
   const std::vector<Units> wide = {{0xE9}, {0xD83D, 0xDE00}, {0xDC00}, {0xD800}};
   const std::vector<Units> narrow = {{0xC3, 0xA9}, {0xF0, 0x9F, 0x98, 0x80}, {0x80}, {0xE2, 0x82}};
   const long long wideBytes[] = {2, 4, 3, 0}, wideInvalid[] = {-1, -1, 0, 0};

@@ -410,3 +410,31 @@ TEST_P(Utf, OneCharacterInAsciiMatchesTheOracle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text of every kind followed by high surrogates on their own (they give no bytes) up to the end:
+// the block kernels write scratch bytes past a block that only the following units overwrite, and
+// must stop before units that give too few bytes to do so.
+TEST_P(Utf, HighSurrogatesAtTheEndMatchTheOracle) {
+  Generator generate(0x5EEDD8);
+  for (size_t length = 8; length <= 72; ++length) {
+    const Units text = generate.Utf16(length, false, false);
+    for (size_t highs = 1; highs <= 20; ++highs) {
+      Units source = text;
+      for (size_t i = 0; i < highs; ++i) source.push_back(0xD800 + static_cast<unsigned>(i));
+      Compare<unsigned short, char>(
+          source, static_cast<int>(source.size()),
+          [](const unsigned short* s, int n, char* d, unsigned c) {
+            return ConvertUtf16ToUtf8(s, n, d, c, 0);
+          },
+          [](const unsigned short* s, int n, char* d, unsigned c) {
+            return wintext_oracle::ReferenceUtf16ToUtf8(s, n, d, c, 0);
+          },
+          source.size() * 3 + 1, "high surrogates at the end");
+      if (HasFailure()) return;
+    }
+  }
+}
+
+}  // namespace

@@ -15,6 +15,8 @@ namespace detail {
 namespace {
 
 #define WINTEXT_AVX2 __attribute__((target("avx2")))
+// Every CPU with AVX2 has POPCNT too.
+#define WINTEXT_AVX2_POPCNT __attribute__((target("avx2,popcnt")))
 
 // A short run (16 to 128, as for a path) goes in one or two groups of four blocks at fixed
 // places, the later ones moved back to end at n where the run is shorter: the blocks overlap
@@ -154,25 +156,6 @@ constexpr Utf8Shuffles MakeUtf8Shuffles() {
 
 alignas(16) constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
 
-// The same shuffles for blocks without surrogates, indexed straight by the two 4-bit masks of
-// the units below 0x80 and below 0x800: index = below80 | below800 << 4.
-constexpr Utf8Shuffles MakeUtf8ShufflesByMasks() {
-  Utf8Shuffles t{};
-  const Utf8Shuffles byCounts = MakeUtf8Shuffles();
-  for (int index = 0; index < 256; ++index) {
-    int counts = 0;
-    for (int unit = 0; unit < 4; ++unit) {
-      const int bytes = (index >> unit & 1) ? 1 : (index >> (unit + 4) & 1) ? 2 : 3;
-      counts |= bytes << (2 * unit);
-    }
-    for (int b = 0; b < 16; ++b) t.shuffle[index][b] = byCounts.shuffle[counts][b];
-    t.length[index] = byCounts.length[counts];
-  }
-  return t;
-}
-
-alignas(16) constexpr Utf8Shuffles kUtf8ShufflesByMasks = MakeUtf8ShufflesByMasks();
-
 // Eight units of one or two bytes, each as the 16-bit lane first | second << 8: the shuffle
 // keeps every first byte and the second bytes of the units whose bit is set in an 8-bit mask.
 constexpr Utf8Shuffles MakeTwoByteShuffles() {
@@ -191,132 +174,245 @@ constexpr Utf8Shuffles MakeTwoByteShuffles() {
 
 alignas(16) constexpr Utf8Shuffles kTwoByteShuffles = MakeTwoByteShuffles();
 
-// A 4-bit mask spread to 2-bit fields: bit j to bit 2j.
-constexpr uint8_t kSpread2[16] = {0x00, 0x01, 0x04, 0x05, 0x10, 0x11, 0x14, 0x15,
-                                  0x40, 0x41, 0x44, 0x45, 0x50, 0x51, 0x54, 0x55};
-
-// Writes exactly the first length bytes of v (3 to 16), as two stores that overlap.
-WINTEXT_AVX2 inline void StoreBytes(uint8_t* out, __m128i v, unsigned length) {
-  const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  if (length >= 8) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
-    const __m128i tail =
-        _mm_shuffle_epi8(v, _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(length - 8))));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + length - 8), tail);
-  } else if (length >= 4) {
-    const int head = _mm_cvtsi128_si32(v);
-    const int tail = _mm_cvtsi128_si32(
-        _mm_shuffle_epi8(v, _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(length - 4)))));
-    memcpy(out, &head, 4);
-    memcpy(out + length - 4, &tail, 4);
-  } else {
-    const int head = _mm_cvtsi128_si32(v);
-    memcpy(out, &head, length);
-  }
+// Whether one of the first 15 of 16 units is a high surrogate with no low one after it: such a
+// unit gives no bytes.
+WINTEXT_AVX2 inline bool LoneHigh16(__m256i v) {
+  const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
+  const uint32_t highs = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xD800)))));
+  const uint32_t lows = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)))));
+  return (highs & ~(lows >> 2) & 0x3FFFFFFFu) != 0;  // two mask bits per unit
 }
 
-// Blocks of 8 units: any mixture of units below 0x10000 that are not surrogates and of whole
-// surrogate pairs; a high surrogate in the last place waits for the next block. A block with a
-// surrogate out of place ends the kernel.
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> BmpToUtf8Avx2(const uint16_t* in,
-                                                                               const uint16_t* end,
-                                                                               uint8_t* out,
-                                                                               size_t room) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low6 = _mm_set1_epi16(0x3F);
-  const __m128i c80 = _mm_set1_epi16(0x80);
-  while (end - in >= 8 && room >= 24) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
-    const __m128i below80 =
-        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-    const __m128i below800 = _mm_cmpeq_epi16(top5, zero);
-    const __m128i surrogate = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
-    __m128i high = zero, low = zero;
-    unsigned highs = 0, lows = 0;
-    if (!_mm_testz_si128(surrogate, surrogate)) {
-      const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
-      high = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
-      low = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
-      highs = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(high, zero)));
-      lows = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, zero)));
-      if (lows != ((highs << 1) & 0xFF)) break;  // a surrogate out of place
+// Lane i of the result is lane i - 1 of v (lane 0 is 0), across the two halves.
+WINTEXT_AVX2 inline __m256i PreviousLane(__m256i v) {
+  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
+}
+
+// Two 16-byte shuffles from a table, one for each half.
+WINTEXT_AVX2 inline __m256i Shuffles(const uint8_t (*table)[16], unsigned low, unsigned high) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(table[low]))),
+      _mm_load_si128(reinterpret_cast<const __m128i*>(table[high])), 1);
+}
+
+// Blocks of 16 units of any kind: one-, two- and three-byte characters, surrogate pairs, low
+// surrogates on their own (three bytes, as any other unit of the BMP); a high surrogate in the
+// last place waits for the next block. A block is written in pieces (eight units giving one or two
+// bytes each, or four units giving up to three), each stored whole: a piece's store may write up
+// to 13 bytes of scratch past its end, which the next piece overwrites. After the last piece of a
+// block the next block's bytes overwrite it, so a block is only taken when the next one is sure
+// to give at least 15 bytes (no high surrogate among its first 15 units without a low one after
+// it) and has room for them: the caller's remaining source always writes over the scratch before
+// the terminator. The kernel stops before a block with such a high surrogate.
+WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2(
+    const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ones = _mm256_cmpeq_epi16(zero, zero);
+  const __m256i low6 = _mm256_set1_epi16(0x3F);
+  const __m256i c80 = _mm256_set1_epi16(0x80);
+  const __m256i topMask = _mm256_set1_epi16(static_cast<short>(0xF800));
+  const __m256i surrogates = _mm256_set1_epi16(static_cast<short>(0xD800));
+  // A step reads this block and the next (at most 32 units) and writes at most 61 bytes; the
+  // next block needs at most 48 more.
+  if (end - in < 32 || room < 96) return {in, out};
+  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  if (LoneHigh16(v)) return {in, out};
+  for (;;) {  // v is the block at in, and none of its first 15 units is a high surrogate alone
+    const __m256i top5 = _mm256_and_si256(v, topMask);
+    const __m256i below80 = _mm256_cmpeq_epi16(
+        _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+    const __m256i shifted6 = _mm256_srli_epi16(v, 6);
+    const __m256i last = _mm256_or_si256(_mm256_and_si256(v, low6), c80);
+    const __m256i lead2 = _mm256_or_si256(shifted6, _mm256_set1_epi16(0xC0));
+    __m256i first = _mm256_blendv_epi8(lead2, v, below80);
+    __m256i second = last;
+    bool twoAtMost = true;  // every unit gives one or two bytes
+    size_t taken = 16;
+    uint32_t counts = 0;
+    if (!_mm256_testz_si256(top5, top5)) {  // some units from 0x800 up
+      const __m256i below800 = _mm256_cmpeq_epi16(top5, zero);
+      const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(v, 12), _mm256_set1_epi16(0xE0));
+      const __m256i middle = _mm256_or_si256(_mm256_and_si256(shifted6, low6), c80);
+      first = _mm256_blendv_epi8(lead3, first, below800);
+      second = _mm256_blendv_epi8(middle, last, below800);
+      __m256i fewer = below800;  // units that give at most two bytes
+      uint32_t waiting = 0;      // the count bits of a high surrogate in the last place
+      const __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
+      if (!_mm256_testz_si256(surrogate, surrogate)) {
+        const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
+        const __m256i high = _mm256_cmpeq_epi16(top6, surrogates);
+        const __m256i low = _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)));
+        if ((static_cast<uint32_t>(_mm256_movemask_epi8(high)) >> 30) != 0)
+          taken = 15, waiting = 3u << 30;
+        // The high ones before the last each start a pair; a low one after a high one ends it.
+        const __m256i pairLow = _mm256_and_si256(low, PreviousLane(high));
+        // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
+        const __m256i above10 = _mm256_add_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x3FF)),
+                                                 _mm256_set1_epi16(0x40));
+        const __m256i highFirst =
+            _mm256_or_si256(_mm256_srli_epi16(above10, 8), _mm256_set1_epi16(0xF0));
+        const __m256i highSecond =
+            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(above10, 2), low6), c80);
+        const __m256i lowFirst = _mm256_or_si256(
+            _mm256_or_si256(
+                _mm256_slli_epi16(_mm256_and_si256(PreviousLane(above10), _mm256_set1_epi16(3)), 4),
+                _mm256_and_si256(shifted6, _mm256_set1_epi16(0xF))),
+            c80);
+        first = _mm256_blendv_epi8(_mm256_blendv_epi8(first, highFirst, high), lowFirst, pairLow);
+        second = _mm256_blendv_epi8(_mm256_blendv_epi8(second, highSecond, high), last, pairLow);
+        fewer = _mm256_or_si256(below800, _mm256_or_si256(high, pairLow));
+      }
+      twoAtMost = waiting == 0 && static_cast<uint32_t>(_mm256_movemask_epi8(fewer)) == 0xFFFFFFFFu;
+      // The bytes each unit gives as two bits, (count & 1) at bit 7 of its 16-bit lane and
+      // (count >> 1) at bit 15: one for ASCII and three-byte units, two for the others that give
+      // bytes.
+      const __m256i countBits = _mm256_or_si256(
+          _mm256_and_si256(_mm256_or_si256(below80, _mm256_xor_si256(fewer, ones)), c80),
+          _mm256_andnot_si256(below80, _mm256_set1_epi16(static_cast<short>(0x8000))));
+      counts = static_cast<uint32_t>(_mm256_movemask_epi8(countBits)) & ~waiting;
     }
-    const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), c80);
-    const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), c80);
-    const __m128i lead2 = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
-    const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
-    __m128i first = _mm_blendv_epi8(_mm_blendv_epi8(lead3, lead2, below800), v, below80);
-    __m128i second = _mm_blendv_epi8(middle, last, below800);
-    // Bytes per unit: 1, 2 or 3, and 2 at each unit of a pair.
-    if ((highs | lows) != 0) {
-      // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
-      const __m128i above10 =
-          _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
-      const __m128i highFirst = _mm_or_si128(_mm_srli_epi16(above10, 8), _mm_set1_epi16(0xF0));
-      const __m128i highSecond = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(above10, 2), low6), c80);
-      const __m128i previous = _mm_slli_si128(above10, 2);  // lane i: lane i - 1's
-      const __m128i lowFirst =
-          _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(previous, _mm_set1_epi16(3)), 4),
-                                    _mm_and_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xF))),
-                       c80);
-      first = _mm_blendv_epi8(_mm_blendv_epi8(first, highFirst, high), lowFirst, low);
-      second = _mm_blendv_epi8(_mm_blendv_epi8(second, highSecond, high), last, low);
+    // The next block: the scratch of this one's last piece needs its bytes.
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
+    const __m256i nextSurrogate = _mm256_cmpeq_epi16(_mm256_and_si256(next, topMask), surrogates);
+    if (!_mm256_testz_si256(nextSurrogate, nextSurrogate) && LoneHigh16(next)) break;
+    const __m256i pair = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
+    size_t length;
+    if (twoAtMost) {
+      // One or two bytes each, first | second << 8: two pieces of eight units.
+      const uint32_t narrow =
+          static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, zero)));
+      const unsigned wide0 = ~narrow & 0xFF, wide1 = ~narrow >> 16 & 0xFF;
+      const __m256i bytes =
+          _mm256_shuffle_epi8(pair, Shuffles(kTwoByteShuffles.shuffle, wide0, wide1));
+      const unsigned length0 = kTwoByteShuffles.length[wide0];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length0),
+                       _mm256_extracti128_si256(bytes, 1));
+      length = length0 + kTwoByteShuffles.length[wide1];
+    } else {
+      // Up to three bytes each, first, second, last, 0 in a 32-bit lane: four pieces of four
+      // units. The halves hold units 0-3 and 8-11, then 4-7 and 12-15.
+      const unsigned i0 = counts & 0xFF, i1 = counts >> 8 & 0xFF;
+      const unsigned i2 = counts >> 16 & 0xFF, i3 = counts >> 24;
+      const __m256i lo = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(pair, last),
+                                             Shuffles(kUtf8Shuffles.shuffle, i0, i2));
+      const __m256i hi = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(pair, last),
+                                             Shuffles(kUtf8Shuffles.shuffle, i1, i3));
+      uint8_t* at = out;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(lo));
+      at += kUtf8Shuffles.length[i0];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(hi));
+      at += kUtf8Shuffles.length[i1];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(lo, 1));
+      at += kUtf8Shuffles.length[i2];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(hi, 1));
+      length = static_cast<size_t>(at - out) + kUtf8Shuffles.length[i3];
     }
-    // A high surrogate last is left for the next block. A branch, not a select: it is rarely
-    // taken, and the next block's loads then need not wait for this block's masks.
-    size_t taken = 8;
-    unsigned waiting = 0;
-    if (__builtin_expect((highs & 0x80) != 0, 0)) {
-      taken = 7;
-      waiting = 2 << 6;  // its 2 bytes come off the last unit's count
-    }
-    // Per unit: bytes first, second in a 16-bit lane.
-    const __m128i pair = _mm_or_si128(first, _mm_slli_epi16(second, 8));
-    const unsigned one = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below80, zero)));
-    const unsigned two = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(below800, zero)));
-    if (two == 0xFF) {  // one or two bytes each: one shuffle drops the second byte of ASCII
-      const unsigned wide = ~one & 0xFF;
-      const unsigned length = kTwoByteShuffles.length[wide];
-      StoreBytes(out,
-                 _mm_shuffle_epi8(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                            kTwoByteShuffles.shuffle[wide]))),
-                 length);
-      out += length, in += 8, room -= length;
-      continue;
-    }
-    // Per unit: bytes first, second, last, 0 in a 32-bit lane.
-    const __m128i lo = _mm_unpacklo_epi16(pair, last);
-    const __m128i hi = _mm_unpackhi_epi16(pair, last);
-    // Without surrogates the two masks index the shuffles directly; with them, the bytes per
-    // unit as 2-bit fields: 3, less one below 0x800, less one more below 0x80, less one for a
-    // unit of a pair.
-    const unsigned pairs = highs | lows;
-    const Utf8Shuffles* table = &kUtf8ShufflesByMasks;
-    unsigned index0 = (one & 15) | (two & 15) << 4;
-    unsigned index1 = (one >> 4) | (two >> 4) << 4;
-    if (pairs != 0) {
-      table = &kUtf8Shuffles;
-      index0 = 0xFFu - kSpread2[one & 15] - kSpread2[two & 15] - kSpread2[pairs & 15];
-      index1 = 0xFFu - kSpread2[one >> 4] - kSpread2[two >> 4] - kSpread2[pairs >> 4] - waiting;
-    }
-    const unsigned length0 = table->length[index0];
-    const unsigned length1 = table->length[index1];
-    StoreBytes(out,
-               _mm_shuffle_epi8(
-                   lo, _mm_load_si128(reinterpret_cast<const __m128i*>(table->shuffle[index0]))),
-               length0);
-    out += length0;
-    StoreBytes(out,
-               _mm_shuffle_epi8(
-                   hi, _mm_load_si128(reinterpret_cast<const __m128i*>(table->shuffle[index1]))),
-               length1);
-    out += length1;
-    in += taken;
-    room -= length0 + length1;
+    in += taken, out += length, room -= length;
+    if (end - in < 32 || room < 96) break;
+    v = next;
   }
   return {in, out};
 }
+
+// ---- Measuring and checking UTF-16 ---------------------------------------------------------
+
+// The surrogates of 16 units, two mask bits per unit: highs and lows.
+struct Surrogates16 {
+  uint32_t highs;
+  uint32_t lows;
+};
+
+WINTEXT_AVX2 inline Surrogates16 SurrogatesOf(__m256i v) {
+  const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
+  return {static_cast<uint32_t>(_mm256_movemask_epi8(
+              _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xD800))))),
+          static_cast<uint32_t>(_mm256_movemask_epi8(
+              _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)))))};
+}
+
+WINTEXT_AVX2 inline __m256i SurrogateLanes(__m256i v) {
+  return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))),
+                            _mm256_set1_epi16(static_cast<short>(0xD800)));
+}
+
+WINTEXT_AVX2 inline bool HasSurrogate(__m256i v) {
+  const __m256i s = SurrogateLanes(v);
+  return !_mm256_testz_si256(s, s);
+}
+
+// Blocks of 16 units, each starting at a character's first unit: a high surrogate in the last
+// place is left for the next block. Every unit counts 3 bytes, less one below 0x800 and one more
+// below 0x80 (summed lane by lane); a pair counts 4 at its high unit and 0 at its low one, and a
+// high surrogate without a low one after it 0.
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx2(const uint16_t* in, size_t count,
+                                                               uint64_t* bytes) {
+  const __m256i zero = _mm256_setzero_si256();
+  size_t at = 0;
+  uint64_t total = 0;
+  while (count - at >= 16) {
+    // Each lane of sum falls by at most 2 a block: flushed before it could wrap.
+    __m256i sum = zero;
+    for (int blocks = 0; blocks < 8192 && count - at >= 16; ++blocks) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+      const __m256i below80 = _mm256_cmpeq_epi16(
+          _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+      const __m256i below800 = _mm256_cmpeq_epi16(
+          _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))), zero);
+      sum = _mm256_add_epi16(sum, _mm256_add_epi16(below80, below800));
+      size_t taken = 16;
+      if (HasSurrogate(v)) {
+        const Surrogates16 s = SurrogatesOf(v);
+        const uint32_t paired = s.highs & (s.lows >> 2);
+        const uint32_t alone = s.highs & ~(s.lows >> 2) & 0x3FFFFFFFu;
+        const uint32_t ends = s.lows & (s.highs << 2);
+        if ((s.highs >> 30) != 0) taken = 15, total -= 3;  // its 3 bytes come off
+        // Two mask bits per unit: +1 for a pair's high unit, -3 for its low one, -3 alone.
+        total += static_cast<uint64_t>(__builtin_popcount(paired)) / 2;
+        total -= 3 * static_cast<uint64_t>(__builtin_popcount(alone | ends) / 2);
+      }
+      total += 3 * 16;
+      at += taken;
+    }
+    // Lanes of 16 bits, summed in pairs to 32 bits and then across.
+    const __m256i pairs = _mm256_madd_epi16(sum, _mm256_set1_epi16(1));
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), pairs);
+    for (int32_t lane : lanes) total += static_cast<uint64_t>(static_cast<int64_t>(lane));
+  }
+  *bytes += total;
+  return at;
+}
+
+// The first surrogate out of place in leading blocks of 16 units, each starting at a character's
+// first unit; or where the blocks end.
+WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx2(const uint16_t* in, size_t count) {
+  size_t at = 0;
+  while (count - at >= 16) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+    if (count - at >= 32) {  // two blocks without surrogates at once
+      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 16));
+      const __m256i either = _mm256_or_si256(SurrogateLanes(v), SurrogateLanes(w));
+      if (_mm256_testz_si256(either, either)) {
+        at += 32;
+        continue;
+      }
+    }
+    if (!HasSurrogate(v)) {
+      at += 16;
+      continue;
+    }
+    const Surrogates16 s = SurrogatesOf(v);
+    const uint32_t bad = (s.highs & ~(s.lows >> 2) & 0x3FFFFFFFu) | (s.lows & ~(s.highs << 2));
+    if (bad != 0) return at + static_cast<size_t>(__builtin_ctz(bad)) / 2;
+    at += (s.highs >> 30) != 0 ? 15 : 16;
+  }
+  return at;
+}
+
+// ---- UTF-8 to UTF-16 -------------------------------------------------------------------------
 
 // Gathers the 16-bit lanes whose bit is set in an 8-bit mask to the front.
 struct LaneShuffles {
@@ -516,10 +612,12 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
 }  // namespace
 
 const UtfKernels kAvx2Kernels = {
-    AsciiToUtf16Avx2,  // asciiToUtf16
-    AsciiToUtf8Avx2,   // asciiToUtf8
-    BmpToUtf8Avx2,     // bmpToUtf8
-    MultiToUtf16Avx2,  // multiToUtf16
+    AsciiToUtf16Avx2,       // asciiToUtf16
+    AsciiToUtf8Avx2,        // asciiToUtf8
+    MultiToUtf8Avx2,        // multiToUtf8
+    MultiToUtf16Avx2,       // multiToUtf16
+    Utf8LengthAvx2,         // utf8Length
+    FirstInvalidUtf16Avx2,  // firstInvalidUtf16
 };
 
 }  // namespace detail

@@ -43,11 +43,15 @@ struct UtfKernels {
   // Narrows the leading units below 0x80 of in[0, n) into out[0, n), in whole blocks (or up to
   // n); returns how many units it converted. out has room for n bytes.
   size_t (*asciiToUtf8)(const uint16_t* in, size_t n, uint8_t* out);
-  // Encodes leading blocks of units that are not surrogates; stops before a block holding a
-  // surrogate or when fewer than a block's units or worst-case bytes remain. Advances *in and
-  // *out; out has room bytes. Null where no such kernel is available.
-  UtfProgress<uint16_t, uint8_t> (*bmpToUtf8)(const uint16_t* in, const uint16_t* end, uint8_t* out,
-                                              size_t room);
+  // Encodes leading blocks of units of any kind (one-, two- and three-byte characters, surrogate
+  // pairs, low surrogates on their own) as the conversion loop does. in is at a character's first
+  // unit. Stops before a block holding a high surrogate with no low one after it, and well before
+  // the end of the source and of the room (out has room bytes), leaving the last units to the
+  // caller. It may write scratch bytes just past what it converted, but never past what the
+  // caller's remaining source is sure to overwrite before the terminator. Null where no such
+  // kernel is available.
+  UtfProgress<uint16_t, uint8_t> (*multiToUtf8)(const uint16_t* in, const uint16_t* end,
+                                                uint8_t* out, size_t room);
   // Decodes leading windows of one- to four-byte sequences in their usual shape (each first
   // byte followed by as many continuation bytes as it announces, and no others, four-byte
   // values within U+10000..U+10FFFF), where the lenient decoding is the usual one. in is at a
@@ -57,6 +61,15 @@ struct UtfKernels {
   // sure to overwrite before the terminator. Null where no such kernel is available.
   UtfProgress<uint8_t, uint16_t> (*multiToUtf16)(const uint8_t* in, const uint8_t* end,
                                                  uint16_t* out, size_t room);
+  // Measures leading blocks of in[0, count), in at a character's first unit: adds the bytes that
+  // ConvertUtf16ToUtf8 writes for them to *bytes and returns how many units it measured, a prefix
+  // that ends before a character's first unit. Null where no such kernel is available.
+  size_t (*utf8Length)(const uint16_t* in, size_t count, uint64_t* bytes);
+  // Checks leading blocks of in[0, count), in at a character's first unit: returns the offset of
+  // the first high surrogate without a low one after it or low one alone, if the blocks hold one,
+  // and otherwise where the blocks end (a character's first unit) for the caller to go on from.
+  // Null where no such kernel is available.
+  size_t (*firstInvalidUtf16)(const uint16_t* in, size_t count);
 };
 
 const UtfKernels& SelectUtfKernels();

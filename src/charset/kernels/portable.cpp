@@ -35,8 +35,10 @@ size_t AsciiToUtf8Portable(const uint16_t* in, size_t n, uint8_t* out) {
 const UtfKernels kPortableKernels = {
     AsciiToUtf16Portable,  // asciiToUtf16
     AsciiToUtf8Portable,   // asciiToUtf8
-    nullptr,               // bmpToUtf8
+    nullptr,               // multiToUtf8
     nullptr,               // multiToUtf16
+    nullptr,               // utf8Length
+    nullptr,               // firstInvalidUtf16
 };
 
 }  // namespace detail

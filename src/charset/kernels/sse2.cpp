@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The SSE2 kernels: sixteen at a time.
+// The SSE2 kernels: sixteen at a time for ASCII, eight for other text.
 #include "charset/kernels/kernels.h"
 
 #if WINTEXT_UTF_KERNELS_X86
+
+#include <string.h>
 
 #include "charset/kernels/sse2_blocks.h"
 
@@ -46,13 +48,200 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Sse2(const uint16_t* in, siz
   return i;
 }
 
+// mask ? a : b, lane by lane (SSE2 has no blend).
+WINTEXT_SSE2 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// A high surrogate in one of the first 7 places of 8 units with no low one after it: such a
+// unit gives no bytes.
+WINTEXT_SSE2 inline bool LoneHigh8(const uint16_t* in) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+  const uint32_t highs = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)))));
+  if (highs == 0) return false;
+  const uint32_t lows = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)))));
+  return (highs & ~(lows >> 2) & 0x3FFFu) != 0;  // two mask bits per unit
+}
+
+// Blocks of 8 units of any kind, as in the AVX2 kernel: one-, two- and three-byte characters,
+// surrogate pairs and low surrogates on their own; a high surrogate in the last place waits for
+// the next block. The bytes are computed side by side; without a byte shuffle in SSE2 they are
+// then stored unit by unit, four bytes each (the unit's bytes and scratch that the next unit
+// overwrites). As there, a block is only taken when the next one is sure to give at least 7 bytes
+// and has room for them, so that the caller's remaining source overwrites the last scratch bytes.
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2(
+    const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  const __m128i c80 = _mm_set1_epi16(0x80);
+  // A step reads this block and the next (at most 16 units) and writes at most 27 bytes; the
+  // next block needs at most 24 more.
+  while (end - in >= 16 && room >= 56) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i below80 =
+        _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+    if (_mm_movemask_epi8(below80) == 0xFFFF) {  // ASCII: eight bytes exactly
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+      in += 8, out += 8, room -= 8;
+      continue;
+    }
+    const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+    const __m128i below800 = _mm_cmpeq_epi16(top5, zero);
+    const __m128i surrogate = _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800)));
+    const __m128i shifted6 = _mm_srli_epi16(v, 6);
+    const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), c80);
+    const __m128i lead2 = _mm_or_si128(shifted6, _mm_set1_epi16(0xC0));
+    const __m128i lead3 = _mm_or_si128(_mm_srli_epi16(v, 12), _mm_set1_epi16(0xE0));
+    const __m128i middle = _mm_or_si128(_mm_and_si128(shifted6, low6), c80);
+    __m128i first = Select(below80, v, Select(below800, lead2, lead3));
+    __m128i second = Select(below800, last, middle);
+    __m128i twoAtMost = below800;  // units that give at most two bytes
+    size_t taken = 8;
+    if (_mm_movemask_epi8(surrogate) != 0) {
+      const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+      const __m128i high = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
+      const __m128i low = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
+      const uint32_t highs = static_cast<uint32_t>(_mm_movemask_epi8(high));
+      const uint32_t lows = static_cast<uint32_t>(_mm_movemask_epi8(low));
+      if ((highs & ~(lows >> 2) & 0x3FFFu) != 0) break;  // a high surrogate on its own
+      if ((highs >> 14) != 0) taken = 7;
+      const __m128i pairLow = _mm_and_si128(low, _mm_slli_si128(high, 2));
+      // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
+      const __m128i above10 =
+          _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
+      const __m128i highFirst = _mm_or_si128(_mm_srli_epi16(above10, 8), _mm_set1_epi16(0xF0));
+      const __m128i highSecond = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(above10, 2), low6), c80);
+      const __m128i lowFirst = _mm_or_si128(
+          _mm_or_si128(
+              _mm_slli_epi16(_mm_and_si128(_mm_slli_si128(above10, 2), _mm_set1_epi16(3)), 4),
+              _mm_and_si128(shifted6, _mm_set1_epi16(0xF))),
+          c80);
+      first = Select(pairLow, lowFirst, Select(high, highFirst, first));
+      second = Select(pairLow, last, Select(high, highSecond, second));
+      twoAtMost = _mm_or_si128(below800, _mm_or_si128(high, pairLow));
+    }
+    if (LoneHigh8(in + taken)) break;
+    // Bytes per unit: 3, less one below 0x800 or in a pair, less one more below 0x80 (the masks
+    // are -1 where they hold).
+    const __m128i count = _mm_add_epi16(_mm_set1_epi16(3), _mm_add_epi16(below80, twoAtMost));
+    const __m128i pair = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+    alignas(16) uint32_t bytes[8];
+    alignas(16) uint16_t counts[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), _mm_unpacklo_epi16(pair, last));
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 4), _mm_unpackhi_epi16(pair, last));
+    _mm_store_si128(reinterpret_cast<__m128i*>(counts), count);
+    uint8_t* at = out;
+    for (size_t k = 0; k < taken; ++k) {
+      memcpy(at, &bytes[k], 4);
+      at += counts[k];
+    }
+    const size_t length = static_cast<size_t>(at - out);
+    in += taken, out = at, room -= length;
+  }
+  return {in, out};
+}
+
+// ---- Measuring and checking UTF-16 ---------------------------------------------------------
+
+// The surrogates of 8 units, two mask bits per unit: highs and lows.
+struct Surrogates8 {
+  uint32_t highs;
+  uint32_t lows;
+};
+
+WINTEXT_SSE2 inline Surrogates8 SurrogatesOf(__m128i v) {
+  const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
+  return {static_cast<uint32_t>(
+              _mm_movemask_epi8(_mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800))))),
+          static_cast<uint32_t>(_mm_movemask_epi8(
+              _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)))))};
+}
+
+WINTEXT_SSE2 inline __m128i SurrogateLanes(__m128i v) {
+  return _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
+                         _mm_set1_epi16(static_cast<short>(0xD800)));
+}
+
+// Set bits of x, without the POPCNT instruction (nor a call into the compiler's runtime).
+inline uint32_t BitCount(uint32_t x) {
+  x -= (x >> 1) & 0x55555555u;
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return (x * 0x01010101u) >> 24;
+}
+
+// As the AVX2 kernel, 8 units a block.
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t Utf8LengthSse2(const uint16_t* in, size_t count,
+                                                        uint64_t* bytes) {
+  const __m128i zero = _mm_setzero_si128();
+  size_t at = 0;
+  uint64_t total = 0;
+  while (count - at >= 8) {
+    __m128i sum = zero;  // each lane falls by at most 2 a block: flushed before it could wrap
+    for (int blocks = 0; blocks < 8192 && count - at >= 8; ++blocks) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+      const __m128i below80 =
+          _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
+      const __m128i below800 =
+          _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
+      sum = _mm_add_epi16(sum, _mm_add_epi16(below80, below800));
+      size_t taken = 8;
+      if (_mm_movemask_epi8(SurrogateLanes(v)) != 0) {
+        const Surrogates8 s = SurrogatesOf(v);
+        const uint32_t paired = s.highs & (s.lows >> 2);
+        const uint32_t alone = s.highs & ~(s.lows >> 2) & 0x3FFFu;
+        const uint32_t ends = s.lows & (s.highs << 2);
+        if ((s.highs >> 14) != 0) taken = 7, total -= 3;  // its 3 bytes come off
+        total += static_cast<uint64_t>(BitCount(paired)) / 2;
+        total -= 3 * static_cast<uint64_t>(BitCount(alone | ends) / 2);
+      }
+      total += 3 * 8;
+      at += taken;
+    }
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_madd_epi16(sum, _mm_set1_epi16(1)));
+    for (int32_t lane : lanes) total += static_cast<uint64_t>(static_cast<int64_t>(lane));
+  }
+  *bytes += total;
+  return at;
+}
+
+// As the AVX2 kernel, 8 units a block.
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Sse2(const uint16_t* in, size_t count) {
+  size_t at = 0;
+  while (count - at >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    if (count - at >= 16) {  // two blocks without surrogates at once
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 8));
+      if (_mm_movemask_epi8(_mm_or_si128(SurrogateLanes(v), SurrogateLanes(w))) == 0) {
+        at += 16;
+        continue;
+      }
+    }
+    if (_mm_movemask_epi8(SurrogateLanes(v)) == 0) {
+      at += 8;
+      continue;
+    }
+    const Surrogates8 s = SurrogatesOf(v);
+    const uint32_t bad = (s.highs & ~(s.lows >> 2) & 0x3FFFu) | (s.lows & ~(s.highs << 2));
+    if (bad != 0) return at + static_cast<size_t>(__builtin_ctz(bad)) / 2;
+    at += (s.highs >> 14) != 0 ? 7 : 8;
+  }
+  return at;
+}
+
 }  // namespace
 
 const UtfKernels kSse2Kernels = {
-    AsciiToUtf16Sse2,  // asciiToUtf16
-    AsciiToUtf8Sse2,   // asciiToUtf8
-    nullptr,           // bmpToUtf8
-    nullptr,           // multiToUtf16
+    AsciiToUtf16Sse2,       // asciiToUtf16
+    AsciiToUtf8Sse2,        // asciiToUtf8
+    MultiToUtf8Sse2,        // multiToUtf8
+    nullptr,                // multiToUtf16
+    Utf8LengthSse2,         // utf8Length
+    FirstInvalidUtf16Sse2,  // firstInvalidUtf16
 };
 
 }  // namespace detail

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+// The loops of the comparison ignoring case: the loops that fold ASCII a block at a time give
+// exactly the table loop's results wherever the table suits them, the build gives each
+// table the loop that its property allows, and a table without the property gets the table loop.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <wintext/charset.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "charset/case_tables.h"
+#include "support/guarded.h"
+
+namespace {
+
+namespace cs = wintext::charset;
+using Table = unsigned char[256];
+using wintext_test::Guarded;
+
+struct NamedLoop {
+  const char* name;
+  cs::CompareLoop run;
+};
+
+// The loops that fold ASCII which this build has and this CPU runs (none in the checker builds).
+std::vector<NamedLoop> FoldingLoops() {
+  std::vector<NamedLoop> loops;
+#if defined(WINTEXT_FOLD_ASCII)
+  loops.push_back({"sse2", cs::CompareLoopOf(cs::CompareLoopKind::kSse2)});
+  if (cs::CpuRunsAvx2()) loops.push_back({"avx2", cs::CompareLoopOf(cs::CompareLoopKind::kAvx2)});
+#endif
+  return loops;
+}
+
+const unsigned char* Bytes(const std::string& text) {
+  return reinterpret_cast<const unsigned char*>(text.c_str());
+}
+const unsigned char* Bytes(const char* text) {
+  return reinterpret_cast<const unsigned char*>(text);
+}
+
+// ASCII uppercasing, and the bytes from 80 up mapped as the code pages here do in places: to
+// other bytes from 80 up, to themselves, and to ASCII letters.
+void AsciiCompatibleTable(Table& table) {
+  for (int c = 0; c < 256; ++c) table[c] = static_cast<unsigned char>(c);
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<unsigned char>(c - 'a' + 'A');
+  table[0xE9] = 0xC9;
+  table[0xFF] = 0x9F;
+  table[0x9A] = 0x8A;
+  table[0x83] = 'A';
+  table[0xDF] = 0xDF;
+}
+
+void BuildTables() {
+  char text[] = "";
+  ANSIUpper(text, text);
+}
+
+TEST(CompareLoopsTest, FoldingNeedsBothCasesOfALetterAlikeAndNoByteButZeroMappedToZero) {
+  Table good;
+  AsciiCompatibleTable(good);
+  EXPECT_TRUE(cs::SuitsAsciiFolding(good));
+  struct Change {
+    int byte;
+    int entry;
+    bool suits;
+  } const kChanges[] = {
+      {'a', 'a', false}, {'z', 'z', false},  {'m', 'N', false},  {'A', 'a', false},
+      {'Z', 'z', false}, {'q', 0x80, false}, {0x01, 0, false},   {0x7F, 0, false},
+      {0x80, 0, false},  {0xFF, 0, false},   {'@', '`', true},   {'{', '[', true},
+      {'1', '2', true},  {0x80, 'B', true},  {0xC9, 0xE9, true},
+  };
+  for (const Change& change : kChanges) {
+    Table table;
+    memcpy(table, good, sizeof table);
+    table[change.byte] = static_cast<unsigned char>(change.entry);
+    EXPECT_EQ(cs::SuitsAsciiFolding(table), change.suits)
+        << "entry " << change.byte << " set to " << change.entry;
+  }
+  // Both cases of a letter on another entry together still suit.
+  Table both;
+  memcpy(both, good, sizeof both);
+  both['i'] = both['I'] = 0xCD;
+  EXPECT_TRUE(cs::SuitsAsciiFolding(both));
+  both['I'] = 'I';
+  EXPECT_FALSE(cs::SuitsAsciiFolding(both));
+}
+
+TEST(CompareLoopsTest, BuildGivesEachTableTheLoopItsPropertyAllows) {
+  BuildTables();
+  EXPECT_EQ(cs::OemCompareLoop,
+            cs::CompareLoopOf(cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::OemUpperTable))));
+  EXPECT_EQ(cs::AnsiCompareLoop,
+            cs::CompareLoopOf(cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::AnsiUpperTable))));
+  // Both code pages here (Windows-1252 and 437, or the system's) take the faster loop.
+  EXPECT_TRUE(cs::SuitsAsciiFolding(cs::OemUpperTable));
+  EXPECT_TRUE(cs::SuitsAsciiFolding(cs::AnsiUpperTable));
+  EXPECT_EQ(cs::SelectCompareLoop(false), cs::CompareLoopKind::kByTable);
+#if defined(WINTEXT_FOLD_ASCII)
+  EXPECT_EQ(cs::SelectCompareLoop(true),
+            cs::CpuRunsAvx2() ? cs::CompareLoopKind::kAvx2 : cs::CompareLoopKind::kSse2);
+#else
+  EXPECT_EQ(cs::SelectCompareLoop(true), cs::CompareLoopKind::kByTable);
+#endif
+}
+
+// Without the property a folding loop would answer wrongly: the table loop is taken instead.
+TEST(CompareLoopsTest, TableWithoutThePropertyTakesTheTableLoop) {
+  struct Broken {
+    int byte;
+    int entry;
+    std::string first, second;
+    int expected;  // from the table
+  } const kBroken[] = {
+      {'x', 'x', "path\\x", "PATH\\X", 'x' - 'X'},  // a letter left as it is
+      {'A', 'B', "Alpha", "alpha", 'B' - 'A'},      // one case of a letter mapped elsewhere
+      {0xE9, 0x00, "caf\xE9 a", "CAF\xE9 b", 0},    // a byte from 80 up mapped to 0 ends the text
+  };
+  for (const Broken& broken : kBroken) {
+    Table table;
+    AsciiCompatibleTable(table);
+    table[broken.byte] = static_cast<unsigned char>(broken.entry);
+    SCOPED_TRACE(broken.first);
+    const cs::CompareLoopKind kind = cs::SelectCompareLoop(cs::SuitsAsciiFolding(table));
+    EXPECT_FALSE(cs::SuitsAsciiFolding(table));
+    EXPECT_EQ(kind, cs::CompareLoopKind::kByTable);
+    const cs::CompareLoop loop = cs::CompareLoopOf(kind);
+    EXPECT_EQ(loop(table, Bytes(broken.first), Bytes(broken.second)), broken.expected);
+    // At the start of a 64-byte line the folding loops read the short texts in one block (near
+    // a page end they would take the table for each byte).
+    struct alignas(64) Line {
+      char text[64];
+    } first{}, second{};
+    memcpy(first.text, broken.first.c_str(), broken.first.size() + 1);
+    memcpy(second.text, broken.second.c_str(), broken.second.size() + 1);
+    for (const NamedLoop& folding : FoldingLoops()) {
+      EXPECT_NE(folding.run(table, Bytes(first.text), Bytes(second.text)), broken.expected)
+          << folding.name << " would have answered the same: the case shows nothing";
+    }
+  }
+}
+
+// Two texts that end right before a page that cannot be read, so that a block read past the
+// page end faults; the shorter one is placed so.
+class GuardedPair {
+ public:
+  GuardedPair(const std::string& first, const std::string& second)
+      : first_(first.size() + 1), second_(second.size() + 1) {
+    memcpy(first_.data(), first.c_str(), first.size() + 1);
+    memcpy(second_.data(), second.c_str(), second.size() + 1);
+  }
+  const unsigned char* first() const {
+    return reinterpret_cast<const unsigned char*>(first_.data());
+  }
+  const unsigned char* second() const {
+    return reinterpret_cast<const unsigned char*>(second_.data());
+  }
+
+ private:
+  Guarded<char> first_;
+  Guarded<char> second_;
+};
+
+struct Tables {
+  const char* name;
+  const unsigned char (*table)[256];
+  int (*entry)(const char*, const char*, int);  // the exported function over it, if any
+};
+
+void ExpectSameResults(const Tables& tables, const std::string& first, const std::string& second) {
+  const Table& table = *tables.table;
+  const int expected = cs::CompareIgnoringCaseByTable(table, Bytes(first), Bytes(second));
+  for (const NamedLoop& loop : FoldingLoops()) {
+    ASSERT_EQ(loop.run(table, Bytes(first), Bytes(second)), expected)
+        << loop.name << " over the " << tables.name << " table, first "
+        << ::testing::PrintToString(first) << ", second " << ::testing::PrintToString(second);
+    const GuardedPair guarded(first, second);
+    ASSERT_EQ(loop.run(table, guarded.first(), guarded.second()), expected)
+        << loop.name << " at a page end, first " << ::testing::PrintToString(first);
+  }
+  if (tables.entry != nullptr) {
+    ASSERT_EQ(tables.entry(first.c_str(), second.c_str(), 1), expected)
+        << tables.name << " entry, first " << ::testing::PrintToString(first);
+  }
+}
+
+std::vector<Tables> AllTables() {
+  BuildTables();
+  static Table synthetic;
+  AsciiCompatibleTable(synthetic);
+  return {{"ANSI", &cs::AnsiUpperTable, ANSICompare},
+          {"OEM", &cs::OemUpperTable, OemCompare},
+          {"synthetic", &synthetic, nullptr}};
+}
+
+TEST(CompareLoopsTest, FoldingLoopsGiveTheTableLoopsResultsOnCases) {
+  const std::string kCases[][2] = {
+      {"", ""},
+      {"", "a"},
+      {"a", ""},
+      {"abc", "ABC"},
+      {"abc", "ABD"},
+      {"abc", "ab"},
+      {"ab", "abc"},
+      {"@[`{", "`{@["},  // the neighbours of the letters differ in bit 20 and stay apart
+      {"Az", "aZ"},
+      {"\xE9", "\xC9"},
+      {"\xE9", "a"},
+      {"ab", "ab\xE9"},
+      {"\x83", "a"},  // a byte from 80 up whose entry is an ASCII letter
+      {"x\x83y", "XAY"},
+      {"\xFF\x80", "\xFF\x80"},
+      {"C:\\Program Files\\Caf\xE9 M\xFCller\\Readme-2.TXT",
+       "c:\\PROGRAM FILES\\CAF\xC9 M\xDCLLER\\readme-2.txt"},
+      {std::string(100, 'q'), std::string(100, 'Q')},
+      {std::string(31, 'q') + "r", std::string(31, 'Q') + "S"},
+      {std::string(32, 'q') + "r", std::string(32, 'Q') + "S"},
+      {std::string(64, 'q'), std::string(64, 'Q') + "x"},
+  };
+  for (const Tables& tables : AllTables()) {
+    for (const auto& c : kCases) {
+      ExpectSameResults(tables, c[0], c[1]);
+      ExpectSameResults(tables, c[1], c[0]);
+    }
+  }
+}
+
+// Random texts up to 100 bytes (over three blocks), against copies with letters' case changed,
+// one position changed to another byte at each position in turn, and shortened or lengthened.
+TEST(CompareLoopsTest, FoldingLoopsGiveTheTableLoopsResultsOnRandomTexts) {
+  const std::string kAlphabet =
+      "abcxyzABCXYZ019@[`{\\.: ~\x01\x7F\x80\x83\x9A\x9F\xC0\xC9\xDF\xE9\xF7\xFC\xFF";
+  std::mt19937 random(1412);
+  std::uniform_int_distribution<size_t> length(0, 100), pick(0, kAlphabet.size() - 1);
+  std::uniform_int_distribution<int> coin(0, 1);
+  const std::vector<Tables> tables = AllTables();
+  for (int round = 0; round < 60; ++round) {
+    std::string first;
+    for (size_t n = length(random); first.size() < n;) first += kAlphabet[pick(random)];
+    std::string other = first;
+    for (char& c : other) {
+      if (coin(random) == 0) continue;
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+      else if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (const Tables& t : tables) {
+      ExpectSameResults(t, first, other);
+      for (size_t at = 0; at < other.size(); ++at) {
+        std::string changed = other;
+        changed[at] = kAlphabet[pick(random)];
+        ExpectSameResults(t, first, changed);
+        ExpectSameResults(t, changed, first);
+        ExpectSameResults(t, first, other.substr(0, at));
+        ExpectSameResults(t, other.substr(0, at), first);
+      }
+      ExpectSameResults(t, first, other + kAlphabet[pick(random)]);
+    }
+  }
+}
+
+}  // namespace
