@@ -3,7 +3,8 @@
 // with random limits, with allocation failures injected. Checked after every step:
 // - every pointer an accessor returns lies inside the path's text or inside its record's
 //   pieces, and a piece equals the substring of the text that the record says it stands for;
-// - the record's numbers describe the text (elements hold no backslash, offsets in order);
+// - the record's numbers and the drive are those of the plain rendering of the path rules in
+//   tests/oracle, and they describe the text (elements hold no backslash, offsets in order);
 // - Truncate never returns more than the limit when it shortens, leaves the path's count and
 //   record as they were, and gives the whole text, a kept start, "..." and an end of the path;
 // - the narrow and the wide path of the same text (bytes widened as unsigned) agree;
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "oracle/path_reference.h"
 #include "path/access.h"
 #include "platform/test_hooks.h"
 #include "string/buffer.h"
@@ -32,12 +34,17 @@ struct Answers {
   bool operator==(const Answers& o) const { return numbers == o.numbers && texts == o.texts; }
 };
 
+// The n units at text, read as unsigned, built in one step.
 template <class Char>
 std::vector<unsigned> UnitsOf(const Char* text, size_t n) {
-  std::vector<unsigned> u;
-  for (size_t i = 0; i < n; ++i)
-    u.push_back(static_cast<typename std::make_unsigned<Char>::type>(text[i]));
-  return u;
+  using Unit = typename std::make_unsigned<Char>::type;
+  const Unit* units = reinterpret_cast<const Unit*>(text);
+  return std::vector<unsigned>(units, units + n);
+}
+
+template <class Char>
+bool Same(const Char* a, const Char* b, size_t n) {
+  return n == 0 || memcmp(a, b, n * sizeof(Char)) == 0;
 }
 
 std::vector<unsigned> Terminated(std::vector<unsigned> units) {
@@ -70,8 +77,10 @@ class Harness {
       FUZZ_CHECK(Paths::Record(path) == nullptr);
       FUZZ_CHECK(path.GetLength() == text_.size() - 1);
       Path early = path;  // copied before the first accessor call
-      // Long texts cost far more per step; a few steps reach their edges.
-      const int steps = path.GetLength() > 4096 ? 6 : 24;
+      // Long texts cost far more per step; a few steps reach their edges, and a text beyond the
+      // record's reach, which every accessor answers alike, needs fewer still.
+      const size_t n = path.GetLength();
+      const int steps = n > kLongestAnalysed ? 3 : n > 4096 ? 6 : 24;
       for (int step = 0; step < steps && !in.Empty(); ++step) Step(in, path, early, answers);
       // A copy made before the analysis has a record of its own once asked.
       CheckAccessors(early, nullptr);
@@ -113,14 +122,14 @@ class Harness {
     const Char* headText = path.GetPathHead();
     const Str* unc = path.GetPathUnc();
     const Info* info = Paths::Record(path);
+    // No allocation fails here: only a text too long for the record leaves the path without one.
+    FUZZ_CHECK((info == nullptr) == (n > kLongestAnalysed));
     if (info == nullptr) {
-      // Only a failed allocation or a text too long for the record leave it without one.
       FUZZ_CHECK(rest == nullptr && end == nullptr && drive == 0 && first == nullptr &&
                  firstText == nullptr && head == nullptr && headText == nullptr && unc == nullptr);
       if (answers != nullptr) answers->numbers.push_back(-1);
       return;
     }
-    FUZZ_CHECK(n <= kLongestAnalysed);
     const size_t uncLength = static_cast<size_t>(info->UncLength);
     const size_t firstOffset = static_cast<size_t>(info->FirstOffset);
     const size_t firstLength = static_cast<size_t>(info->FirstLength);
@@ -128,6 +137,16 @@ class Harness {
     const size_t headLength = static_cast<size_t>(info->HeadLength);
     const size_t endOffset = static_cast<size_t>(info->EndOffset);
     FUZZ_CHECK(info->RefCount >= 1);
+    // The record holds what the plain rendering of the rules gives for this text.
+    const wintext_oracle::PathLayout want = wintext_oracle::AnalysePath(UnitsOf(t, n));
+    FUZZ_CHECK(want.analysed && uncLength == want.uncLength && firstOffset == want.firstOffset &&
+               firstLength == want.firstLength && restOffset == want.restOffset &&
+               headLength == want.headLength && endOffset == want.endOffset);
+    FUZZ_CHECK(static_cast<typename std::make_unsigned<Char>::type>(drive) == want.drive);
+    // Every piece short enough is handed out (no allocation fails here), no longer one.
+    FUZZ_CHECK((first != nullptr) == (firstLength < kPieceLimit));
+    FUZZ_CHECK((head != nullptr) == (headLength < kPieceLimit));
+    FUZZ_CHECK((unc != nullptr) == (uncLength > 0 && uncLength < kPieceLimit));
     FUZZ_CHECK(info->UncLength >= 0 && info->FirstOffset >= 0 && info->FirstLength >= 0 &&
                info->HeadLength >= 0 && info->EndOffset >= 0 && info->RestOffset >= 0);
     FUZZ_CHECK(uncLength <= firstOffset && firstOffset + firstLength <= restOffset &&
@@ -175,7 +194,7 @@ class Harness {
     FUZZ_CHECK(got == own);
     FUZZ_CHECK(gotText == got->GetText());
     FUZZ_CHECK(got->GetLength() == n);
-    FUZZ_CHECK(UnitsOf(got->GetText(), n + 1) == Terminated(UnitsOf(source, n)));
+    FUZZ_CHECK(Same(got->GetText(), source, n) && got->GetText()[n] == 0);
   }
 
   // One accessor's answer, as a number: a pointer, or the drive character.
@@ -223,7 +242,7 @@ class Harness {
     if (s.IsNull()) {
       FUZZ_CHECK(failing && n > 0 && (limit >= n || limit >= 7));
     } else if (limit >= n) {
-      FUZZ_CHECK(UnitsOf(s.GetText(), got) == UnitsOf(t, n));
+      FUZZ_CHECK(got == n && Same(s.GetText(), t, n));
     } else if (limit < 7) {
       FUZZ_CHECK(got == 0);
     } else {
@@ -232,12 +251,12 @@ class Harness {
       size_t kept = 0;
       if (t[1] == ':') kept = 2;
       if (t[kept] == '\\') ++kept;
-      const std::vector<unsigned> units = UnitsOf(s.GetText(), got);
       FUZZ_CHECK(got >= kept + 4);
-      FUZZ_CHECK(UnitsOf(s.GetText(), kept) == UnitsOf(t, kept));
-      FUZZ_CHECK(units[kept] == '.' && units[kept + 1] == '.' && units[kept + 2] == '.');
+      const Char* const r = s.GetText();
+      FUZZ_CHECK(Same(r, t, kept));
+      FUZZ_CHECK(r[kept] == '.' && r[kept + 1] == '.' && r[kept + 2] == '.');
       const size_t tail = got - kept - 3;
-      FUZZ_CHECK(UnitsOf(s.GetText() + kept + 3, tail) == UnitsOf(t + n - tail, tail));
+      FUZZ_CHECK(Same(r + kept + 3, t + n - tail, tail));
       // The tail is the window (the last limit - kept - 3 characters) or begins at a backslash.
       FUZZ_CHECK(tail == limit - kept - 3 || t[n - tail] == '\\');
     }

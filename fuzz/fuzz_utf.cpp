@@ -3,7 +3,8 @@
 // explicit), capacities and the mark flag. Sources and destinations are heap blocks of exactly
 // the stated size, so that ASan sees any access beyond them. Every result is compared with the
 // plain rendering in tests/oracle, destination bytes and result alike; well-formed input with
-// room to spare is also compared with ICU's strict conversion.
+// room to spare is also compared with ICU's strict conversion. The input's first byte chooses the
+// kernel set that the conversions use.
 #include <string.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "charset/kernels/kernels.h"
 #include "fuzz_input.h"
 #include "oracle/utf_reference.h"
 
@@ -168,6 +170,13 @@ void SingleValues(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SingleValues(data, size);
   Input in(data, size);
+  // The first byte chooses the kernel set (portable, SSE2, AVX2), so that each is fuzzed; a set
+  // that this CPU cannot run gives way to the highest one that it can.
+  const int level = in.Byte() % 3;
+  if (!wintext::detail::UseUtfKernels(level)) {
+    for (int lower = level - 1; lower >= 0; --lower)
+      if (wintext::detail::UseUtfKernels(lower)) break;
+  }
   if (in.Byte() & 1)
     Utf16ToUtf8(in);
   else

@@ -13,6 +13,8 @@ SEEDS = {}
 
 
 def seed(target, name, data):
+    if target == "fuzz_utf":
+        data = bytes([len(SEEDS.get(target, [])) % 3]) + bytes(data)
     SEEDS.setdefault(target, []).append((name, bytes(data)))
 
 
@@ -41,8 +43,9 @@ seed("fuzz_strings", "move-sized",
      b"\x09\x00\x05" + NO_FAIL + b"\x08\x01\x00" + b"\x09\x02\x00" + NO_FAIL + b"\x09\x03\x03" + FAIL)
 
 
-# fuzz_utf: a direction byte (odd: UTF-16 to UTF-8), a flags byte (low nibble 0: null source;
-# 0x10: count -1; 0x20: the mark), a capacity byte, then the source; see fuzz/fuzz_utf.cpp.
+# fuzz_utf: a kernel byte (modulo 3: portable, SSE2, AVX2), a direction byte (odd: UTF-16 to
+# UTF-8), a flags byte (low nibble 0: null source; 0x10: count -1; 0x20: the mark), a capacity
+# byte, then the source; see fuzz/fuzz_utf.cpp. The seeds take the kernel sets in turn.
 def utf16(*units):
     return b"".join(struct.pack("<H", u) for u in units)
 

@@ -43,9 +43,10 @@ for i in "${!pids[@]}"; do
   name=${targets[$i]}
   if wait "${pids[$i]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "${work}/${name}/log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "${work}/${name}/log")
     seeds=$(find "fuzz/corpus/${name}" -type f | wc -l)
     grown=$(find "${work}/${name}/corpus" -type f | wc -l)
-    echo "${name}: ${runs} executions, corpus ${seeds} seeds -> ${grown} inputs, no finding"
+    echo "${name}: ${runs} executions (${rate}/s), corpus ${seeds} seeds -> ${grown} inputs, no finding"
   else
     failed=1
     echo "${name}: FINDING"

@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+#include "platform/checked_reads.h"
+
 namespace wintext {
 namespace charset {
 
@@ -42,16 +44,7 @@ int CompareIgnoringCaseByTable(const unsigned char (&table)[256], const unsigned
 
 // The loops that fold ASCII read up to a block past a terminator, never across a page boundary.
 // They are built on x86-64, except for a memory checker (a sanitizer, or WINTEXT_PLAIN_READS for
-// Valgrind), which must see no read past a terminator.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define WINTEXT_CHECKED_READS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(WINTEXT_PLAIN_READS)
-#define WINTEXT_CHECKED_READS 1
-#endif
+// Valgrind: see platform/checked_reads.h), which must see no read past a terminator.
 #if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__)) && \
     !defined(WINTEXT_CHECKED_READS)
 #define WINTEXT_FOLD_ASCII 1

@@ -1,10 +1,31 @@
 // SPDX-License-Identifier: MIT
 // The counting allocator of the test build. The shipped build compiles this file to nothing.
+//
+// Besides counting, the test allocator has two modes, chosen once per process by the words in
+// the environment variable WINTEXT_TEST_MEMORY (read at the first allocation):
+// - "guard": every block ends against an inaccessible page, so that reading or writing past the
+//   end of a buffer faults at once, without a sanitizer. Block sizes are rounded up to a multiple
+//   of 4 bytes so that the counts at the start stay aligned (and a record, whose size is a
+//   multiple of 8, lands 8-aligned): an access less than 4 bytes past the end of a block whose
+//   size is not a multiple of 4 lands in those spare bytes instead. They hold the fill pattern,
+//   and freeing a block checks that they still do, so a write there is caught on free.
+// - "fill": fresh blocks are filled with the byte 0xA5 before the library writes them, so that a
+//   character the library forgot to write is neither NUL nor a backslash.
+// The checker presets (sanitizers, Valgrind) leave both modes off: they watch memory themselves.
 #if defined(WINTEXT_TEST_HOOKS)
 
 #include "platform/memory.h"
 
 #include <atomic>
+
+#include <string.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/test_hooks.h"
 
@@ -13,6 +34,131 @@ std::atomic<unsigned long> g_requests{0};
 std::atomic<unsigned long> g_failAt{0};
 std::atomic<long> g_live{0};
 std::atomic<uint32_t> g_lengthLimit{wintext::platform::kMaxLength};
+
+constexpr unsigned kModeKnown = 0x100;
+std::atomic<unsigned> g_mode{0};
+constexpr unsigned char kFillByte = 0xA5;
+constexpr size_t kBlockAlignment = 4;
+
+bool HasWord(const char* list, const char* word) {
+  const size_t n = strlen(word);
+  for (const char* p = list; (p = strstr(p, word)) != nullptr; p += n) {
+    const bool starts = p == list || p[-1] == ',';
+    const bool ends = p[n] == 0 || p[n] == ',';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+unsigned Mode() {
+  unsigned mode = g_mode.load(std::memory_order_relaxed);
+  if (mode == 0) {
+    // Several threads may get here at once; they all read the same answer.
+    mode = kModeKnown;
+    const char* words = getenv("WINTEXT_TEST_MEMORY");
+    if (words != nullptr) {
+      if (HasWord(words, "guard")) mode |= WINTEXT_TEST_MEMORY_GUARD;
+      if (HasWord(words, "fill")) mode |= WINTEXT_TEST_MEMORY_FILL;
+    }
+    g_mode.store(mode, std::memory_order_relaxed);
+  }
+  return mode;
+}
+
+// What a guarded block needs to be freed and checked, kept just before the block.
+struct GuardHeader {
+  char* base;
+  size_t mapped;
+  size_t bytes;
+};
+
+size_t PageSize() {
+#if defined(_WIN32)
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwPageSize;
+#else
+  return static_cast<size_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
+// Without the C runtime's stdio: the Windows DLL is linked without the start files that its
+// imported data (stderr) would need.
+[[noreturn]] void ReportAndAbort(const char* message) {
+#if defined(_WIN32)
+  DWORD written;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, static_cast<DWORD>(strlen(message)), &written,
+            nullptr);
+#else
+  ssize_t written = write(2, message, strlen(message));
+  (void)written;
+#endif
+  abort();
+}
+
+GuardHeader* HeaderOf(void* block) {
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(block) - sizeof(GuardHeader)) &
+                       ~static_cast<uintptr_t>(alignof(GuardHeader) - 1);
+  return reinterpret_cast<GuardHeader*>(at);
+}
+
+std::atomic<size_t> g_pageSize{0};
+
+void* GuardedAllocate(size_t bytes, bool fill) {
+  size_t page = g_pageSize.load(std::memory_order_relaxed);
+  if (page == 0) {
+    page = PageSize();
+    g_pageSize.store(page, std::memory_order_relaxed);
+  }
+  if (bytes > SIZE_MAX / 2) return nullptr;
+  const size_t rounded = (bytes + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+  const size_t needed = rounded + sizeof(GuardHeader) + alignof(GuardHeader);
+  const size_t dataPages = (needed + page - 1) / page;
+  const size_t mapped = (dataPages + 1) * page;
+#if defined(_WIN32)
+  char* base =
+      static_cast<char*>(VirtualAlloc(nullptr, mapped, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  if (base == nullptr) return nullptr;
+  DWORD old;
+  if (!VirtualProtect(base + dataPages * page, page, PAGE_NOACCESS, &old)) {
+    VirtualFree(base, 0, MEM_RELEASE);
+    return nullptr;
+  }
+#else
+  void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) return nullptr;
+  char* base = static_cast<char*>(map);
+  if (mprotect(base + dataPages * page, page, PROT_NONE) != 0) {
+    munmap(base, mapped);
+    return nullptr;
+  }
+#endif
+  char* block = base + dataPages * page - rounded;
+  GuardHeader* header = HeaderOf(block);
+  header->base = base;
+  header->mapped = mapped;
+  header->bytes = bytes;
+  // The spare bytes always hold the pattern, so that a write there shows on free.
+  memset(block + (fill ? 0 : bytes), kFillByte, rounded - (fill ? 0 : bytes));
+  return block;
+}
+
+void GuardedFree(void* block) {
+  GuardHeader* header = HeaderOf(block);
+  const size_t rounded = (header->bytes + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+  const unsigned char* spare = static_cast<unsigned char*>(block) + header->bytes;
+  for (size_t i = 0; i < rounded - header->bytes; ++i) {
+    if (spare[i] != kFillByte) {
+      ReportAndAbort("wintext test allocator: a block was written past its end\n");
+    }
+  }
+#if defined(_WIN32)
+  VirtualFree(header->base, 0, MEM_RELEASE);
+#else
+  munmap(header->base, header->mapped);
+#endif
+}
+
 }  // namespace
 
 namespace wintext::platform {
@@ -24,7 +170,14 @@ void* Allocate(size_t bytes) noexcept {
     g_failAt.store(0, std::memory_order_relaxed);
     return nullptr;
   }
-  void* block = malloc(bytes);
+  const unsigned mode = Mode();
+  void* block;
+  if ((mode & WINTEXT_TEST_MEMORY_GUARD) != 0) {
+    block = GuardedAllocate(bytes, (mode & WINTEXT_TEST_MEMORY_FILL) != 0);
+  } else {
+    block = malloc(bytes);
+    if (block != nullptr && (mode & WINTEXT_TEST_MEMORY_FILL) != 0) memset(block, kFillByte, bytes);
+  }
   if (block != nullptr) g_live.fetch_add(1, std::memory_order_relaxed);
   return block;
 }
@@ -32,7 +185,10 @@ void* Allocate(size_t bytes) noexcept {
 void Free(void* block) noexcept {
   if (block == nullptr) return;
   g_live.fetch_sub(1, std::memory_order_relaxed);
-  free(block);
+  if ((Mode() & WINTEXT_TEST_MEMORY_GUARD) != 0)
+    GuardedFree(block);
+  else
+    free(block);
 }
 
 uint32_t LengthLimit() noexcept { return g_lengthLimit.load(std::memory_order_relaxed); }
@@ -54,6 +210,8 @@ void wintext_test_set_length_limit(uint32_t limit) {
   g_lengthLimit.store(limit == 0 ? wintext::platform::kMaxLength : limit,
                       std::memory_order_relaxed);
 }
+
+unsigned wintext_test_memory_mode(void) { return Mode() & ~kModeKnown; }
 
 }  // extern "C"
 

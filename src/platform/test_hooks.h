@@ -22,6 +22,13 @@ WINTEXT_API long wintext_test_live_blocks(void);
  * texts; 0 restores the real limit. */
 WINTEXT_API void wintext_test_set_length_limit(uint32_t limit);
 
+/* The allocator's modes, chosen once per process from the words "guard" and "fill" in the
+ * environment variable WINTEXT_TEST_MEMORY: every block ends against an inaccessible page; fresh
+ * blocks are filled with the byte 0xA5. See platform/memory.cpp. */
+#define WINTEXT_TEST_MEMORY_GUARD 1u
+#define WINTEXT_TEST_MEMORY_FILL 2u
+WINTEXT_API unsigned wintext_test_memory_mode(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -71,6 +71,26 @@ const ToUtf8Case kToUtf8[] = {
     {"three bytes", {0x20AC}, -1, 16, 0, {0xE2, 0x82, 0xAC, 0}, 1},
     {"pair", {0xD83D, 0xDE00}, -1, 16, 0, {0xF0, 0x9F, 0x98, 0x80, 0}, 1},
     {"last pair", {0xDBFF, 0xDFFF}, -1, 16, 0, {0xF4, 0x8F, 0xBF, 0xBF, 0}, 1},
+    // U+FFFF is the last value in three bytes, U+10000 the first in four (a pair).
+    {"U+FFFF then U+10000",
+     {0xFFFF, 0xD800, 0xDC00},
+     -1,
+     16,
+     0,
+     {0xEF, 0xBF, 0xBF, 0xF0, 0x90, 0x80, 0x80, 0},
+     1},
+    {"size 4, U+FFFF", {0xFFFF}, -1, 4, 0, {0xEF, 0xBF, 0xBF, 0}, 1},
+    {"size 3, U+FFFF", {0xFFFF}, -1, 3, 0, {0}, 0},
+    {"size 5, U+10000", {0xD800, 0xDC00}, -1, 5, 0, {0xF0, 0x90, 0x80, 0x80, 0}, 1},
+    {"size 4, U+10000", {0xD800, 0xDC00}, -1, 4, 0, {0}, 0},
+    {"size 8, U+FFFF then U+10FFFF",
+     {0xFFFF, 0xDBFF, 0xDFFF},
+     -1,
+     8,
+     0,
+     {0xEF, 0xBF, 0xBF, 0xF4, 0x8F, 0xBF, 0xBF, 0},
+     1},
+    {"size 7, U+FFFF then U+10FFFF", {0xFFFF, 0xDBFF, 0xDFFF}, -1, 7, 0, {0xEF, 0xBF, 0xBF, 0}, 0},
     {"boundaries",
      {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF},
      -1,
@@ -122,8 +142,10 @@ const ToUtf8Case kToUtf8[] = {
 class Utf : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!wintext::detail::UseUtfKernels(GetParam()))
-      GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
+    // A set that this CPU can run must be there to test; only the others are skipped.
+    const bool runs = GetParam() <= wintext_test::CpuKernelLevel();
+    ASSERT_EQ(wintext::detail::UseUtfKernels(GetParam()), runs) << "kernel level " << GetParam();
+    if (!runs) GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
   }
   void TearDown() override { wintext_test::UseBestKernels(); }
 };
@@ -168,6 +190,23 @@ const ToUtf16Case kToUtf16[] = {
     {"last code point", {0xF4, 0x8F, 0xBF, 0xBF}, -1, 8, {0xDBFF, 0xDFFF, 0}, 1},
     {"first pair", {0xF0, 0x90, 0x80, 0x80}, -1, 8, {0xD800, 0xDC00, 0}, 1},
     {"beyond U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
+    // Each side of U+FFFF/U+10000 and of U+10FFFF/U+110000, also in longer forms than needed:
+    // the value decides between one unit, a pair and U+FFFD, not the length of the sequence.
+    {"U+FFFF", {0xEF, 0xBF, 0xBF}, -1, 8, {0xFFFF, 0}, 1},
+    {"U+FFFF in four bytes", {0xF0, 0x8F, 0xBF, 0xBF}, -1, 8, {0xFFFF, 0}, 1},
+    {"U+10000 in five bytes", {0xF8, 0x80, 0x90, 0x80, 0x80}, -1, 8, {0xD800, 0xDC00, 0}, 1},
+    {"U+10FFFF in five bytes", {0xF8, 0x84, 0x8F, 0xBF, 0xBF}, -1, 8, {0xDBFF, 0xDFFF, 0}, 1},
+    {"U+110000 in five bytes", {0xF8, 0x84, 0x90, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
+    {"U+FFFF, U+10000, U+10FFFF, U+110000",
+     {0xEF, 0xBF, 0xBF, 0xF0, 0x90, 0x80, 0x80, 0xF4, 0x8F, 0xBF, 0xBF, 0xF4, 0x90, 0x80, 0x80},
+     -1,
+     8,
+     {0xFFFF, 0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0xFFFD, 0},
+     1},
+    {"count 2, U+FFFF fits", {0xEF, 0xBF, 0xBF}, -1, 2, {0xFFFF, 0}, 1},
+    {"count 2, U+10000 does not", {0xF0, 0x90, 0x80, 0x80}, -1, 2, {0}, 0},
+    {"count 3, U+10FFFF", {0xF4, 0x8F, 0xBF, 0xBF}, -1, 3, {0xDBFF, 0xDFFF, 0}, 1},
+    {"count 2, U+110000 fits as U+FFFD", {0xF4, 0x90, 0x80, 0x80}, -1, 2, {0xFFFD, 0}, 1},
     {"F7", {0xF7, 0xBF, 0xBF, 0xBF}, -1, 8, {0xFFFD, 0}, 1},
     {"five bytes", {0xF8, 0x88, 0x80, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
     {"six bytes", {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}, -1, 8, {0xFFFD, 0}, 1},
@@ -190,6 +229,16 @@ const ToUtf16Case kToUtf16[] = {
     {"second mark decoded", {0xEF, 0xBB, 0xBF, 0xEF, 0xBB, 0xBF}, -1, 8, {0xFEFF, 0}, 1},
     {"mark after text decoded", {0x41, 0xEF, 0xBB, 0xBF}, -1, 8, {0x41, 0xFEFF, 0}, 1},
     {"length 2 over a mark", {0xEF, 0xBB}, 2, 8, {0}, 1},
+    // Near misses of the mark are ordinary three-byte sequences, decoded and kept.
+    {"mark with a wrong third byte", {0xEF, 0xBB, 0x41, 0x42}, -1, 8, {0xFE81, 0x42, 0}, 1},
+    {"mark ending BE", {0xEF, 0xBB, 0xBE, 0x41}, -1, 8, {0xFEFE, 0x41, 0}, 1},
+    {"mark with a wrong second byte", {0xEF, 0x41, 0xBF, 0x42}, -1, 8, {0xE07F, 0x42, 0}, 1},
+    {"mark with BA second", {0xEF, 0xBA, 0xBF, 0x41}, -1, 8, {0xFEBF, 0x41, 0}, 1},
+    {"mark with EE first", {0xEE, 0xBB, 0xBF, 0x41}, -1, 8, {0xEEFF, 0x41, 0}, 1},
+    {"mark without EF", {0x41, 0xBB, 0xBF}, -1, 8, {0x41, 0xBB, 0xBF, 0}, 1},
+    {"mark cut by the terminator", {0xEF, 0xBB}, -1, 8, {0}, 1},
+    {"mark with a zero third byte", {0xEF, 0xBB, 0}, 3, 8, {0xFE40, 0}, 1},
+    {"length 3 over a mark and more", {0xEF, 0xBB, 0xBF, 0x41}, 3, 8, {0}, 1},
     {"length with zero inside", {0x41, 0, 0x42}, 3, 8, {0x41, 0, 0x42, 0}, 1},
     {"length 0", {}, 0, 8, {0}, 1},
     {"length below -1 names no bytes", {0x41}, -2, 8, {0}, 1},
@@ -293,14 +342,15 @@ std::string Show(const std::vector<To>& v, size_t n) {
   return s;
 }
 
-// Runs both conversions at every capacity; the library's destination ends at a guard page and
-// must equal the oracle's, terminator and untouched rest included.
+// Runs both conversions at each of the given capacities; the library's destination ends at a
+// guard page and must equal the oracle's, terminator and untouched rest included.
 template <class From, class To, class Library, class Oracle>
-void Compare(const Units& text, int count, Library library, Oracle oracle, size_t needed,
-             const char* kind) {
+void CompareAt(const Units& text, int count, Library library, Oracle oracle,
+               const std::vector<unsigned>& capacities, const char* kind) {
   Guarded<From> source = Source<From>(text, count);
-  const std::vector<unsigned> capacities = Capacities(needed);
-  Guarded<To> block(capacities.back());
+  unsigned largest = 0;
+  for (unsigned capacity : capacities) largest = capacity > largest ? capacity : largest;
+  Guarded<To> block(largest);
   for (unsigned capacity : capacities) {
     To* destination = block.data() + (block.size() - capacity);
     memset(static_cast<void*>(destination), kFill, capacity * sizeof(To));
@@ -318,6 +368,26 @@ void Compare(const Units& text, int count, Library library, Oracle oracle, size_
       return;
     }
   }
+}
+
+// The same at every capacity from 0 to just past what the conversion needs (see Capacities).
+template <class From, class To, class Library, class Oracle>
+void Compare(const Units& text, int count, Library library, Oracle oracle, size_t needed,
+             const char* kind) {
+  CompareAt<From, To>(text, count, library, oracle, Capacities(needed), kind);
+}
+
+void CompareToUtf16(const Units& text, int count, const std::vector<unsigned>& capacities,
+                    const char* kind) {
+  CompareAt<char, unsigned short>(
+      text, count,
+      [](const char* s, int n, unsigned short* d, unsigned c) {
+        return ConvertUtf8ToUtf16(s, n, d, c);
+      },
+      [](const char* s, int n, unsigned short* d, unsigned c) {
+        return wintext_oracle::ReferenceUtf8ToUtf16(s, n, d, c);
+      },
+      capacities, kind);
 }
 
 TEST_P(Utf, ToUtf8MatchesTheOracle) {
@@ -405,6 +475,142 @@ TEST_P(Utf, OneCharacterInAsciiMatchesTheOracle) {
             text8.size() + 1, "one character in ASCII");
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// ---- The UTF-8 decoder's blocks of multi-byte text ------------------------------------------
+
+// Texts long enough for several of the decoder's 32-byte blocks (it keeps about 60 bytes of
+// source behind them): two-, three- and four-byte text, the four-byte text at both ends of the
+// range of pairs, each shifted by up to three ASCII bytes so that sequences cross every block
+// edge at every offset; and generated mixtures.
+std::vector<Units> MultiByteTexts(bool shiftsOfAll) {
+  const Units shapes[] = {{0xE4, 0xB8, 0xAD},
+                          {0xF0, 0x9F, 0x98, 0x80},
+                          {0xC3, 0xA9},
+                          {0xF4, 0x8F, 0xBF, 0xBF},
+                          {0xF0, 0x90, 0x80, 0x80}};
+  std::vector<Units> texts;
+  for (size_t k = 0; k < 5; ++k) {
+    for (unsigned shift = 0; shift < (shiftsOfAll || k < 2 ? 4u : 1u); ++shift) {
+      Units text(shift, 0x61);
+      while (text.size() < 240) text.insert(text.end(), shapes[k].begin(), shapes[k].end());
+      texts.push_back(text);
+    }
+  }
+  // Text that ends in sequences that give few units for their bytes (six-byte sequences, to
+  // U+FFFD): the blocks must leave enough source that the exact loop writes past their scratch.
+  // Those start near a block's start, cut from three- and four-byte text.
+  if (shiftsOfAll) {
+    for (size_t k : {0u, 4u}) {
+      for (size_t cut : {190u, 191u, 192u, 193u, 194u, 222u, 223u, 224u, 225u, 226u}) {
+        Units text(texts[k].begin(), texts[k].begin() + static_cast<long>(cut));
+        for (int i = 0; i < 12; ++i) {
+          text.insert(text.end(), {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80});
+          texts.push_back(text);
+        }
+      }
+    }
+  }
+  // Mostly ASCII with now and then a longer sequence: blocks that give nearly one unit per byte.
+  if (shiftsOfAll) {
+    const Units sparse[] = {{0xC3, 0xA9}, {0xE4, 0xB8, 0xAD}, {0xF0, 0x9F, 0x98, 0x80}};
+    for (const Units& shape : sparse) {
+      for (unsigned gap : {13u, 29u, 30u, 31u}) {
+        Units text;
+        while (text.size() < 240) {
+          text.insert(text.end(), gap, 0x61);
+          text.insert(text.end(), shape.begin(), shape.end());
+        }
+        texts.push_back(text);
+      }
+    }
+  }
+  Generator generate(0x5EED32);
+  for (int i = 0; i < (shiftsOfAll ? 6 : 2); ++i) texts.push_back(generate.Utf8(240, false, false));
+  return texts;
+}
+
+TEST_P(Utf, MultiByteBlocksMatchTheOracleAtEveryCapacity) {
+  for (const Units& text : MultiByteTexts(true)) {
+    const std::vector<unsigned> capacities = Capacities(text.size() + 1);
+    CompareToUtf16(text, static_cast<int>(text.size()), capacities, "multi-byte blocks");
+    CompareToUtf16(text, kTerminated, capacities, "multi-byte blocks, terminated");
+    if (HasFailure()) return;
+  }
+}
+
+// One byte changed at every place: whatever that makes of the text there (a sequence cut short
+// or run on, a stray continuation byte, a five- or six-byte sequence, a four-byte value beyond
+// U+10FFFF or below U+10000, a 0 byte taken as a trailing byte), the blocks hand over to the exact
+// loop at the right place.
+TEST_P(Utf, OddByteInMultiByteBlocksMatchesTheOracle) {
+  const unsigned odd[] = {0x00, 0x41, 0x80, 0x8F, 0x90, 0xBF, 0xC3,
+                          0xE4, 0xF0, 0xF4, 0xF5, 0xF8, 0xFC};
+  for (const Units& text : MultiByteTexts(false)) {
+    // One source and one destination for all the changes (each ends at a guard page).
+    Guarded<char> source = Guarded<char>::Copy(text);
+    const unsigned size = static_cast<unsigned>(text.size());
+    Guarded<unsigned short> block(size + 1);
+    for (size_t at = 0; at < text.size(); ++at) {
+      for (unsigned value : odd) {
+        if (text[at] == value) continue;
+        source[at] = static_cast<char>(value);
+        for (unsigned capacity : {size + 1, size / 2 + 7}) {
+          unsigned short* destination = block.data() + (size + 1 - capacity);
+          std::vector<unsigned short> expected(capacity, kFill << 8 | kFill);
+          memset(static_cast<void*>(destination), kFill, capacity * sizeof(unsigned short));
+          const int want = wintext_oracle::ReferenceUtf8ToUtf16(
+              source.data(), static_cast<int>(size), expected.data(), capacity);
+          const int got =
+              ConvertUtf8ToUtf16(source.data(), static_cast<int>(size), destination, capacity);
+          const std::vector<unsigned short> actual(destination, destination + capacity);
+          ASSERT_TRUE(want == got && expected == actual)
+              << std::hex << value << " at " << std::dec << at << ", capacity " << capacity
+              << ": result " << got << ", want " << want << "\n  got:  " << Show(actual, 80)
+              << "\n  want: " << Show(expected, 80);
+        }
+      }
+      source[at] = static_cast<char>(text[at]);
+    }
+  }
+}
+
+// ---- Terminated sources ----------------------------------------------------------------------
+
+// Terminated texts at every offset within a 64-byte line and of every length up to a few lines,
+// with 0 units just before the text and nonzero ones just past its terminator: the destination is
+// the oracle's, untouched rest included, whatever the alignment. (Texts that end at a guard page
+// are above.)
+TEST_P(Utf, TerminatedSourcesAtEveryAlignment) {
+  alignas(64) static unsigned char storage[512];
+  unsigned short wide[300], wantWide[300];
+  char narrow[300], wantNarrow[300];
+  for (size_t offset = 0; offset < 64; ++offset) {
+    for (size_t length = 0; length <= 140; ++length) {
+      memset(storage, 0, sizeof storage);
+      for (size_t i = 0; i < length; ++i)
+        storage[offset + i] = static_cast<unsigned char>('a' + i % 26);
+      memset(storage + offset + length + 1, 'x', sizeof storage - offset - length - 1);
+      const char* text8 = reinterpret_cast<const char*>(storage + offset);
+      memset(wide, kFill, sizeof wide);
+      memset(wantWide, kFill, sizeof wantWide);
+      EXPECT_EQ(wintext_oracle::ReferenceUtf8ToUtf16(text8, kTerminated, wantWide, 300),
+                ConvertUtf8ToUtf16(text8, kTerminated, wide, 300));
+      ASSERT_EQ(0, memcmp(wantWide, wide, sizeof wide))
+          << "UTF-8 at offset " << offset << ", length " << length;
+      if (offset % 2 != 0 || 2 * (offset + length + 1) > sizeof storage) continue;
+      memset(storage, 0, sizeof storage);
+      unsigned short* text16 = reinterpret_cast<unsigned short*>(storage + offset);
+      for (size_t i = 0; i < length; ++i) text16[i] = static_cast<unsigned short>(0x100 + i);
+      for (size_t i = length + 1; 2 * (offset + i + 1) <= sizeof storage; ++i) text16[i] = 0x78;
+      memset(narrow, kFill, sizeof narrow);
+      memset(wantNarrow, kFill, sizeof wantNarrow);
+      EXPECT_EQ(wintext_oracle::ReferenceUtf16ToUtf8(text16, kTerminated, wantNarrow, 300, 0),
+                ConvertUtf16ToUtf8(text16, kTerminated, narrow, 300, 0));
+      ASSERT_EQ(0, memcmp(wantNarrow, narrow, sizeof narrow))
+          << "UTF-16 at offset " << offset << ", length " << length;
     }
   }
 }

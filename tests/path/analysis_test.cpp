@@ -5,9 +5,12 @@
 #include <wintext/path.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "oracle/path_reference.h"
 #include "path/path_support.h"
 
 namespace {
@@ -76,6 +79,44 @@ const ComponentCase kComponentCases[] = {
      R"(\\?\unc\server\share)", "x"},
     {"C:/dir/file", nullptr, 'C', "/dir/file", "", "C:", "/dir/file"},
     {R"(\\\\x)", R"(\\\\)", 0, "x", "", R"(\\\\)", "x"},  // empty server and share names
+    // Near misses of "\\?\": each of its characters wrong in turn. A text that begins with two
+    // backslashes is a UNC prefix whenever a server, a share and their backslashes follow.
+    {R"(x\?\C:\dir\file)", nullptr, 0, "x", R"(?\C:\dir\file)", R"(x\?\C:\dir)", "file"},
+    {R"(\x?\C:\dir\file)", nullptr, 0, "x?", R"(C:\dir\file)", R"(\x?\C:\dir)", "file"},
+    {R"(\\x\C:\dir\file)", R"(\\x\C:\)", 0, "dir", "file", R"(\\x\C:\dir)", "file"},
+    {R"(\\?xC:\dir\file)", R"(\\?xC:\dir\)", 0, "file", "", R"(\\?xC:\dir\)", "file"},
+    {R"(\\?x\share\file)", R"(\\?x\share\)", 0, "file", "", R"(\\?x\share\)", "file"},
+    // ... and each character of "\\?\UNC\" wrong in turn.
+    {R"(x\?\UNC\server\share\dir)", nullptr, 0, "x", R"(?\UNC\server\share\dir)",
+     R"(x\?\UNC\server\share)", "dir"},
+    {R"(\x?\UNC\server\share\dir)", nullptr, 0, "x?", R"(UNC\server\share\dir)",
+     R"(\x?\UNC\server\share)", "dir"},
+    {R"(\\x\UNC\server\share\dir)", R"(\\x\UNC\)", 0, "server", R"(share\dir)",
+     R"(\\x\UNC\server\share)", "dir"},
+    {R"(\\?xUNC\server\share\dir)", R"(\\?xUNC\server\)", 0, "share", "dir",
+     R"(\\?xUNC\server\share)", "dir"},
+    {R"(\\?\xNC\server\share\dir)", R"(\\?\)", 0, "xNC", R"(server\share\dir)",
+     R"(\\?\xNC\server\share)", "dir"},
+    {R"(\\?\UxC\server\share\dir)", R"(\\?\)", 0, "UxC", R"(server\share\dir)",
+     R"(\\?\UxC\server\share)", "dir"},
+    {R"(\\?\UNx\server\share\dir)", R"(\\?\)", 0, "UNx", R"(server\share\dir)",
+     R"(\\?\UNx\server\share)", "dir"},
+    {R"(\\?\UNCxserver\share\dir)", R"(\\?\)", 0, "UNCxserver", R"(share\dir)",
+     R"(\\?\UNCxserver\share)", "dir"},
+    // The prefixes cut short at every length: no comparison reads past the terminator.
+    {R"(\\?)", nullptr, 0, "", "?", R"(\)", "?"},
+    {R"(\\?\U)", R"(\\?\)", 0, "U", "", R"(\\?\)", "U"},
+    {R"(\\?\UN)", R"(\\?\)", 0, "UN", "", R"(\\?\)", "UN"},
+    {R"(\\?\UNC\)", nullptr, 0, "", R"(?\UNC\)", R"(\\?\UNC)", ""},
+    // A server without a share, or with an empty share and nothing after it: no prefix.
+    {R"(\\server\)", nullptr, 0, "", R"(server\)", R"(\\server)", ""},
+    {R"(\\?\UNC\server)", nullptr, 0, "", R"(?\UNC\server)", R"(\\?\UNC)", "server"},
+    {R"(\\?\UNC\server\)", nullptr, 0, "", R"(?\UNC\server\)", R"(\\?\UNC\server)", ""},
+    {R"(\\?\UNC\\)", nullptr, 0, "", R"(?\UNC\\)", R"(\\?\UNC\)", ""},
+    {R"(\\?\UNC\\\x)", R"(\\?\UNC\\\)", 0, "x", "", R"(\\?\UNC\\\)", "x"},
+    // A share with nothing after it: the prefix is the whole text.
+    {R"(\\?\UNC\server\share\)", R"(\\?\UNC\server\share\)", 0, "", "", R"(\\?\UNC\server\share\)",
+     ""},
 };
 
 template <class Char>
@@ -413,6 +454,84 @@ TYPED_TEST(AnalysisTest, TextsBeyondTheRecordsReachGetTheFailureValues) {
     ExpectHolds(shortened, Text<TypeParam>(R"(C:\...\file)"));
     const auto whole = p.Truncate(static_cast<unsigned int>(n));
     EXPECT_EQ(UnitsOf(whole.GetText()), UnitsOf(text));
+  }
+  EXPECT_EQ(leaks.LiveBlocks(), 0);
+}
+
+// ---- The library against the plain rendering in tests/oracle --------------------------------
+
+// Near misses of the prefixes: each of "\\?\UNC\srv\shr\d", "\\?\C:\d\f" and "\\srv\shr\d" cut
+// at every length, and with each character replaced, dropped or doubled in turn; then every
+// sequence of up to four pieces from the characters and words that the prefix rules look at.
+std::set<std::string> NearMissPaths() {
+  std::set<std::string> out;
+  const char* const bases[] = {R"(\\?\UNC\srv\shr\d)", R"(\\?\C:\d\f)", R"(\\srv\shr\d)"};
+  const char kSubstitutes[] = {'x', '\\', '?', 'U', 'N', 'C', ':', '/', 'u'};
+  for (const std::string base : bases) {
+    for (size_t i = 0; i <= base.size(); ++i) {
+      out.insert(base.substr(0, i));
+      if (i == base.size()) break;
+      for (char c : kSubstitutes) {
+        std::string changed = base;
+        changed[i] = c;
+        out.insert(changed);
+        out.insert(base.substr(0, i) + c + base.substr(i));
+      }
+      out.insert(base.substr(0, i) + base.substr(i + 1));
+    }
+  }
+  const char* const pieces[] = {"\\", "?", "UNC", "U", "C", ":", "a", "x:"};
+  std::vector<std::string> level = {""};
+  for (int depth = 0; depth < 4; ++depth) {
+    std::vector<std::string> next;
+    for (const std::string& prefix : level)
+      for (const char* piece : pieces) next.push_back(prefix + piece);
+    out.insert(next.begin(), next.end());
+    level.swap(next);
+  }
+  return out;
+}
+
+template <class Char>
+void ExpectPiece(const Char* got, bool has, const wintext_oracle::PathUnits& want) {
+  if (!has) {
+    EXPECT_EQ(got, nullptr);
+    return;
+  }
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(UnitsOf(got), want);
+}
+
+TYPED_TEST(AnalysisTest, NearMissesOfThePrefixesAgreeWithThePlainRendering) {
+  using P = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  AllocationCounter leaks;
+  const std::set<std::string> paths = NearMissPaths();
+  ASSERT_GT(paths.size(), 5000u);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(testing::Message() << "«" << path << "»");
+    const T text(path.c_str());
+    const wintext_oracle::PathUnits units = UnitsOf(text);
+    const wintext_oracle::PathLayout want = wintext_oracle::AnalysePath(units);
+    const wintext_oracle::PathAnswers answers = wintext_oracle::AnswersFor(units);
+    const P p = MakePath(text);
+    const auto* unc = p.GetPathUnc();
+    ExpectPiece(unc != nullptr ? unc->GetText() : static_cast<const TypeParam*>(nullptr),
+                answers.hasUnc, answers.unc);
+    EXPECT_EQ(unsigned(p.GetDrive()), answers.drive);
+    ExpectPiece(p.GetPathFirst(), answers.hasFirst, answers.first);
+    ExpectPiece(p.GetPathRest(), answers.hasRest, answers.rest);
+    ExpectPiece(p.GetPathHead(), answers.hasHead, answers.head);
+    ExpectPiece(p.GetPathEnd(), answers.hasEnd, answers.end);
+    const auto* r = RecordOf(p);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(size_t(r->UncLength), want.uncLength);
+    EXPECT_EQ(size_t(r->FirstOffset), want.firstOffset);
+    EXPECT_EQ(size_t(r->FirstLength), want.firstLength);
+    EXPECT_EQ(size_t(r->RestOffset), want.restOffset);
+    EXPECT_EQ(size_t(r->HeadLength), want.headLength);
+    EXPECT_EQ(size_t(r->EndOffset), want.endOffset);
+    if (this->HasFailure()) break;  // one path's report is enough
   }
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }

@@ -394,6 +394,92 @@ TYPED_TEST(PathTest, AssigningAStringOrATextDropsTheRecordAndAnalysesAfresh) {
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }
 
+// Assignment of a string or a text to a path in each of its states: never analysed, analysed
+// with the record its own, analysed with the record shared by another path.
+enum class Before { kNeverAnalysed, kAnalysed, kSharedRecord };
+enum class From { kString, kText, kNullText, kEmptyText };
+
+struct AssignCase {
+  Before before;
+  From from;
+  const char* result;  // null: the null path
+  char drive;          // of the new text, when analysed afresh
+  const char* first;
+};
+
+const AssignCase kAssignCases[] = {
+    {Before::kNeverAnalysed, From::kString, R"(D:\new\y)", 'D', "new"},
+    {Before::kNeverAnalysed, From::kText, R"(D:\new\y)", 'D', "new"},
+    {Before::kNeverAnalysed, From::kNullText, nullptr, 0, ""},
+    {Before::kNeverAnalysed, From::kEmptyText, "", 0, ""},
+    {Before::kAnalysed, From::kString, R"(D:\new\y)", 'D', "new"},
+    {Before::kAnalysed, From::kText, R"(D:\new\y)", 'D', "new"},
+    {Before::kAnalysed, From::kNullText, nullptr, 0, ""},
+    {Before::kAnalysed, From::kEmptyText, "", 0, ""},
+    {Before::kSharedRecord, From::kString, R"(D:\new\y)", 'D', "new"},
+    {Before::kSharedRecord, From::kText, R"(D:\new\y)", 'D', "new"},
+};
+
+TYPED_TEST(PathTest, AssignmentOfAStringOrATextInEveryState) {
+  using P = wintext::BasicPath<TypeParam>;
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  for (const AssignCase& c : kAssignCases) {
+    SCOPED_TRACE(testing::Message() << "state " << int(c.before) << ", from " << int(c.from));
+    AllocationCounter leaks;
+    {
+      const T newText(R"(D:\new\y)");
+      const Str source(newText.c_str());
+      P p = MakePath(T(R"(C:\old\x)"));
+      const auto* oldBuffer = p.GetData();
+      P keeper;
+      if (c.before != Before::kNeverAnalysed) ExpectText(p.GetPathFirst(), "old");
+      if (c.before == Before::kSharedRecord) keeper = p;
+      const auto* oldRecord = RecordOf(p);
+      const long before = leaks.LiveBlocks();
+
+      switch (c.from) {
+        case From::kString:
+          p = source;
+          EXPECT_EQ(p.GetData(), source.GetData());
+          break;
+        case From::kText:
+          p = newText.c_str();
+          EXPECT_NE(p.GetData(), source.GetData());
+          break;
+        case From::kNullText:
+          p = static_cast<const TypeParam*>(nullptr);
+          EXPECT_EQ(p.GetData(), NullBuffer<TypeParam>());
+          break;
+        case From::kEmptyText:
+          p = T("").c_str();
+          EXPECT_EQ(p.GetData(), EmptyBuffer<TypeParam>());
+          break;
+      }
+      EXPECT_EQ(RecordOf(p), nullptr);
+      if (c.result != nullptr) ExpectHolds(p, T(c.result));
+      // What went: the old text and the record with its piece, unless another path holds them;
+      // what came: a buffer of its own for a non-empty text.
+      long freed = 0;
+      if (c.before == Before::kSharedRecord) {
+        EXPECT_EQ(RecordOf(keeper), oldRecord);
+        EXPECT_EQ(oldRecord->RefCount, 1);
+        EXPECT_EQ(keeper.GetData(), oldBuffer);
+        ExpectText(keeper.GetPathFirst(), "old");
+      } else {
+        freed = c.before == Before::kAnalysed ? 3 : 1;
+      }
+      const long made = c.from == From::kText ? 1 : 0;
+      EXPECT_EQ(leaks.LiveBlocks(), before - freed + made);
+      // The new text is analysed afresh on the next call.
+      EXPECT_EQ(p.GetDrive(), TypeParam(static_cast<unsigned char>(c.drive)));
+      ExpectText(p.GetPathFirst(), c.first);
+      EXPECT_NE(RecordOf(p), nullptr);
+    }
+    EXPECT_EQ(leaks.LiveBlocks(), 0);
+  }
+}
+
 TYPED_TEST(PathTest, TheLastSharerFreesTheRecordOnceWithAllItsPieces) {
   using P = wintext::BasicPath<TypeParam>;
   using T = Text<TypeParam>;

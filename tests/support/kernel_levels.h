@@ -1,12 +1,48 @@
 // SPDX-License-Identifier: MIT
-// For tests that run once per UTF kernel set: why a set cannot be used here, and putting the
-// best set back afterwards.
+// For tests that run once per UTF kernel set: the level that this CPU and system can run, read
+// from CPUID and XGETBV here, apart from the library's own choice (so that a set the library
+// failed to offer is told from one the machine lacks); why a set cannot be used here; and
+// putting the best set back afterwards.
 #ifndef WINTEXT_TESTS_SUPPORT_KERNEL_LEVELS_H
 #define WINTEXT_TESTS_SUPPORT_KERNEL_LEVELS_H
+
+#include <stdint.h>
 
 #include "charset/kernels/kernels.h"
 
 namespace wintext_test {
+
+#if WINTEXT_UTF_KERNELS_X86
+struct CpuidRegisters {
+  uint32_t eax, ebx, ecx, edx;
+};
+
+inline CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) {
+  CpuidRegisters r;
+  __asm__ volatile("cpuid"
+                   : "=a"(r.eax), "=b"(r.ebx), "=c"(r.ecx), "=d"(r.edx)
+                   : "a"(leaf), "c"(subleaf));
+  return r;
+}
+
+// 0 portable, 1 SSE2, 2 AVX2: SSE2 when CPUID.1:EDX[26] says so; AVX2 when CPUID.7.0:EBX[5]
+// says so and the system saves the XMM and YMM state (CPUID.1:ECX[27] OSXSAVE and [28] AVX,
+// XCR0 bits 1 and 2).
+inline int CpuKernelLevel() {
+  const uint32_t highest = Cpuid(0, 0).eax;
+  if (highest < 1) return 0;
+  const CpuidRegisters one = Cpuid(1, 0);
+  if ((one.edx & (1u << 26)) == 0) return 0;
+  if (highest < 7 || (one.ecx & (1u << 27)) == 0 || (one.ecx & (1u << 28)) == 0) return 1;
+  uint32_t xcr0 = 0, xcr0High = 0;
+  __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  (void)xcr0High;
+  if ((xcr0 & 6u) != 6u) return 1;
+  return (Cpuid(7, 0).ebx & (1u << 5)) != 0 ? 2 : 1;
+}
+#else
+inline int CpuKernelLevel() { return 0; }
+#endif
 
 // The reason a test for this set is skipped: the set is not in this build, or this CPU (or the
 // system, which must save the AVX state) cannot run it.

@@ -414,199 +414,153 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx2(const uint16_t* i
 
 // ---- UTF-8 to UTF-16 -------------------------------------------------------------------------
 
-// Gathers the 16-bit lanes whose bit is set in an 8-bit mask to the front.
-struct LaneShuffles {
-  uint8_t shuffle[256][16];
-  uint8_t count[256];
+#include "charset/kernels/gather_lanes.inc"
+
+// The UTF-8 decoder takes the source in fixed blocks of 32 bytes. Each byte gets a 16-bit lane
+// holding what it decodes to if it begins a sequence; the lanes of the bytes that begin one (and
+// the lane after a four-byte sequence's first byte, for its low surrogate) are gathered to the
+// front, eight lanes at a time, and stored in turn, each group over what the one before left
+// past its end. A sequence may run past its block: the block that holds its first byte decodes
+// it (reading ahead into the next block) and the next block skips its continuation bytes.
+//
+// A block is taken only where the lenient decoding is the usual one: every byte from C0 up is
+// followed by as many continuation bytes (80-BF) as it announces, every continuation byte
+// belongs to such a sequence, there are no five- and six-byte sequences, and every four-byte
+// sequence has a value within U+10000..U+10FFFF. The check for a block reads the first three
+// bytes of the next one, so a sequence is decoded only after its last byte has been checked.
+
+// Bits of a block, one per byte.
+struct ByteClasses {
+  uint32_t high;   // 80-FF
+  uint32_t lead;   // C0-FF: followed by at least one byte
+  uint32_t lead3;  // E0-FF: by at least two
+  uint32_t lead4;  // F0-FF: by at least three
+  uint32_t lead5;  // F8-FF: five- and six-byte sequences
 };
 
-constexpr LaneShuffles MakeLaneShuffles() {
-  LaneShuffles t{};
-  for (int mask = 0; mask < 256; ++mask) {
-    int pos = 0;
-    for (int lane = 0; lane < 8; ++lane) {
-      if ((mask >> lane & 1) == 0) continue;
-      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * lane);
-      t.shuffle[mask][pos++] = static_cast<uint8_t>(2 * lane + 1);
-    }
-    t.count[mask] = static_cast<uint8_t>(pos / 2);
-    for (int rest = pos; rest < 16; ++rest) t.shuffle[mask][rest] = 0x80;
-  }
-  return t;
+// After a 16-bit shift left by k (k < 8) each byte's top bit is its own bit 7 - k.
+WINTEXT_AVX2 inline ByteClasses Classify(const uint8_t* in) {
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const uint32_t bit7 = static_cast<uint32_t>(_mm256_movemask_epi8(b));
+  const uint32_t bit6 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 1)));
+  const uint32_t bit5 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 2)));
+  const uint32_t bit4 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 3)));
+  const uint32_t bit3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 4)));
+  ByteClasses c;
+  c.high = bit7;
+  c.lead = bit7 & bit6;
+  c.lead3 = c.lead & bit5;
+  c.lead4 = c.lead3 & bit4;
+  c.lead5 = c.lead4 & bit3;
+  return c;
 }
 
-alignas(16) constexpr LaneShuffles kLaneShuffles = MakeLaneShuffles();
-
-// A window is 16 bytes; its sequences may end before the last byte, and a window writes at
-// most 16 units plus up to 7 scratch units after them. The loop keeps kTailBytes of source
-// behind it: at least 8 more units (each sequence is at most 6 bytes; at most 5 bytes of an
-// incomplete one are dropped), so the scratch is overwritten before the terminator, and keeps
-// kTailRoom of room, so that a conversion that stops for room also ends past the scratch.
+// A block writes only within the 32 units from where it starts (group g stores eight units at
+// most 8g units further on), so it needs 32 units of room, and what the exact loop writes until
+// the room ends covers its scratch. A group keeps at least one of its lanes, so at most seven
+// scratch units lie past what the kernel converted (eight when it gives back a high surrogate);
+// the blocks keep kTailBytes of source behind them, so that the exact loop writes at least eight
+// more units when the source ends first (each sequence is at most six bytes; an incomplete last
+// one, at most five bytes, is dropped).
 constexpr size_t kTailBytes = 6 * 8 + 5;
-constexpr size_t kTailRoom = 9;
 
-// One 32-byte window of one- to three-byte sequences in their usual shape, as the 16-byte
-// windows below but twice as wide, so that the data-dependent step from one window to the next
-// is paid half as often. Returns false, having written nothing, for a window of another shape
-// (four-byte sequences included: the 16-byte windows take those).
-WINTEXT_AVX2 inline bool Window32(const uint8_t*& in, uint16_t*& out, size_t& room) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i high = _mm256_cmpgt_epi8(zero, b);  // 80-FF
-  const __m256i leadB =
-      _mm256_and_si256(high, _mm256_cmpgt_epi8(b, _mm256_set1_epi8(static_cast<char>(0xBF))));
-  const __m256i threeUp =
-      _mm256_and_si256(high, _mm256_cmpgt_epi8(b, _mm256_set1_epi8(static_cast<char>(0xDF))));
-  const __m256i fourUp =
-      _mm256_and_si256(high, _mm256_cmpgt_epi8(b, _mm256_set1_epi8(static_cast<char>(0xEF))));
-  if (_mm256_movemask_epi8(fourUp) != 0) return false;
-  const uint64_t lead = static_cast<uint32_t>(_mm256_movemask_epi8(leadB));
-  const uint64_t three = static_cast<uint32_t>(_mm256_movemask_epi8(threeUp));
-  const uint64_t cont = static_cast<uint32_t>(_mm256_movemask_epi8(high)) & ~lead;
-  // The window ends before a sequence that runs past its 32 bytes.
-  const uint64_t overflow = ((lead << 1) | (three << 2)) >> 32;
-  const uint64_t last = 63 - static_cast<uint64_t>(__builtin_clzll(lead | 1));
-  const uint64_t width = overflow != 0 ? last : 32;
-  const uint64_t inside = (uint64_t{1} << width) - 1;
-  const uint64_t expected = ((lead & inside) << 1) | ((three & inside) << 2);
-  if ((cont & inside) != expected || (expected & ~inside) != 0) return false;
-  const uint32_t keep = static_cast<uint32_t>(~cont & inside);
+// Decodes 16 bytes at in into 16 lanes (see above); ored into *bad: lanes of four-byte first bytes
+// whose value lies outside U+10000..U+10FFFF.
+template <bool kFour>
+WINTEXT_AVX2 inline __m256i DecodeLanes(const uint8_t* in, __m256i* bad) {
+  const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+  const __m256i v1 =
+      _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1)));
+  const __m256i v2 =
+      _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2)));
   const __m256i low6 = _mm256_set1_epi16(0x3F);
-  const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
-  const __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2));
-  const __m256i twoB = _mm256_andnot_si256(threeUp, leadB);
-  __m256i lanes[2];
-  for (int half = 0; half < 2; ++half) {
-#define WINTEXT_HALF(x) (half == 0 ? _mm256_castsi256_si128(x) : _mm256_extracti128_si256(x, 1))
-    const __m256i v = _mm256_cvtepu8_epi16(WINTEXT_HALF(b));
-    const __m256i t1 = _mm256_and_si256(_mm256_cvtepu8_epi16(WINTEXT_HALF(b1)), low6);
-    const __m256i t2 = _mm256_and_si256(_mm256_cvtepu8_epi16(WINTEXT_HALF(b2)), low6);
-    const __m256i is2 = _mm256_cvtepi8_epi16(WINTEXT_HALF(twoB));
-    const __m256i is3 = _mm256_cvtepi8_epi16(WINTEXT_HALF(threeUp));
-#undef WINTEXT_HALF
-    const __m256i value2 =
-        _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x1F)), 6), t1);
-    const __m256i value3 =
-        _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(v, 12), _mm256_slli_epi16(t1, 6)), t2);
-    lanes[half] = _mm256_blendv_epi8(_mm256_blendv_epi8(v, value2, is2), value3, is3);
+  // Two-byte value in the low eleven bits, three-byte value in all sixteen.
+  const __m256i x2 = _mm256_or_si256(_mm256_slli_epi16(v, 6), _mm256_and_si256(v1, low6));
+  const __m256i x3 = _mm256_or_si256(_mm256_slli_epi16(x2, 6), _mm256_and_si256(v2, low6));
+  const __m256i from2 = _mm256_cmpgt_epi16(v, _mm256_set1_epi16(0xBF));
+  const __m256i from3 = _mm256_cmpgt_epi16(v, _mm256_set1_epi16(0xDF));
+  __m256i lane = v;
+  if (kFour) {
+    // A continuation byte's lane holds the low surrogate of a four-byte sequence that began just
+    // before it (from the two bytes after it), a four-byte first byte's the high surrogate:
+    // 0xD800 + ((value - 0x10000) >> 10) = 0xD7C0 + (value >> 10).
+    const __m256i lowSurrogate = _mm256_or_si256(_mm256_and_si256(x3, _mm256_set1_epi16(0x3FF)),
+                                                 _mm256_set1_epi16(static_cast<short>(0xDC00)));
+    const __m256i highSurrogate =
+        _mm256_add_epi16(_mm256_srli_epi16(x3, 4), _mm256_set1_epi16(static_cast<short>(0xD7C0)));
+    const __m256i from4 = _mm256_cmpgt_epi16(v, _mm256_set1_epi16(0xEF));
+    const __m256i inRange = _mm256_cmpeq_epi16(
+        _mm256_and_si256(highSurrogate, _mm256_set1_epi16(static_cast<short>(0xFC00))),
+        _mm256_set1_epi16(static_cast<short>(0xD800)));
+    *bad = _mm256_or_si256(*bad, _mm256_andnot_si256(inRange, from4));
+    lane = _mm256_blendv_epi8(lane, lowSurrogate, _mm256_cmpgt_epi16(v, _mm256_set1_epi16(0x7F)));
+    lane = _mm256_blendv_epi8(lane, _mm256_and_si256(x2, _mm256_set1_epi16(0x7FF)), from2);
+    lane = _mm256_blendv_epi8(lane, x3, from3);
+    return _mm256_blendv_epi8(lane, highSurrogate, from4);
   }
-  // Each group of 8 lanes gathers its kept lanes to its front; the groups are stored in turn,
-  // each over the scratch that the one before left.
-  for (int group = 0; group < 4; ++group) {
-    const uint32_t mask = keep >> (8 * group) & 0xFF;
-    const __m256i source = lanes[group >> 1];
-    const __m128i part =
-        (group & 1) == 0 ? _mm256_castsi256_si128(source) : _mm256_extracti128_si256(source, 1);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(out),
-        _mm_shuffle_epi8(
-            part, _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneShuffles.shuffle[mask]))));
-    out += kLaneShuffles.count[mask];
-    room -= kLaneShuffles.count[mask];
-  }
-  in += width;
-  return true;
+  lane = _mm256_blendv_epi8(lane, _mm256_and_si256(x2, _mm256_set1_epi16(0x7FF)), from2);
+  return _mm256_blendv_epi8(lane, x3, from3);
+}
+
+WINTEXT_AVX2 inline uint16_t* StoreKept(__m128i lanes, uint32_t keep, uint16_t* out) {
+  _mm_storeu_si128(
+      reinterpret_cast<__m128i*>(out),
+      _mm_shuffle_epi8(
+          lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(kGatherLanes.shuffle[keep]))));
+  return out + kGatherLanes.count[keep];
 }
 
 WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(
     const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low6 = _mm_set1_epi16(0x3F);
-  const uint8_t* retryWide = in;  // after a wide window fails, narrow ones for a while
-  while (static_cast<size_t>(end - in) >= 16 + kTailBytes && room >= 16 + kTailRoom) {
-    if (in >= retryWide && static_cast<size_t>(end - in) >= 32 + kTailBytes &&
-        room >= 32 + kTailRoom) {
-      if (Window32(in, out, room)) continue;
-      retryWide = in + 64;  // within the source: at least 32 + kTailBytes remain
-    }
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i high = _mm_cmplt_epi8(b, zero);  // 80-FF
-    const __m128i leadB =
-        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xBF))));
-    const __m128i threeUp =
-        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xDF))));
-    const __m128i fourUp =
-        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xEF))));
-    const __m128i fiveUp =
-        _mm_and_si128(high, _mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(0xF7))));
-    if (_mm_movemask_epi8(fiveUp) != 0) break;
-    const uint32_t lead = static_cast<uint32_t>(_mm_movemask_epi8(leadB));
-    const uint32_t three = static_cast<uint32_t>(_mm_movemask_epi8(threeUp));  // three or four
-    const uint32_t four = static_cast<uint32_t>(_mm_movemask_epi8(fourUp));
-    const uint32_t cont = static_cast<uint32_t>(_mm_movemask_epi8(high)) & ~lead;
-    // The window ends before a sequence that runs past its 16 bytes.
-    // Without a branch: where windows end is as good as random in mixed text.
-    const uint32_t overflow = ((lead << 1) | (three << 2) | (four << 3)) >> 16;
-    const uint32_t last = 31 - static_cast<uint32_t>(__builtin_clz(lead | 1));
-    const uint32_t width = overflow != 0 ? last : 16;
-    const uint32_t below = (1u << width) - 1;
-    const uint32_t expected =
-        ((lead & below) << 1) | ((three & below) << 2) | ((four & below) << 3);
-    const uint32_t inside = (1u << width) - 1;
-    if ((cont & inside) != expected || (expected & ~inside) != 0) break;
-    // One unit at each sequence's first byte; a four-byte sequence's low surrogate goes at its
-    // last byte.
-    const uint32_t keep = (~cont & inside) | ((four << 3) & inside);
-    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
-    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2));
-    const __m128i twoB = _mm_andnot_si128(threeUp, leadB);
-    const __m128i threeB = _mm_andnot_si128(fourUp, threeUp);
-    __m128i lanes[2];
-    __m128i outside = zero;  // four-byte values outside U+10000..U+10FFFF (one unit, not two)
-    for (int half = 0; half < 2; ++half) {
-#define WINTEXT_HALF(x) (half == 0 ? _mm_unpacklo_epi8(x, zero) : _mm_unpackhi_epi8(x, zero))
-#define WINTEXT_MASK(x) (half == 0 ? _mm_unpacklo_epi8(x, x) : _mm_unpackhi_epi8(x, x))
-      const __m128i v = WINTEXT_HALF(b);
-      const __m128i t1 = _mm_and_si128(WINTEXT_HALF(b1), low6);
-      const __m128i t2 = _mm_and_si128(WINTEXT_HALF(b2), low6);
-      const __m128i is2 = WINTEXT_MASK(twoB);
-      const __m128i is3 = WINTEXT_MASK(threeB);
-      const __m128i value2 =
-          _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x1F)), 6), t1);
-      const __m128i value3 =
-          _mm_or_si128(_mm_or_si128(_mm_slli_epi16(v, 12), _mm_slli_epi16(t1, 6)), t2);
-      __m128i lane = _mm_blendv_epi8(v, value2, is2);
-      lane = _mm_blendv_epi8(lane, value3, is3);
-      if (four != 0) {
-        const __m128i is4 = WINTEXT_MASK(fourUp);
-        const __m128i isLow = WINTEXT_MASK(_mm_slli_si128(fourUp, 3));  // a four-byte one's last
-        const __m128i prev = WINTEXT_HALF(_mm_slli_si128(b, 1));        // the byte before
-        // The code point's bits above the low ten, and above the low sixteen.
-        const __m128i above10 =
-            _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(7)), 8),
-                                      _mm_slli_epi16(t1, 2)),
-                         _mm_srli_epi16(t2, 4));
-        const __m128i plane = _mm_srli_epi16(above10, 6);
-        outside = _mm_or_si128(
-            outside, _mm_and_si128(is4, _mm_or_si128(_mm_cmpeq_epi16(plane, zero),
-                                                     _mm_cmpgt_epi16(plane, _mm_set1_epi16(16)))));
-        const __m128i highSurrogate =
-            _mm_add_epi16(above10, _mm_set1_epi16(static_cast<short>(0xD7C0)));
-        const __m128i lowSurrogate =
-            _mm_or_si128(_mm_or_si128(_mm_set1_epi16(static_cast<short>(0xDC00)),
-                                      _mm_slli_epi16(_mm_and_si128(prev, _mm_set1_epi16(0x0F)), 6)),
-                         _mm_and_si128(v, low6));
-        lane = _mm_blendv_epi8(lane, highSurrogate, is4);
-        lane = _mm_blendv_epi8(lane, lowSurrogate, isLow);
+  const uint16_t* const last = out + room;  // a block needs 32 units before it
+  if (static_cast<size_t>(end - in) < 64 + kTailBytes || room < 32) return {in, out};
+  ByteClasses block = Classify(in);
+  uint32_t carried = 0;   // bytes at the block's start that the sequence before it covers
+  uint32_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
+  for (;;) {
+    const ByteClasses next = Classify(in + 32);
+    const uint64_t covered =
+        uint64_t{block.lead} << 1 | uint64_t{block.lead3} << 2 | uint64_t{block.lead4} << 3;
+    const uint32_t cont = block.high & ~block.lead;
+    const uint32_t nextCont = next.high & ~next.lead;
+    if (block.lead5 != 0 || cont != (static_cast<uint32_t>(covered) | carried) ||
+        (static_cast<uint32_t>(covered >> 32) & ~nextCont) != 0)
+      break;
+    if (block.high == 0) {
+      const __m128i* source = reinterpret_cast<const __m128i*>(in);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_cvtepu8_epi16(_mm_loadu_si128(source)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
+                          _mm256_cvtepu8_epi16(_mm_loadu_si128(source + 1)));
+      out += 32;
+    } else {
+      __m256i lanes0, lanes1;
+      if ((block.lead4 | lowFirst) == 0) {
+        lanes0 = DecodeLanes<false>(in, nullptr);
+        lanes1 = DecodeLanes<false>(in + 16, nullptr);
+      } else {
+        __m256i bad = _mm256_setzero_si256();
+        lanes0 = DecodeLanes<true>(in, &bad);
+        lanes1 = DecodeLanes<true>(in + 16, &bad);
+        if (!_mm256_testz_si256(bad, bad)) break;
       }
-      lanes[half] = lane;
-#undef WINTEXT_HALF
-#undef WINTEXT_MASK
+      const uint32_t keep = ~cont | block.lead4 << 1 | lowFirst;
+      out = StoreKept(_mm256_castsi256_si128(lanes0), keep & 0xFF, out);
+      out = StoreKept(_mm256_extracti128_si256(lanes0, 1), keep >> 8 & 0xFF, out);
+      out = StoreKept(_mm256_castsi256_si128(lanes1), keep >> 16 & 0xFF, out);
+      out = StoreKept(_mm256_extracti128_si256(lanes1, 1), keep >> 24, out);
     }
-    if (!_mm_testz_si128(outside, outside)) break;
-    const uint32_t keep0 = keep & 0xFF, keep1 = keep >> 8;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_shuffle_epi8(lanes[0], _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                                    kLaneShuffles.shuffle[keep0]))));
-    out += kLaneShuffles.count[keep0];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_shuffle_epi8(lanes[1], _mm_load_si128(reinterpret_cast<const __m128i*>(
-                                                    kLaneShuffles.shuffle[keep1]))));
-    out += kLaneShuffles.count[keep1];
-    room -= kLaneShuffles.count[keep0] + kLaneShuffles.count[keep1];
-    in += width;
+    carried = static_cast<uint32_t>(covered >> 32);
+    lowFirst = block.lead4 >> 31;
+    in += 32;
+    block = next;
+    if (static_cast<size_t>(end - in) < 64 + kTailBytes || static_cast<size_t>(last - out) < 32)
+      break;
   }
-  return {in, out};
+  // End before a sequence of its own: past the bytes that the sequence before covers, or back at
+  // that sequence's first byte when its low surrogate has not been written.
+  if (lowFirst != 0) return {in - 1, out - 1};
+  return {in + ((carried + 1) >> 1), out};
 }
 
 }  // namespace

@@ -52,10 +52,10 @@ struct UtfKernels {
   // kernel is available.
   UtfProgress<uint16_t, uint8_t> (*multiToUtf8)(const uint16_t* in, const uint16_t* end,
                                                 uint8_t* out, size_t room);
-  // Decodes leading windows of one- to four-byte sequences in their usual shape (each first
-  // byte followed by as many continuation bytes as it announces, and no others, four-byte
-  // values within U+10000..U+10FFFF), where the lenient decoding is the usual one. in is at a
-  // sequence's first byte. Stops before a window of another shape and well before the end of the
+  // Decodes leading blocks of one- to four-byte sequences in their usual shape (each first byte
+  // followed by as many continuation bytes as it announces, and no others, four-byte values within
+  // U+10000..U+10FFFF), where the lenient decoding is the usual one. in is at a sequence's first
+  // byte, and so is where it stops: before a block of another shape and well before the end of the
   // source and of the room (out has room units), leaving the last bytes to the caller. It may write
   // scratch units just past what it converted, but never past what the caller's remaining source is
   // sure to overwrite before the terminator. Null where no such kernel is available.

@@ -1,0 +1,8 @@
+# SPDX-License-Identifier: MIT
+# Coverage report: line and branch coverage of src/ by the test suite (clang source-based
+# coverage), printed per file. A report only: no threshold; it fails only when it cannot run.
+set -euo pipefail
+if [ "$(id -u)" = 0 ]; then
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang llvm libclang-rt-14-dev python3 >/dev/null
+fi
+python3 tools/coverage_report.py --jobs "$(nproc)"

@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Line and branch coverage of src/ by the test suite (clang source-based coverage).
+
+Builds the coverage preset (unless --no-build), runs its tests with one profile per process,
+merges the profiles and prints, per file of src/, the lines and branch outcomes that the suite
+reached. The two instantiations of a template are counted once: lines come from the file's
+merged segments, and a branch that occurs in several instantiations counts once, taken when any
+instantiation took it. A report only: it sets no threshold and fails only when it cannot run.
+
+Run from the repository root: python3 tools/coverage_report.py [--build-dir build/coverage]
+"""
+import argparse
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+
+def tool(names):
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            return found
+    sys.exit("coverage_report: none of %s found (install llvm)" % ", ".join(names))
+
+
+def instrumented_objects(build_dir):
+    """The ELF files of the build that carry coverage mappings (libraries and programs)."""
+    objects = []
+    for root, _dirs, files in os.walk(build_dir):
+        if "CMakeFiles" in root.split(os.sep) or "googletest" in root.split(os.sep):
+            continue
+        for name in files:
+            path = os.path.join(root, name)
+            if os.path.islink(path) or not os.access(path, os.X_OK) and ".so" not in name:
+                continue
+            try:
+                with open(path, "rb") as f:
+                    if f.read(4) != b"\x7fELF":
+                        continue
+                    data = f.read()
+            except OSError:
+                continue
+            if b"__llvm_covmap" in data:
+                objects.append(path)
+    return sorted(objects)
+
+
+def line_counts(segments):
+    """Per-line execution counts from a file's segments, as llvm-cov computes them:
+    {line: count} for every line that holds code."""
+    lines = {}
+    wrapped = None
+    i = 0
+    n = len(segments)
+    if n == 0:
+        return lines
+    line = segments[0][0]
+    last_line = segments[-1][0]
+    while line <= last_line:
+        on_line = []
+        while i < n and segments[i][0] == line:
+            on_line.append(segments[i])
+            i += 1
+        # Segment: [line, col, count, hasCount, isRegionEntry, isGapRegion]
+        starts = [s for s in on_line if s[3] and s[4] and not s[5]]
+        skipped = bool(on_line) and not on_line[0][3] and on_line[0][4]
+        mapped = not skipped and ((wrapped is not None and wrapped[3]) or starts)
+        if mapped:
+            count = wrapped[2] if wrapped is not None else 0
+            for s in starts:
+                count = max(count, s[2])
+            lines[line] = count
+        if on_line:
+            wrapped = on_line[-1]
+        line += 1
+    return lines
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", default="build/coverage")
+    parser.add_argument("--preset", default="coverage")
+    parser.add_argument("--no-build", action="store_true", help="use the build as it is")
+    parser.add_argument("--jobs", default=str(min(os.cpu_count() or 2, 8)))
+    args = parser.parse_args()
+
+    root = os.getcwd()
+    src = os.path.join(root, "src") + os.sep
+    build_dir = os.path.abspath(args.build_dir)
+    profdata_tool = tool(["llvm-profdata-14", "llvm-profdata"])
+    cov_tool = tool(["llvm-cov-14", "llvm-cov"])
+
+    if not args.no_build:
+        subprocess.run(["cmake", "--preset", args.preset], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", "--preset", args.preset, "-j", args.jobs], check=True,
+                       stdout=subprocess.DEVNULL)
+    profiles = os.path.join(build_dir, "profiles")
+    shutil.rmtree(profiles, ignore_errors=True)
+    os.makedirs(profiles)
+    env = dict(os.environ, LLVM_PROFILE_FILE=os.path.join(profiles, "%p-%m.profraw"))
+    tests = subprocess.run(["ctest", "--preset", args.preset, "-j", args.jobs], env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if tests.returncode != 0:
+        # Coverage of a failing suite still tells something; say so and go on.
+        print(tests.stdout[-3000:])
+        print("coverage_report: some tests failed; the figures below are of what ran")
+
+    raw = glob.glob(os.path.join(profiles, "*.profraw"))
+    if not raw:
+        sys.exit("coverage_report: the tests wrote no profiles")
+    merged = os.path.join(build_dir, "coverage.profdata")
+    subprocess.run([profdata_tool, "merge", "-sparse", "-o", merged] + raw, check=True)
+    objects = instrumented_objects(build_dir)
+    command = [cov_tool, "export", "-format=text", "-instr-profile", merged, objects[0]]
+    for extra in objects[1:]:
+        command += ["-object", extra]
+    exported = subprocess.run(command, check=True, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL).stdout
+    data = json.loads(exported)["data"][0]
+
+    rows = []
+    totals = [0, 0, 0, 0]
+    for entry in data["files"]:
+        name = os.path.realpath(entry["filename"])
+        if not name.startswith(src):
+            continue
+        lines = line_counts(entry["segments"])
+        # Branch: [line, col, endLine, endCol, trueCount, falseCount, fileId, expandedId, kind]
+        branches = {}
+        for b in entry.get("branches", []):
+            key = (b[0], b[1], b[2], b[3])
+            taken = branches.get(key, (0, 0))
+            branches[key] = (taken[0] + b[4], taken[1] + b[5])
+        covered_lines = sum(1 for c in lines.values() if c > 0)
+        outcomes = 2 * len(branches)
+        covered_outcomes = sum((t > 0) + (f > 0) for t, f in branches.values())
+        rows.append((os.path.relpath(name, root), covered_lines, len(lines), covered_outcomes,
+                     outcomes))
+        for k, v in enumerate((covered_lines, len(lines), covered_outcomes, outcomes)):
+            totals[k] += v
+
+    def percent(part, whole):
+        return "%6.1f %%" % (100.0 * part / whole) if whole else "     - "
+
+    width = max([len(r[0]) for r in rows] + [5])
+    print("%-*s  %15s %8s  %15s %8s" % (width, "file", "lines", "", "branch outcomes", ""))
+    for name, cl, tl, cb, tb in sorted(rows):
+        print("%-*s  %7d / %5d %s  %7d / %5d %s" % (width, name, cl, tl, percent(cl, tl), cb, tb,
+                                                  percent(cb, tb)))
+    cl, tl, cb, tb = totals
+    print("%-*s  %7d / %5d %s  %7d / %5d %s" % (width, "total", cl, tl, percent(cl, tl), cb, tb,
+                                              percent(cb, tb)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
