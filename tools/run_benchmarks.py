@@ -81,7 +81,7 @@ def terminated_cost(direction, most):
         if counted is None or terminated is None:
             return None
         got = terminated[0] / counted[0]
-        return "%.2fx" % got, got <= most
+        return "%.3fx" % got, got <= most
     return check
 
 
@@ -234,14 +234,17 @@ def number(value, unit):
     return "%.3f" % value if unit == "GB/s" else "%.1f" % value
 
 
+# The order of the columns; peers not named here follow in the order of their names.
+PEER_ORDER = ["wintext", "conversion", "reference", "icu_lenient", "icu_strict", "icu", "icu_sub",
+              "icu_preflight", "icu_strict_preflight", "iconv", "utfcpp", "utfcpp_unchecked",
+              "memcpy", "copy_loop"]
+
+
 def peers_in(cases, names):
-    """The peers of the given cases, wintext first, then in order of first appearance."""
-    seen = ["wintext"]
-    for name in names:
-        for peer in cases.get(name, {}):
-            if peer not in seen:
-                seen.append(peer)
-    return seen
+    """The peers of the given cases, in PEER_ORDER."""
+    seen = set(p for name in names for p in cases.get(name, {}))
+    seen.add("wintext")
+    return [p for p in PEER_ORDER if p in seen] + sorted(seen - set(PEER_ORDER))
 
 
 def matrix(cases, rows, label):
@@ -273,7 +276,7 @@ def case_table(case, peers):
     unit = next(iter(peers.values()))[1]
     lines = ["### %s" % case, "", "| peer | %s | wintext's ratio |" % unit, "|---|---:|---:|"]
     mine = peers.get("wintext")
-    for peer in ["wintext"] + [p for p in peers if p != "wintext"]:
+    for peer in peers_in({case: peers}, [case]):
         if peer not in peers:
             continue
         r = "" if mine is None or peer == "wintext" else "%.2f" % ratio(mine, peers[peer])

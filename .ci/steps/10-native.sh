@@ -1,4 +1,10 @@
 # SPDX-License-Identifier: MIT
-# The native test suite: the README's test command.
+# The native test suite: the README's test command, with GCC and then with clang.
 set -euo pipefail
-cmake --preset dev && cmake --build --preset dev && ctest --preset dev
+if [ "$(id -u)" = 0 ]; then
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang >/dev/null
+fi
+for preset in dev dev-clang; do
+  echo "--- ${preset}"
+  cmake --preset "${preset}" && cmake --build --preset "${preset}" && ctest --preset "${preset}"
+done

@@ -4,11 +4,12 @@
 # CMake package and through pkg-config; wintext as a guest of the consumer (add_subdirectory,
 # static too, and FetchContent), which must leave the parent's settings alone; the Debian
 # packages libwintext1 and libwintext-dev (file lists, control fields, lintian, the symbols
-# file), unpacked; and the Windows .zip (file list, wintext.def used to make an import library
-# of its own), cross-built against and run under Wine.
+# file), unpacked; and the Windows .zips of the 64-bit and the 32-bit DLL (-win64 and -win32:
+# file list, wintext.def used to make an import library of its own), cross-built against and run
+# under Wine.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
-  apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev file lintian mingw-w64 wine wine64 unzip >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev file lintian mingw-w64 wine wine64 wine32:i386 unzip >/dev/null
 fi
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
@@ -152,15 +153,20 @@ consumer deb-cmake-package "${work}/deb/usr"
 consumer deb-pkg-config "${work}/deb/usr" -DWINTEXT_CONSUMER_PKGCONFIG=ON
 lap "Debian packages"
 
-echo "--- Windows .zip"
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw --target wintext
-rm -f build/mingw/wintext-*.zip
-(cd build/mingw && cpack -G ZIP >/dev/null)
-zip=$(ls build/mingw/wintext-*-win64.zip)
-top=$(basename "${zip}" .zip)
-list_files "${zip}" "${work}/files"
-cat >"${work}/expected" <<'LIST'
+# windows_zip <preset> <target triple> <architecture>: that build's .zip, its name and file list,
+# and the consumer cross-built against it with the preset's own toolchain and run under Wine.
+windows_zip() {
+  local preset=$1 triple=$2 arch=$3
+  echo "--- Windows .zip: ${preset}"
+  cmake --preset "${preset}" >/dev/null
+  cmake --build --preset "${preset}" --target wintext
+  rm -f "build/${preset}"/wintext-*.zip
+  (cd "build/${preset}" && cpack -G ZIP >/dev/null)
+  local zip top root out=${work}/windows-${preset}
+  zip=$(ls "build/${preset}"/wintext-*-"${arch}".zip)
+  top=$(basename "${zip}" .zip)
+  list_files "${zip}" "${work}/files"
+  cat >"${work}/expected" <<'LIST'
 LICENSE
 bin/wintext.dll
 lib/libwintext.dll.a
@@ -177,31 +183,32 @@ lib/cmake/wintext/wintextConfigVersion.cmake
 lib/cmake/wintext/wintextTargets.cmake
 lib/pkgconfig/wintext.pc
 LIST
-check_files "${zip}" "${work}/files" "${work}/expected"
-refuse "${zip}" "${work}/files" 'testhooks|\.exe$|copyright|changelog\.gz'
-unzip -q "${zip}" -d "${work}/zip"
-root="${work}/zip/${top}"
+  check_files "${zip}" "${work}/files" "${work}/expected"
+  refuse "${zip}" "${work}/files" 'testhooks|\.exe$|copyright|changelog\.gz'
+  unzip -q "${zip}" -d "${work}/zip-${preset}"
+  root="${work}/zip-${preset}/${top}"
 
-echo "--- consumer: Windows, cross-built against the .zip, run under Wine"
-# The toolchain keeps package searches inside the MinGW root: name the package's folder directly.
-cmake -S tests/consumer -B "${work}/windows" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="${PWD}/cmake/toolchains/mingw-w64-x86_64.cmake" \
-  -Dwintext_DIR="${root}/lib/cmake/wintext" >/dev/null
-cmake --build "${work}/windows" >/dev/null
-cp "${root}/lib/wintext.def" "${work}/windows/"
-# The plain functions through an import library made from wintext.def alone, as another
-# toolchain makes its own (lib /def:wintext.def with Microsoft's tools).
-x86_64-w64-mingw32-dlltool -d "${root}/lib/wintext.def" -l "${work}/windows/fromdef.lib"
-printf 'int ConsumerFromC(void);\nint main(void) { return ConsumerFromC(); }\n' >"${work}/windows/fromdef.c"
-x86_64-w64-mingw32-gcc -std=c99 -I"${root}/include" -o "${work}/windows/fromdef.exe" \
-  "${work}/windows/fromdef.c" tests/consumer/consumer_c.c "${work}/windows/fromdef.lib"
+  echo "--- consumer: Windows, cross-built against ${top}.zip, run under Wine"
+  # The toolchain keeps package searches inside the MinGW root: name the package's folder directly.
+  cmake -S tests/consumer -B "${out}" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "build/${preset}/CMakeCache.txt")" \
+    -Dwintext_DIR="${root}/lib/cmake/wintext" >/dev/null
+  cmake --build "${out}" >/dev/null
+  cp "${root}/lib/wintext.def" "${out}/"
+  # The plain functions through an import library made from wintext.def alone, as another
+  # toolchain makes its own (lib /def:wintext.def with Microsoft's tools).
+  "${triple}-dlltool" -d "${root}/lib/wintext.def" -l "${out}/fromdef.lib"
+  printf 'int ConsumerFromC(void);\nint main(void) { return ConsumerFromC(); }\n' >"${out}/fromdef.c"
+  "${triple}-gcc-win32" -std=c99 -I"${root}/include" -o "${out}/fromdef.exe" \
+    "${out}/fromdef.c" tests/consumer/consumer_c.c "${out}/fromdef.lib"
+  cmake/wine.sh run "${work}/wine-prefix" "${out}/consumer.exe"
+  cmake/wine.sh run "${work}/wine-prefix" "${out}/fromdef.exe"
+  echo "plain functions through wintext.def: OK"
+}
+# One Wine prefix for both (a 64-bit prefix runs 32-bit programs), removed on any exit.
+trap 'cmake/wine.sh cleanup "${work}/wine-prefix"; rm -rf "${work}"' EXIT
 cmake/wine.sh setup "${work}/wine-prefix"
-status=0
-cmake/wine.sh run "${work}/wine-prefix" "${work}/windows/consumer.exe" || status=$?
-if [ "${status}" = 0 ]; then
-  cmake/wine.sh run "${work}/wine-prefix" "${work}/windows/fromdef.exe" && echo "plain functions through wintext.def: OK" || status=$?
-fi
-cmake/wine.sh cleanup "${work}/wine-prefix"
-[ "${status}" = 0 ] || exit "${status}"
-lap "Windows .zip"
+windows_zip mingw x86_64-w64-mingw32 win64
+windows_zip mingw-i686 i686-w64-mingw32 win32
+lap "Windows .zips"
 printf '%s\n' "${timings[@]}"

@@ -26,22 +26,32 @@ int CompareFoldingAscii(const unsigned char (&table)[256], const unsigned char* 
   constexpr uintptr_t kPage = 4096;
   constexpr uintptr_t kLastStart = kPage - Block::kSize;
   for (;;) {
-    if ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kLastStart &&
-        (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kLastStart) {
+    // Whole blocks up to the first stop, while neither text is within a block of a page end.
+    while ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kLastStart &&
+           (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kLastStart) {
       const uint32_t stops = Block::Stops(a, b);
-      if (stops == 0) {
-        a += Block::kSize;
-        b += Block::kSize;
-        continue;
+      if (stops != 0) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctz(stops));
+        a += at;
+        b += at;
+        break;
       }
-      const unsigned at = static_cast<unsigned>(__builtin_ctz(stops));
-      a += at;
-      b += at;
+      // On to the next block boundary of the first text: after the first block its loads are
+      // aligned (a block's bytes already seen are seen again, and agreed).
+      const size_t step = Block::kSize - (reinterpret_cast<uintptr_t>(a) & (Block::kSize - 1));
+      a += step;
+      b += step;
     }
-    const int upperA = static_cast<signed char>(table[*a]);
-    const int d = upperA - static_cast<signed char>(table[*b]);
-    if (d != 0) return d;
-    if (upperA == 0) return 0;
+    // Equal bytes have equal entries, and the entry 0 only for the byte 0: the texts end here
+    // or go on without a look at the table.
+    if (*a == *b) {
+      if (*a == 0) return 0;
+    } else {
+      const int upperA = static_cast<signed char>(table[*a]);
+      const int d = upperA - static_cast<signed char>(table[*b]);
+      if (d != 0) return d;
+      if (upperA == 0) return 0;
+    }
     ++a;
     ++b;
   }

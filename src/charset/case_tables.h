@@ -63,10 +63,10 @@ enum class CompareLoopKind { kByTable, kSse2, kAvx2 };
 CompareLoopKind SelectCompareLoop(bool suitsFolding) noexcept;
 CompareLoop CompareLoopOf(CompareLoopKind kind) noexcept;
 
-// The loop for each table, chosen by the build (that of SelectCompareLoop(SuitsAsciiFolding()))
+// The loop for each table, chosen by the build (SelectCompareLoop(SuitsAsciiFolding(table)))
 // before it sets CaseTablesBuilt.
-extern CompareLoop OemCompareLoop;
-extern CompareLoop AnsiCompareLoop;
+extern CompareLoopKind OemCompareKind;
+extern CompareLoopKind AnsiCompareKind;
 
 // Builds the tables unless they are built; after the build this costs one acquire load.
 inline void BuildCaseTables() noexcept {

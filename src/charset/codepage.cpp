@@ -21,8 +21,8 @@ namespace charset {
 unsigned char OemUpperTable[256];
 unsigned char AnsiUpperTable[256];
 std::atomic<int32_t> CaseTablesBuilt{0};
-CompareLoop OemCompareLoop = CompareIgnoringCaseByTable;
-CompareLoop AnsiCompareLoop = CompareIgnoringCaseByTable;
+CompareLoopKind OemCompareKind = CompareLoopKind::kByTable;
+CompareLoopKind AnsiCompareKind = CompareLoopKind::kByTable;
 
 namespace {
 
@@ -41,8 +41,8 @@ void FillCaseTables() noexcept {
   platform::AnsiUpperInPlace(oem, 256);
   platform::AnsiToOemInPlace(oem, 256);
   platform::AnsiUpperInPlace(ansi, 256);
-  OemCompareLoop = CompareLoopOf(SelectCompareLoop(SuitsAsciiFolding(OemUpperTable)));
-  AnsiCompareLoop = CompareLoopOf(SelectCompareLoop(SuitsAsciiFolding(AnsiUpperTable)));
+  OemCompareKind = SelectCompareLoop(SuitsAsciiFolding(OemUpperTable));
+  AnsiCompareKind = SelectCompareLoop(SuitsAsciiFolding(AnsiUpperTable));
   CaseTablesBuilt.store(1, std::memory_order_release);
 }
 
@@ -80,27 +80,37 @@ int CompareExact<unsigned char>(const unsigned char* first, const unsigned char*
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-// The loop is read after the build, which chooses it.
-int BuildThenCompare(const unsigned char (&table)[256], const CompareLoop& loop, const char* first,
-                     const char* second, int ignoreCase) noexcept;
+// The kind of loop is read after the build, which chooses it.
+int BuildThenCompare(const unsigned char (&table)[256], const CompareLoopKind& kind,
+                     const char* first, const char* second, int ignoreCase) noexcept;
 
-int Compare(const unsigned char (&table)[256], const CompareLoop& loop, const char* first,
+int Compare(const unsigned char (&table)[256], const CompareLoopKind& kind, const char* first,
             const char* second, int ignoreCase) noexcept {
   // The first call builds the tables out of line, so that later calls save no registers.
   if (CaseTablesBuilt.load(std::memory_order_acquire) == 0)
-    return BuildThenCompare(table, loop, first, second, ignoreCase);
+    return BuildThenCompare(table, kind, first, second, ignoreCase);
   if (first == second) return 0;
   const unsigned char* a = reinterpret_cast<const unsigned char*>(first);
   const unsigned char* b = reinterpret_cast<const unsigned char*>(second);
   if (ignoreCase == 0) return CompareExact(a, b);
-  return loop(table, a, b);
+  // Direct calls rather than one through a pointer: they cost less at this length.
+  switch (kind) {
+#if defined(WINTEXT_FOLD_ASCII)
+    case CompareLoopKind::kAvx2:
+      return CompareIgnoringCaseAvx2(table, a, b);
+    case CompareLoopKind::kSse2:
+      return CompareIgnoringCaseSse2(table, a, b);
+#endif
+    default:
+      return CompareIgnoringCaseByTable(table, a, b);
+  }
 }
 
 __attribute__((noinline, cold)) int BuildThenCompare(const unsigned char (&table)[256],
-                                                     const CompareLoop& loop, const char* first,
+                                                     const CompareLoopKind& kind, const char* first,
                                                      const char* second, int ignoreCase) noexcept {
   BuildCaseTablesOnce();
-  return Compare(table, loop, first, second, ignoreCase);
+  return Compare(table, kind, first, second, ignoreCase);
 }
 
 }  // namespace
@@ -216,12 +226,12 @@ void ANSIUpper(const char* source, char* destination) {
 }
 
 int OemCompare(const char* first, const char* second, int ignoreCase) {
-  return wintext::charset::Compare(OemUpperTable, wintext::charset::OemCompareLoop, first, second,
+  return wintext::charset::Compare(OemUpperTable, wintext::charset::OemCompareKind, first, second,
                                    ignoreCase);
 }
 
 int ANSICompare(const char* first, const char* second, int ignoreCase) {
-  return wintext::charset::Compare(AnsiUpperTable, wintext::charset::AnsiCompareLoop, first, second,
+  return wintext::charset::Compare(AnsiUpperTable, wintext::charset::AnsiCompareKind, first, second,
                                    ignoreCase);
 }
 

@@ -23,6 +23,7 @@ using wintext_test::Guarded;
 using wintext_test::Text;
 
 struct MbToUtf16 {
+  static constexpr const char* kName = "MbToUtf16";
   typedef char From;
   typedef unsigned short To;
   static int Convert(const From* source, To* destination, int count) {
@@ -31,6 +32,7 @@ struct MbToUtf16 {
 };
 
 struct Utf16ToMb {
+  static constexpr const char* kName = "Utf16ToMb";
   typedef unsigned short From;
   typedef char To;
   static int Convert(const From* source, To* destination, int count) {
@@ -55,7 +57,13 @@ class AnsiConvertTest : public ::testing::Test {
 };
 
 typedef ::testing::Types<MbToUtf16, Utf16ToMb> Directions;
-TYPED_TEST_SUITE(AnsiConvertTest, Directions);
+struct DirectionNames {
+  template <class Direction>
+  static std::string GetName(int) {
+    return Direction::kName;
+  }
+};
+TYPED_TEST_SUITE(AnsiConvertTest, Directions, DirectionNames);
 
 constexpr int kFiller = -1;  // the slot keeps the filler the destination was made with
 constexpr int kAny = -2;     // what a failed conversion left there: not looked at

@@ -147,7 +147,7 @@ TEST(CodePageUpperTest, OemUpperGoesThroughTheAnsiCodePage) {
 
 template <class Char>
 class PlainCompareTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PlainCompareTest, wintext_test::Widths);
+TYPED_TEST_SUITE(PlainCompareTest, wintext_test::Widths, wintext_test::WidthNames);
 
 int PlainCompare(const char* first, const char* second) { return PhpStrCmpA(first, second); }
 int PlainCompare(const unsigned short* first, const unsigned short* second) {

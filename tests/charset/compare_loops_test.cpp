@@ -82,18 +82,17 @@ TEST(CompareLoopsTest, FoldingNeedsBothCasesOfALetterAlikeAndNoByteButZeroMapped
   // Both cases of a letter on another entry together still suit.
   Table both;
   memcpy(both, good, sizeof both);
-  both['i'] = both['I'] = 0xCD;
+  const int lower = 'i', upper = 'I';
+  both[lower] = both[upper] = 0xCD;
   EXPECT_TRUE(cs::SuitsAsciiFolding(both));
-  both['I'] = 'I';
+  both[upper] = 'I';
   EXPECT_FALSE(cs::SuitsAsciiFolding(both));
 }
 
 TEST(CompareLoopsTest, BuildGivesEachTableTheLoopItsPropertyAllows) {
   BuildTables();
-  EXPECT_EQ(cs::OemCompareLoop,
-            cs::CompareLoopOf(cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::OemUpperTable))));
-  EXPECT_EQ(cs::AnsiCompareLoop,
-            cs::CompareLoopOf(cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::AnsiUpperTable))));
+  EXPECT_EQ(cs::OemCompareKind, cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::OemUpperTable)));
+  EXPECT_EQ(cs::AnsiCompareKind, cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::AnsiUpperTable)));
   // Both code pages here (Windows-1252 and 437, or the system's) take the faster loop.
   EXPECT_TRUE(cs::SuitsAsciiFolding(cs::OemUpperTable));
   EXPECT_TRUE(cs::SuitsAsciiFolding(cs::AnsiUpperTable));

@@ -64,8 +64,9 @@ void FirstCallBuildsBothTables(void (*first)()) {
   first();
   RequireFinished();
   // Later calls use the tables as they stand: a marked entry shows there is no second build.
-  OemUpperTable['q'] = '#';
-  AnsiUpperTable['q'] = '%';
+  const unsigned char q = 'q';  // the tables are indexed by bytes read as unsigned
+  OemUpperTable[q] = '#';
+  AnsiUpperTable[q] = '%';
   char text[] = "q";
   OemUpper(text, text);
   Require(text[0] == '#', "OemUpper reads the built table");

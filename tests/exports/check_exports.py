@@ -49,9 +49,12 @@ def pe_exports(library, objdump):
 
 
 def demangle(names, cxxfilt):
+    # Export tables and dynamic symbol tables hold the names as the linker sees them from
+    # outside: no leading underscore to strip, even where the target's C names have one in its
+    # object files (32-bit x86 Windows, whose c++filt strips it by default).
     ordered = sorted(names)
-    out = subprocess.run([cxxfilt], input="\n".join(ordered), check=True, capture_output=True,
-                         text=True).stdout.splitlines()
+    out = subprocess.run([cxxfilt, "--no-strip-underscore"], input="\n".join(ordered),
+                         check=True, capture_output=True, text=True).stdout.splitlines()
     return set(out)
 
 

@@ -20,7 +20,7 @@ using wintext_test::UnitsOf;
 
 template <class Char>
 class ValueEdges : public ::testing::Test {};
-TYPED_TEST_SUITE(ValueEdges, wintext_test::Widths);
+TYPED_TEST_SUITE(ValueEdges, wintext_test::Widths, wintext_test::WidthNames);
 
 // Every nonzero value of the width, in a row: 01 to FF, or 0001 to FFFF.
 template <class Char>

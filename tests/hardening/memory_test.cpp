@@ -40,7 +40,7 @@ TEST(TestAllocator, TakesItsModesFromTheEnvironment) {
 
 template <class Char>
 class GuardedBlocks : public ::testing::Test {};
-TYPED_TEST_SUITE(GuardedBlocks, wintext_test::Widths);
+TYPED_TEST_SUITE(GuardedBlocks, wintext_test::Widths, wintext_test::WidthNames);
 
 // Every buffer and record keeps the alignment of its type, whatever the length of its text.
 TYPED_TEST(GuardedBlocks, KeepTheirAlignment) {

@@ -52,7 +52,7 @@ void ExpectNullPath(const wintext::BasicPath<Char>& p) {
 
 template <class Char>
 class PathSweep : public ::testing::Test {};
-TYPED_TEST_SUITE(PathSweep, wintext_test::Widths);
+TYPED_TEST_SUITE(PathSweep, wintext_test::Widths, wintext_test::WidthNames);
 
 TYPED_TEST(PathSweep, Joins) {
   using Path = wintext::BasicPath<TypeParam>;

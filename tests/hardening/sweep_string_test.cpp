@@ -45,7 +45,7 @@ void ExpectHolds(const wintext::BasicString<Char>& s, const Text<Char>& text) {
 
 template <class Char>
 class StringSweep : public ::testing::Test {};
-TYPED_TEST_SUITE(StringSweep, wintext_test::Widths);
+TYPED_TEST_SUITE(StringSweep, wintext_test::Widths, wintext_test::WidthNames);
 
 TYPED_TEST(StringSweep, TextConstructor) {
   using Str = wintext::BasicString<TypeParam>;

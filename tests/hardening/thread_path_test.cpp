@@ -14,7 +14,7 @@ using wintext_test::UnitsOf;
 
 template <class Char>
 class PathThreadTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PathThreadTest, wintext_test::Widths);
+TYPED_TEST_SUITE(PathThreadTest, wintext_test::Widths, wintext_test::WidthNames);
 
 TYPED_TEST(PathThreadTest, DistinctPathsOnManyThreads) {
   using Path = wintext::BasicPath<TypeParam>;

@@ -23,7 +23,7 @@ using wintext_test::UnitsOf;
 
 template <class Char>
 class ThreadTest : public ::testing::Test {};
-TYPED_TEST_SUITE(ThreadTest, wintext_test::Widths);
+TYPED_TEST_SUITE(ThreadTest, wintext_test::Widths, wintext_test::WidthNames);
 
 TYPED_TEST(ThreadTest, DistinctStringsOnManyThreads) {
   using Str = wintext::BasicString<TypeParam>;

@@ -36,11 +36,13 @@ def compile_text(compiler, language, standard, flags, text, workdir, name):
     return run.returncode == 0, command, run.stdout
 
 
-def known_flags(compiler, language, flags, workdir):
-    """The flags that the compiler accepts as errors-on-warnings, and the ones it does not."""
+def known_flags(compiler, language, base, flags, workdir):
+    """The flags that the compiler (given the base flags) accepts as errors-on-warnings, and the
+    ones it does not."""
     def accepted(candidates, name):
         ok, _, _ = compile_text(compiler, language, "c99" if language == "c" else "c++11",
-                                ["-Werror", *candidates], "int wintext_probe;\n", workdir, name)
+                                [*base, "-Werror", *candidates], "int wintext_probe;\n", workdir,
+                                name)
         return ok
     if accepted(flags, "probe_all"):
         return flags, []
@@ -60,6 +62,9 @@ def main():
                         help="a file that uses the headers, compiled after all of them")
     parser.add_argument("--define", action="append", default=[],
                         help="a macro defined for every compile; may be repeated")
+    parser.add_argument("--flag", action="append", default=[],
+                        help="a compiler flag for every compile, given as --flag=VALUE "
+                             "(e.g. a cross compiler's --target=); may be repeated")
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1))
     args = parser.parse_args()
 
@@ -73,8 +78,8 @@ def main():
 
     with tempfile.TemporaryDirectory() as workdir:
         warnings = CXX_WARNINGS if args.language == "c++" else C_WARNINGS
-        kept, dropped = known_flags(args.compiler, args.language, warnings, workdir)
-        flags = [*kept, "-Werror", *("-I" + d for d in args.include),
+        kept, dropped = known_flags(args.compiler, args.language, args.flag, warnings, workdir)
+        flags = [*args.flag, *kept, "-Werror", *("-I" + d for d in args.include),
                  *("-D" + d for d in args.define)]
         # An empty translation unit is itself a pedantic warning in C: every unit declares one
         # name after its include.

@@ -27,7 +27,7 @@ using wintext_test::UnitsOf;
 
 template <class Char>
 class AnalysisTest : public ::testing::Test {};
-TYPED_TEST_SUITE(AnalysisTest, wintext_test::Widths);
+TYPED_TEST_SUITE(AnalysisTest, wintext_test::Widths, wintext_test::WidthNames);
 
 // Expected answers; null stands for a null pointer, 0 for no drive.
 struct ComponentCase {

@@ -38,7 +38,7 @@ static_assert(std::is_nothrow_move_assignable<wintext::PathW>::value, "noexcept 
 
 template <class Char>
 class PathTest : public ::testing::Test {};
-TYPED_TEST_SUITE(PathTest, wintext_test::Widths);
+TYPED_TEST_SUITE(PathTest, wintext_test::Widths, wintext_test::WidthNames);
 
 // Where the result of a join keeps its text.
 enum class Holds {

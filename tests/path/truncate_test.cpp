@@ -18,7 +18,7 @@ using wintext_test::Text;
 
 template <class Char>
 class TruncateTest : public ::testing::Test {};
-TYPED_TEST_SUITE(TruncateTest, wintext_test::Widths);
+TYPED_TEST_SUITE(TruncateTest, wintext_test::Widths, wintext_test::WidthNames);
 
 struct TruncateCase {
   const char* path;

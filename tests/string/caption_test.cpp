@@ -17,7 +17,7 @@ using wintext_test::UnitsOf;
 
 template <class Char>
 class CaptionTest : public ::testing::Test {};
-TYPED_TEST_SUITE(CaptionTest, wintext_test::Widths);
+TYPED_TEST_SUITE(CaptionTest, wintext_test::Widths, wintext_test::WidthNames);
 
 struct CaptionCase {
   const char* first;

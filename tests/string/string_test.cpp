@@ -28,7 +28,7 @@ class StringTest : public ::testing::Test {
     return wintext::detail::StringAccess<Char>::Null();
   }
 };
-TYPED_TEST_SUITE(StringTest, wintext_test::Widths);
+TYPED_TEST_SUITE(StringTest, wintext_test::Widths, wintext_test::WidthNames);
 
 TYPED_TEST(StringTest, ConstructionGivesStaticOrOwnBuffers) {
   using Str = wintext::BasicString<TypeParam>;
@@ -178,7 +178,8 @@ TYPED_TEST(StringTest, CopiesAssignmentsAndDestructionShareAndCount) {
     }
     EXPECT_EQ(a.GetData()->RefCount, 1);
 
-    a = a;  // self-assignment changes nothing
+    Str& same = a;  // self-assignment, as it comes about in real code: through another name
+    a = same;       // changes nothing
     EXPECT_EQ(a.GetData()->RefCount, 1);
     EXPECT_EQ(counter.LiveBlocks(), 1);
 

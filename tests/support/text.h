@@ -66,6 +66,16 @@ std::vector<unsigned> UnitsOf(const Text<Char>& text) {
 
 using Widths = ::testing::Types<char, unsigned short>;
 
+// Names the typed tests' instances by width ("StringTest/Narrow") rather than by position. Every
+// TYPED_TEST_SUITE names its generator: leaving out the macro's last argument is a GNU extension
+// before C++20 (clang's -Wgnu-zero-variadic-macro-arguments).
+struct WidthNames {
+  template <class Char>
+  static std::string GetName(int) {
+    return sizeof(Char) == 1 ? "Narrow" : "Wide";
+  }
+};
+
 }  // namespace wintext_test
 
 #endif  // WINTEXT_TESTS_SUPPORT_TEXT_H

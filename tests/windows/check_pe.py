@@ -4,16 +4,28 @@
 
 - imports: only the allowed system DLLs, and each required service from its DLL;
 - no thread-local storage: the TLS data directory entry is empty and there is no .tls section;
-- no global constructors: the constructor list between __CTOR_LIST__ and __DTOR_LIST__ holds
-  only its two sentinels, and there is no .CRT section of C runtime initialisers;
-- the entry point is DllMain itself.
+- no global constructors: no compiler-made initialiser function (_GLOBAL__sub_I_*, and clang's
+  __cxx_global_var_init*) in the symbol table; where the linker defines the constructor list
+  (GNU ld: __CTOR_LIST__ to __DTOR_LIST__), it holds only its two sentinels; and there is no .CRT
+  section of C runtime initialisers (lld merges .ctors and .CRT into .rdata, so for lld the
+  symbol table alone shows them);
+- the entry point is set (AddressOfEntryPoint is not 0) and is the entry function itself:
+  DllMain, which 32-bit x86 decorates as _DllMain@12 (the symbol table's name is given).
 
-Reads everything through the target's objdump (-p, -h) and nm.
+Reads everything through the target's objdump (-p, -h) and nm. Handles PE32 (32-bit x86, 4-byte
+pointers, C names with a leading underscore) and PE32+ (x86-64).
 """
 import argparse
 import re
 import subprocess
 import sys
+
+
+PE32 = 0x10B
+PE32_PLUS = 0x20B
+# The functions that GCC and clang make to run a translation unit's dynamic initialisers (with
+# the extra leading underscore of 32-bit x86 C names).
+INITIALISER = re.compile(r"^_?(_GLOBAL__sub_I_|__cxx_global_var_init)")
 
 
 def run(*command):
@@ -55,6 +67,8 @@ def main():
     parser.add_argument("--dll", required=True)
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--nm", required=True)
+    parser.add_argument("--entry", default="DllMain",
+                        help="the entry function's name in the symbol table")
     parser.add_argument("--allow", action="append", default=[],
                         help="a DLL the library may import from")
     parser.add_argument("--require", action="append", default=[],
@@ -91,21 +105,44 @@ def main():
         if name in section_names:
             failures.append("has a %s section" % name)
 
-    if "__CTOR_LIST__" not in symbols or "__DTOR_LIST__" not in symbols:
-        failures.append("no __CTOR_LIST__/__DTOR_LIST__ symbols to check")
+    magic = header_value(private, "Magic")
+    if magic not in (PE32, PE32_PLUS):
+        failures.append("not a PE32 or PE32+ image (Magic %s)" % magic)
+        pointer = 8
     else:
-        size = symbols["__DTOR_LIST__"] - symbols["__CTOR_LIST__"]
-        if size != 16:
+        pointer = 4 if magic == PE32 else 8
+
+    if not symbols:
+        failures.append("no symbol table: cannot look for constructors or the entry point")
+    initialisers = sorted(name for name in symbols if INITIALISER.match(name))
+    for name in initialisers:
+        failures.append("global constructor %s" % name)
+    # 32-bit x86 names C symbols with a leading underscore; GNU ld defines both spellings.
+    ctor = symbols.get("__CTOR_LIST__", symbols.get("___CTOR_LIST__"))
+    dtor = symbols.get("__DTOR_LIST__", symbols.get("___DTOR_LIST__"))
+    if (ctor is None) != (dtor is None):
+        failures.append("only one of __CTOR_LIST__ and __DTOR_LIST__ is defined")
+    elif ctor is not None:
+        size = dtor - ctor
+        if size != 2 * pointer:
             failures.append("constructor list of %d bytes: %d global constructors"
-                            % (size, size // 8 - 2))
+                            % (size, size // pointer - 2))
+    print("constructors: %d initialiser functions, constructor list %s"
+          % (len(initialisers), "absent" if ctor is None else "checked"))
 
     base = header_value(private, "ImageBase")
     entry = header_value(private, "AddressOfEntryPoint")
-    if base is None or entry is None or "DllMain" not in symbols:
-        failures.append("cannot find the entry point or DllMain")
-    elif base + entry != symbols["DllMain"]:
-        failures.append("entry point at %x is not DllMain (%x)" % (base + entry,
-                                                                   symbols["DllMain"]))
+    if base is None or entry is None:
+        failures.append("cannot read ImageBase and AddressOfEntryPoint")
+    elif entry == 0:
+        failures.append("no entry point (AddressOfEntryPoint is 0)")
+    elif args.entry not in symbols:
+        failures.append("no symbol %s to compare the entry point with" % args.entry)
+    elif base + entry != symbols[args.entry]:
+        failures.append("entry point at %x is not %s (%x)" % (base + entry, args.entry,
+                                                              symbols[args.entry]))
+    else:
+        print("entry point: %s at %x" % (args.entry, base + entry))
 
     for failure in failures:
         print("FAIL: " + failure)

@@ -40,14 +40,29 @@ class LoaderTest : public ::testing::Test {
   HMODULE module_ = nullptr;
 };
 
-// Members called through their exported addresses: the object is the first argument.
+// Members called through their exported addresses, as functions of the object and the member's
+// arguments in the member's own calling convention: on 32-bit x86 that is thiscall (the object
+// in ECX, the arguments on the stack, popped by the callee); on x86-64 members take the object as
+// the first argument of the one calling convention.
+#if defined(__i386__)
+#define MEMBER_CALL __attribute__((thiscall))
+// GCC's -Wpedantic remarks that thiscall is given to a type that is not a member's; it applies
+// the convention all the same, which is the point here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#else
+#define MEMBER_CALL
+#endif
 template <class Char>
 struct StringMembers {
-  using Construct = void (*)(void* self, const Char* text);
-  using Caption = void (*)(void* self, const Char* first, const Char* second);
-  using Compare = int (*)(const void* self, const Char* text);
-  using Destroy = void (*)(void* self);
+  using Construct = void(MEMBER_CALL*)(void* self, const Char* text);
+  using Caption = void(MEMBER_CALL*)(void* self, const Char* first, const Char* second);
+  using Compare = int(MEMBER_CALL*)(const void* self, const Char* text);
+  using Destroy = void(MEMBER_CALL*)(void* self);
 };
+#if defined(__i386__)
+#pragma GCC diagnostic pop
+#endif
 
 TEST_F(LoaderTest, ExportedMembersWorkThroughGetProcAddress) {
   using M = StringMembers<char>;

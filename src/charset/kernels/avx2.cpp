@@ -197,6 +197,11 @@ WINTEXT_AVX2 inline __m256i Shuffles(const uint8_t (*table)[16], unsigned low, u
       _mm_load_si128(reinterpret_cast<const __m128i*>(table[high])), 1);
 }
 
+// The bytes of four units, each in a 32-bit lane, gathered to the front by a shuffle of the table.
+WINTEXT_AVX2 inline __m128i Gather4(__m128i lanes, const uint8_t* shuffle) {
+  return _mm_shuffle_epi8(lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle)));
+}
+
 // Blocks of 16 units of any kind: one-, two- and three-byte characters, surrogate pairs, low
 // surrogates on their own (three bytes, as any other unit of the BMP); a high surrogate in the
 // last place waits for the next block. A block is written in pieces (eight units giving one or two
@@ -219,8 +224,10 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
   if (end - in < 32 || room < 96) return {in, out};
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
   if (LoneHigh16(v)) return {in, out};
+  // The bits above 0x7FF of each unit of v, and which of its units are surrogates.
+  __m256i top5 = _mm256_and_si256(v, topMask);
+  __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
   for (;;) {  // v is the block at in, and none of its first 15 units is a high surrogate alone
-    const __m256i top5 = _mm256_and_si256(v, topMask);
     const __m256i below80 = _mm256_cmpeq_epi16(
         _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m256i shifted6 = _mm256_srli_epi16(v, 6);
@@ -239,7 +246,6 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       second = _mm256_blendv_epi8(middle, last, below800);
       __m256i fewer = below800;  // units that give at most two bytes
       uint32_t waiting = 0;      // the count bits of a high surrogate in the last place
-      const __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
       if (!_mm256_testz_si256(surrogate, surrogate)) {
         const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
         const __m256i high = _mm256_cmpeq_epi16(top6, surrogates);
@@ -268,14 +274,15 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       // The bytes each unit gives as two bits, (count & 1) at bit 7 of its 16-bit lane and
       // (count >> 1) at bit 15: one for ASCII and three-byte units, two for the others that give
       // bytes.
-      const __m256i countBits = _mm256_or_si256(
-          _mm256_and_si256(_mm256_or_si256(below80, _mm256_xor_si256(fewer, ones)), c80),
-          _mm256_andnot_si256(below80, _mm256_set1_epi16(static_cast<short>(0x8000))));
+      const __m256i countBits = _mm256_blendv_epi8(
+          _mm256_or_si256(below80, _mm256_xor_si256(fewer, ones)), _mm256_xor_si256(below80, ones),
+          _mm256_set1_epi16(static_cast<short>(0x8000)));
       counts = static_cast<uint32_t>(_mm256_movemask_epi8(countBits)) & ~waiting;
     }
     // The next block: the scratch of this one's last piece needs its bytes.
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
-    const __m256i nextSurrogate = _mm256_cmpeq_epi16(_mm256_and_si256(next, topMask), surrogates);
+    const __m256i nextTop5 = _mm256_and_si256(next, topMask);
+    const __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
     if (!_mm256_testz_si256(nextSurrogate, nextSurrogate) && LoneHigh16(next)) break;
     const __m256i pair = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
     size_t length;
@@ -296,23 +303,25 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       // units. The halves hold units 0-3 and 8-11, then 4-7 and 12-15.
       const unsigned i0 = counts & 0xFF, i1 = counts >> 8 & 0xFF;
       const unsigned i2 = counts >> 16 & 0xFF, i3 = counts >> 24;
-      const __m256i lo = _mm256_shuffle_epi8(_mm256_unpacklo_epi16(pair, last),
-                                             Shuffles(kUtf8Shuffles.shuffle, i0, i2));
-      const __m256i hi = _mm256_shuffle_epi8(_mm256_unpackhi_epi16(pair, last),
-                                             Shuffles(kUtf8Shuffles.shuffle, i1, i3));
+      const __m256i lo = _mm256_unpacklo_epi16(pair, last);
+      const __m256i hi = _mm256_unpackhi_epi16(pair, last);
       uint8_t* at = out;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(lo));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       Gather4(_mm256_castsi256_si128(lo), kUtf8Shuffles.shuffle[i0]));
       at += kUtf8Shuffles.length[i0];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(hi));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       Gather4(_mm256_castsi256_si128(hi), kUtf8Shuffles.shuffle[i1]));
       at += kUtf8Shuffles.length[i1];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(lo, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       Gather4(_mm256_extracti128_si256(lo, 1), kUtf8Shuffles.shuffle[i2]));
       at += kUtf8Shuffles.length[i2];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm256_extracti128_si256(hi, 1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       Gather4(_mm256_extracti128_si256(hi, 1), kUtf8Shuffles.shuffle[i3]));
       length = static_cast<size_t>(at - out) + kUtf8Shuffles.length[i3];
     }
     in += taken, out += length, room -= length;
     if (end - in < 32 || room < 96) break;
-    v = next;
+    v = next, top5 = nextTop5, surrogate = nextSurrogate;
   }
   return {in, out};
 }
