@@ -9,6 +9,7 @@
 void DemoUtf();
 void DemoPaths();
 void DemoCodePages();
+void DemoInterop();
 
 namespace demo {
 
@@ -129,5 +130,6 @@ int main() {
   DemoPaths();
   DemoUtf();
   DemoCodePages();
+  DemoInterop();
   return 0;
 }

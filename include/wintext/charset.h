@@ -7,7 +7,8 @@
  * (unsigned short, whatever the platform's wchar_t is). On Windows the OEM and ANSI code pages
  * are the system's; elsewhere code page 437 stands for OEM and Windows-1252 for ANSI.
  *
- * This header compiles as C and as C++. */
+ * This header compiles as C and as C++. In C++ the functions are noexcept and are also declared
+ * in namespace wintext, with overloads for char16_t (and 16-bit wchar_t) text (at the end). */
 #ifndef WINTEXT_CHARSET_H
 #define WINTEXT_CHARSET_H
 
@@ -34,21 +35,22 @@ extern "C" {
 /** Uppercases the NUL-terminated source into destination in the OEM code page. The destination
  *  is the source itself (uppercased in place) or an array that holds the source's text and its
  *  terminator and does not overlap it. */
-WINTEXT_API void OemUpper(const char* source, char* destination);
+WINTEXT_API void OemUpper(const char* source, char* destination) WINTEXT_NOEXCEPT;
 /** Uppercases source into destination in the ANSI code page; as OemUpper. */
-WINTEXT_API void ANSIUpper(const char* source, char* destination);
+WINTEXT_API void ANSIUpper(const char* source, char* destination) WINTEXT_NOEXCEPT;
 /** Compares two NUL-terminated texts in the OEM code page. With ignoreCase 0: -1, 0 or 1 by
  *  unsigned byte values. With ignoreCase nonzero: the difference of the first differing pair of
  *  uppercase-table entries read as signed 8-bit numbers (-255 to 255), or 0; uppercase forms of
  *  0x80 and above therefore order before those of 0x01 to 0x7F. The same pointer twice gives 0
  *  without reading it, even a null one. */
-WINTEXT_API int OemCompare(const char* first, const char* second, int ignoreCase);
+WINTEXT_API int OemCompare(const char* first, const char* second, int ignoreCase) WINTEXT_NOEXCEPT;
 /** Compares two texts in the ANSI code page; as OemCompare. */
-WINTEXT_API int ANSICompare(const char* first, const char* second, int ignoreCase);
+WINTEXT_API int ANSICompare(const char* first, const char* second, int ignoreCase) WINTEXT_NOEXCEPT;
 /** Compares two NUL-terminated byte texts by unsigned values: -1, 0 or 1. No code page. */
-WINTEXT_API int PhpStrCmpA(const char* first, const char* second);
+WINTEXT_API int PhpStrCmpA(const char* first, const char* second) WINTEXT_NOEXCEPT;
 /** Compares two NUL-terminated 16-bit texts by unsigned unit values: -1, 0 or 1. */
-WINTEXT_API int PhpStrCmpW(const unsigned short* first, const unsigned short* second);
+WINTEXT_API int PhpStrCmpW(const unsigned short* first,
+                           const unsigned short* second) WINTEXT_NOEXCEPT;
 
 /* UTF-8 and UTF-16 conversion. Lenient: malformed input is never reported. Unpaired high
  * surrogates and an incomplete final UTF-8 sequence are dropped, UTF-8 is decoded without
@@ -62,17 +64,18 @@ WINTEXT_API int PhpStrCmpW(const unsigned short* first, const unsigned short* se
 /** UTF-16 to UTF-8. writeBom nonzero starts the output with EF BB BF when the destination has at
  *  least 5 bytes; with 1 to 4 bytes no mark and no character is written. */
 WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount, char* destination,
-                                   unsigned int destinationSize, int writeBom);
+                                   unsigned int destinationSize, int writeBom) WINTEXT_NOEXCEPT;
 /** UTF-8 to UTF-16. A byte-order mark at the start of the source is skipped. */
 WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLength,
-                                   unsigned short* destination, unsigned int destinationCount);
+                                   unsigned short* destination,
+                                   unsigned int destinationCount) WINTEXT_NOEXCEPT;
 /** 1 if bytes begin with EF BB BF, else 0; reads no byte after the first one that differs.
  *  bytes must not be null. */
-WINTEXT_API int IsUtf8BOM(const char* bytes);
+WINTEXT_API int IsUtf8BOM(const char* bytes) WINTEXT_NOEXCEPT;
 /** 1 for a unit in D800-DBFF, else 0. */
-WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit);
+WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit) WINTEXT_NOEXCEPT;
 /** 1 for a unit in DC00-DFFF, else 0. */
-WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit);
+WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) WINTEXT_NOEXCEPT;
 
 /* Sizing and validation. Counts as in the conversions: -1 means up to the terminator, a count
  * below -1 names no units, and nothing is read beyond the count. They allocate nothing.
@@ -122,13 +125,110 @@ WINTEXT_API int FindInvalidUtf16(const unsigned short* source, int sourceCount) 
 
 /** ANSI code page to UTF-16; destinationCount in 16-bit units, terminator included. */
 WINTEXT_API int ConvertMbToUtf16(const char* source, unsigned short* destination,
-                                 int destinationCount);
+                                 int destinationCount) WINTEXT_NOEXCEPT;
 /** UTF-16 to the ANSI code page; destinationSize in bytes, terminator included. */
 WINTEXT_API int ConvertUtf16ToMb(const unsigned short* source, char* destination,
-                                 int destinationSize);
+                                 int destinationSize) WINTEXT_NOEXCEPT;
 
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <wintext/char_types.h>
+
+namespace wintext {
+
+/* In C++ every plain function is also reached as wintext::Name, and the 16-bit ones take
+ * char16_t (and, where wchar_t is 16 bits, wchar_t) texts and units as well, so that u"" texts,
+ * std::u16string data and Win32 WCHAR buffers need no cast. The overloads are inline, pass the
+ * units on unchanged and add no export. */
+using ::ANSICompare;
+using ::ANSIUpper;
+using ::ConvertMbToUtf16;
+using ::ConvertUtf16ToMb;
+using ::ConvertUtf16ToUtf8;
+using ::ConvertUtf8ToUtf16;
+using ::FindInvalidUtf16;
+using ::FindInvalidUtf8;
+using ::IsUtf16HighSurrogate;
+using ::IsUtf16LowSurrogate;
+using ::IsUtf8BOM;
+using ::OemCompare;
+using ::OemUpper;
+using ::PhpStrCmpA;
+using ::PhpStrCmpW;
+using ::Utf16LengthFromUtf8;
+using ::Utf8LengthFromUtf16;
+
+namespace detail {
+/* The result type R of an overload for the 16-bit stand-in type Unit. */
+template <class Unit, class R>
+struct ForUnit16 : EnableIf<IsAltChar<unsigned short, Unit>::value, R> {};
+}  // namespace detail
+
+/** ConvertUtf16ToUtf8 over char16_t (or 16-bit wchar_t) units. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, int>::type ConvertUtf16ToUtf8(const Unit* source,
+                                                                      int sourceCount,
+                                                                      char* destination,
+                                                                      unsigned int destinationSize,
+                                                                      int writeBom) noexcept {
+  return ::ConvertUtf16ToUtf8(detail::Units16(source), sourceCount, destination, destinationSize,
+                              writeBom);
+}
+/** ConvertUtf8ToUtf16 into char16_t (or 16-bit wchar_t) units. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, int>::type ConvertUtf8ToUtf16(
+    const char* source, int sourceLength, Unit* destination,
+    unsigned int destinationCount) noexcept {
+  return ::ConvertUtf8ToUtf16(source, sourceLength, detail::Units16(destination), destinationCount);
+}
+/** Utf8LengthFromUtf16 over char16_t (or 16-bit wchar_t) units. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, size_t>::type Utf8LengthFromUtf16(const Unit* source,
+                                                                          int sourceCount,
+                                                                          int writeBom) noexcept {
+  return ::Utf8LengthFromUtf16(detail::Units16(source), sourceCount, writeBom);
+}
+/** FindInvalidUtf16 over char16_t (or 16-bit wchar_t) units. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, int>::type FindInvalidUtf16(const Unit* source,
+                                                                    int sourceCount) noexcept {
+  return ::FindInvalidUtf16(detail::Units16(source), sourceCount);
+}
+/** IsUtf16HighSurrogate for a char16_t (or 16-bit wchar_t) unit. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, int>::type IsUtf16HighSurrogate(Unit unit) noexcept {
+  return ::IsUtf16HighSurrogate(static_cast<unsigned short>(unit));
+}
+/** IsUtf16LowSurrogate for a char16_t (or 16-bit wchar_t) unit. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, int>::type IsUtf16LowSurrogate(Unit unit) noexcept {
+  return ::IsUtf16LowSurrogate(static_cast<unsigned short>(unit));
+}
+/** PhpStrCmpW over char16_t (or 16-bit wchar_t) texts. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, int>::type PhpStrCmpW(const Unit* first,
+                                                              const Unit* second) noexcept {
+  return ::PhpStrCmpW(detail::Units16(first), detail::Units16(second));
+}
+/** ConvertMbToUtf16 into char16_t (or 16-bit wchar_t) units. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, int>::type ConvertMbToUtf16(const char* source,
+                                                                    Unit* destination,
+                                                                    int destinationCount) noexcept {
+  return ::ConvertMbToUtf16(source, detail::Units16(destination), destinationCount);
+}
+/** ConvertUtf16ToMb over char16_t (or 16-bit wchar_t) units. */
+template <class Unit>
+inline typename detail::ForUnit16<Unit, int>::type ConvertUtf16ToMb(const Unit* source,
+                                                                    char* destination,
+                                                                    int destinationSize) noexcept {
+  return ::ConvertUtf16ToMb(detail::Units16(source), destination, destinationSize);
+}
+
+}  // namespace wintext
+#endif /* __cplusplus */
 
 #endif /* WINTEXT_CHARSET_H */

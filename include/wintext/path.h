@@ -76,6 +76,21 @@ class BasicPath {
   /// A path sharing the string's buffer (no characters are copied).
   explicit BasicPath(const StringType& text) noexcept : m_text(text), m_info(nullptr) {}
 
+  /// A path holding a copy of a standard string (`std::string`; `std::u16string`, and
+  /// `std::wstring` where `wchar_t` is 16 bits, for `PathW`), made as the string's sized
+  /// constructor makes it: it ends at a NUL inside the text, and a failure gives the null path.
+  template <class Other, class Traits, class Alloc,
+            class = typename detail::EnableIf<detail::IsCharOf<Char, Other>::value>::type>
+  explicit BasicPath(const std::basic_string<Other, Traits, Alloc>& text) noexcept
+      : m_text(text), m_info(nullptr) {}
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  /// The same for a standard view (C++17).
+  template <class Other, class Traits,
+            class = typename detail::EnableIf<detail::IsCharOf<Char, Other>::value>::type>
+  explicit BasicPath(std::basic_string_view<Other, Traits> text) noexcept
+      : m_text(text), m_info(nullptr) {}
+#endif
+
   /// Shares the source's buffer and, if it has one, its record.
   WINTEXT_API BasicPath(const BasicPath& source) noexcept;
 
@@ -131,6 +146,55 @@ class BasicPath {
   /// The text buffer itself, for callers that inspect counts.
   const BasicStringData<Char>* GetData() const noexcept { return m_text.GetData(); }
 
+  /// `GetText()` as `char16_t` units, for `PathW`.
+  template <class C = Char>
+  const typename detail::EnableIf<detail::IsAltChar<C, char16_t>::value, char16_t>::type*
+  GetU16Text() const noexcept {
+    return m_text.GetU16Text();
+  }
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+  /// `GetText()` as `wchar_t` units, for `PathW` where `wchar_t` is 16 bits (Windows), so that
+  /// `CreateFileW(path.GetWText(), ...)` needs no cast.
+  template <class C = Char>
+  const typename detail::EnableIf<detail::IsAltChar<C, wchar_t>::value, wchar_t>::type* GetWText()
+      const noexcept {
+    return m_text.GetWText();
+  }
+#endif
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  /// The text as a standard view (`std::string_view`, or `std::u16string_view` for `PathW`).
+  std::basic_string_view<typename detail::ViewChar<Char>::type> View() const noexcept {
+    return m_text.View();
+  }
+#endif
+
+  // Comparison of two paths: their texts in the order of the strings' comparison (unsigned
+  // character values, no case folding, no other normalisation: "C:\a" and "c:\A\" differ).
+  /// Equal texts.
+  friend bool operator==(const BasicPath& a, const BasicPath& b) noexcept {
+    return a.m_text == b.m_text;
+  }
+  /// Different texts.
+  friend bool operator!=(const BasicPath& a, const BasicPath& b) noexcept {
+    return a.m_text != b.m_text;
+  }
+  /// Orders before.
+  friend bool operator<(const BasicPath& a, const BasicPath& b) noexcept {
+    return a.m_text < b.m_text;
+  }
+  /// Orders before or is equal.
+  friend bool operator<=(const BasicPath& a, const BasicPath& b) noexcept {
+    return a.m_text <= b.m_text;
+  }
+  /// Orders after.
+  friend bool operator>(const BasicPath& a, const BasicPath& b) noexcept {
+    return a.m_text > b.m_text;
+  }
+  /// Orders after or is equal.
+  friend bool operator>=(const BasicPath& a, const BasicPath& b) noexcept {
+    return a.m_text >= b.m_text;
+  }
+
   /// The drive character (whatever character stands before the colon, case unchanged), or 0.
   WINTEXT_API Char GetDrive() const noexcept;
   /// The UNC (`\\server\share\`, `\\?\UNC\server\share\`) or `\\?\` prefix; null when there
@@ -177,8 +241,32 @@ class BasicPath {
     return BasicPath(base, reinterpret_cast<const Char*>(relative));
   }
 
+  /// Joining with another path's text as the relative part, by the same rules. A null relative
+  /// path (a failure earlier on) gives the null path.
+  friend BasicPath operator/(const BasicPath& base, const BasicPath& relative) noexcept {
+    if (relative.IsNull()) return Failed();
+    return BasicPath(base, relative.m_text);
+  }
+  /// Joining with a standard string (or, in C++17, view) of the path's character type as the
+  /// relative part, copied as the string's sized constructor copies it (up to a NUL inside it).
+  /// A failed copy gives the null path.
+  template <class Text>
+  friend typename detail::EnableIf<detail::IsStandardText<Char, Text>::value, BasicPath>::type
+  operator/(const BasicPath& base, const Text& relative) noexcept {
+    const StringType part(relative);
+    if (part.IsNull()) return Failed();
+    return BasicPath(base, part);
+  }
+  /// Joins `relative` onto this path, as `*this = *this / relative`.
+  template <class Relative>
+  BasicPath& operator/=(const Relative& relative) noexcept {
+    return *this = *this / relative;
+  }
+
  private:
   friend struct detail::PathAccess<Char>;
+
+  static BasicPath Failed() noexcept { return BasicPath(static_cast<const Char*>(nullptr)); }
 
   /// The joining constructors, reached through `operator/`.
   WINTEXT_API BasicPath(const BasicPath& base, const StringType& relative) noexcept;
@@ -239,6 +327,16 @@ typedef BasicPathInfo<char> PathInfo;             ///< record of a `Path`
 typedef BasicPathInfo<unsigned short> PathInfoW;  ///< record of a `PathW`
 
 }  // namespace wintext
+
+namespace std {
+/// The strings' hash over the path's text, so that paths can key unordered containers.
+template <class Char>
+struct hash<wintext::BasicPath<Char> > {
+  size_t operator()(const wintext::BasicPath<Char>& path) const noexcept {
+    return wintext::detail::HashText(path.GetText(), path.GetLength());
+  }
+};
+}  // namespace std
 
 #endif  // WINTEXT_PATH_H
 

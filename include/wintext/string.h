@@ -26,13 +26,10 @@
 #include <stdint.h>
 
 #include <functional>
+#include <string>
 
+#include <wintext/char_types.h>
 #include <wintext/export.h>
-
-#if (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L) || __cplusplus >= 201703L
-#include <string_view>
-#define WINTEXT_HAS_STRING_VIEW 1  ///< defined where `BasicString::View()` is offered (C++17)
-#endif
 
 namespace wintext {
 
@@ -57,30 +54,6 @@ namespace detail {
 template <class Char>
 struct StringAccess;
 
-/// Character types accepted in place of the library's own: `char16_t` for the 16-bit width, and
-/// `wchar_t` where it is 16 bits wide (Windows).
-template <class Char, class Other>
-struct IsAltChar {
-  static const bool value = false;
-};
-template <>
-struct IsAltChar<unsigned short, char16_t> {
-  static const bool value = true;
-};
-#if (defined(__WCHAR_MAX__) && __WCHAR_MAX__ == 0xffff) || defined(_WIN32)
-template <>
-struct IsAltChar<unsigned short, wchar_t> {
-  static const bool value = true;
-};
-#endif
-
-template <bool Condition, class T = void>
-struct EnableIf {};
-template <class T>
-struct EnableIf<true, T> {
-  typedef T type;
-};
-
 /// The character type of the standard view of a string: `char`, or `char16_t` for 16-bit text.
 template <class Char>
 struct ViewChar {
@@ -90,6 +63,22 @@ template <>
 struct ViewChar<unsigned short> {
   typedef char16_t type;
 };
+
+/// True for the standard strings (and, in C++17, views) of `Char` or a stand-in type.
+template <class Char, class Text>
+struct IsStandardText {
+  static const bool value = false;
+};
+template <class Char, class Other, class Traits, class Alloc>
+struct IsStandardText<Char, std::basic_string<Other, Traits, Alloc> > {
+  static const bool value = IsCharOf<Char, Other>::value;
+};
+#if defined(WINTEXT_HAS_STRING_VIEW)
+template <class Char, class Other, class Traits>
+struct IsStandardText<Char, std::basic_string_view<Other, Traits> > {
+  static const bool value = IsCharOf<Char, Other>::value;
+};
+#endif
 
 /// One side of a comparison operator: a string value or a NUL-terminated text.
 template <class Char>
@@ -123,6 +112,37 @@ class BasicString {
   template <class Other,
             class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
   BasicString(const Other* text) noexcept : BasicString(reinterpret_cast<const Char*>(text)) {}
+
+  /// A copy of the first `length` characters of `text`, in a buffer of its own; nothing at or
+  /// after `text[length]` is read. A NUL among them ends the text there (as the text constructor
+  /// would read it), so `Length` never counts a NUL. A null text gives the empty string for a
+  /// length of 0 and the null string otherwise; so does a length that `Length` cannot hold (from
+  /// 2^32 - 1 on), as does a failed allocation. A text that is empty or begins with NUL gives the
+  /// empty string and allocates nothing.
+  WINTEXT_API BasicString(const Char* text, size_t length) noexcept;
+
+  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
+  template <class Other,
+            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+  BasicString(const Other* text, size_t length) noexcept
+      : BasicString(reinterpret_cast<const Char*>(text), length) {}
+
+  /// A copy of a standard string (`std::string`; `std::u16string`, and `std::wstring` where
+  /// `wchar_t` is 16 bits, for `StringW`), through the sized constructor: it ends at a NUL inside
+  /// it, and a failure gives the null string. Implicit, like the text constructor.
+  template <class Other, class Traits, class Alloc,
+            class = typename detail::EnableIf<detail::IsCharOf<Char, Other>::value>::type>
+  BasicString(const std::basic_string<Other, Traits, Alloc>& text) noexcept
+      : BasicString(reinterpret_cast<const Char*>(text.data()), text.size()) {}
+
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  /// A copy of a standard view's characters (C++17), as the sized constructor; a view with a null
+  /// data pointer and no characters gives the empty string.
+  template <class Other, class Traits,
+            class = typename detail::EnableIf<detail::IsCharOf<Char, Other>::value>::type>
+  explicit BasicString(std::basic_string_view<Other, Traits> text) noexcept
+      : BasicString(reinterpret_cast<const Char*>(text.data()), text.size()) {}
+#endif
 
   /// Shares the source's buffer. Constant time; copies no characters.
   BasicString(const BasicString& source) noexcept : m_data(source.m_data) {
@@ -162,6 +182,22 @@ class BasicString {
   bool IsEmpty() const noexcept { return m_data->Length == 0; }
   /// The buffer itself, for callers that inspect counts.
   const Data* GetData() const noexcept { return m_data; }
+
+  /// `GetText()` as `char16_t` units, for `StringW` (standard UTF-16 interfaces).
+  template <class C = Char>
+  const typename detail::EnableIf<detail::IsAltChar<C, char16_t>::value, char16_t>::type*
+  GetU16Text() const noexcept {
+    return reinterpret_cast<const char16_t*>(m_data->Text);
+  }
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+  /// `GetText()` as `wchar_t` units, for `StringW` where `wchar_t` is 16 bits (Windows), so that
+  /// `SetWindowTextW(window, caption.GetWText())` needs no cast.
+  template <class C = Char>
+  const typename detail::EnableIf<detail::IsAltChar<C, wchar_t>::value, wchar_t>::type* GetWText()
+      const noexcept {
+    return reinterpret_cast<const wchar_t*>(m_data->Text);
+  }
+#endif
 
   /// Three-way comparison of unsigned character values: −1, 0 or 1. The terminator takes part,
   /// so a string orders after each of its proper prefixes. A null text orders before every
@@ -252,22 +288,31 @@ typedef BasicString<unsigned short> StringW;  ///< 16-bit (UTF-16 code unit) str
 
 }  // namespace wintext
 
+namespace wintext {
+namespace detail {
+/// FNV-1a over `length` characters: the hash of strings and paths.
+template <class Char>
+size_t HashText(const Char* text, unsigned int length) noexcept {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned int i = 0; i < length; ++i) {
+    h ^= static_cast<uint64_t>(text[i]);
+    h *= 1099511628211ull;
+  }
+#if defined(SIZE_MAX) && defined(UINT64_MAX) && SIZE_MAX >= UINT64_MAX
+  return h;  // size_t holds all 64 bits
+#else
+  return static_cast<size_t>(h);
+#endif
+}
+}  // namespace detail
+}  // namespace wintext
+
 namespace std {
 /// FNV-1a over the characters, so that strings can key unordered containers.
 template <class Char>
 struct hash<wintext::BasicString<Char> > {
   size_t operator()(const wintext::BasicString<Char>& s) const noexcept {
-    uint64_t h = 14695981039346656037ull;
-    const Char* text = s.GetText();
-    for (unsigned int i = 0; i < s.GetLength(); ++i) {
-      h ^= static_cast<uint64_t>(text[i]);
-      h *= 1099511628211ull;
-    }
-#if defined(SIZE_MAX) && defined(UINT64_MAX) && SIZE_MAX >= UINT64_MAX
-    return h;  // size_t holds all 64 bits
-#else
-    return static_cast<size_t>(h);
-#endif
+    return wintext::detail::HashText(s.GetText(), s.GetLength());
   }
 };
 }  // namespace std

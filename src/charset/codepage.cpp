@@ -216,30 +216,30 @@ using wintext::charset::OemUpperTable;
 
 extern "C" {
 
-void OemUpper(const char* source, char* destination) {
+void OemUpper(const char* source, char* destination) noexcept {
   wintext::charset::Upper(OemUpperTable, source, destination);
 }
 
-void ANSIUpper(const char* source, char* destination) {
+void ANSIUpper(const char* source, char* destination) noexcept {
   wintext::charset::Upper(AnsiUpperTable, source, destination);
 }
 
-int OemCompare(const char* first, const char* second, int ignoreCase) {
+int OemCompare(const char* first, const char* second, int ignoreCase) noexcept {
   return wintext::charset::Compare(OemUpperTable, wintext::charset::OemCompareKind, first, second,
                                    ignoreCase);
 }
 
-int ANSICompare(const char* first, const char* second, int ignoreCase) {
+int ANSICompare(const char* first, const char* second, int ignoreCase) noexcept {
   return wintext::charset::Compare(AnsiUpperTable, wintext::charset::AnsiCompareKind, first, second,
                                    ignoreCase);
 }
 
-int PhpStrCmpA(const char* first, const char* second) {
+int PhpStrCmpA(const char* first, const char* second) noexcept {
   return wintext::charset::CompareExact(reinterpret_cast<const unsigned char*>(first),
                                         reinterpret_cast<const unsigned char*>(second));
 }
 
-int PhpStrCmpW(const unsigned short* first, const unsigned short* second) {
+int PhpStrCmpW(const unsigned short* first, const unsigned short* second) noexcept {
   return wintext::charset::CompareExact(first, second);
 }
 

@@ -6,12 +6,8 @@
 #include <string.h>
 #include <wintext/charset.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "charset/kernels/kernels.h"
-#include "platform/checked_reads.h"
+#include "charset/measure_units.h"
 
 namespace wintext::detail {
 
@@ -28,52 +24,6 @@ inline size_t Smaller(size_t a, size_t b) { return a < b ? a : b; }
 template <class T>
 const T* Ahead(const T* p, const T* end, size_t step) {
   return p + Smaller(step, static_cast<size_t>(end - p));
-}
-
-// Terminated sources are measured a 64-byte line at a time where SSE2 is at hand: the aligned line
-// that holds a unit is read whole, bytes before the text and past its terminator included. Such a
-// line lies within one page, so the reads can fault no more than reading the text itself (the C
-// library's own string functions read the same way), but they do read outside the caller's
-// object: builds for memory checkers take the plain loop instead (platform/checked_reads.h).
-#if defined(__SSE2__) && !defined(WINTEXT_CHECKED_READS)
-#define WINTEXT_LINE_SCANS 1
-#endif
-
-#if WINTEXT_LINE_SCANS
-// One bit per byte of the aligned 64-byte line: set for the bytes of the 0 units in it.
-template <class Unit>
-inline uint64_t ZeroBytes(const char* line) {
-  const __m128i zero = _mm_setzero_si128();
-  uint64_t bits = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(line) + i);
-    const __m128i zeros = sizeof(Unit) == 1 ? _mm_cmpeq_epi8(v, zero) : _mm_cmpeq_epi16(v, zero);
-    bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(zeros))) << (16 * i);
-  }
-  return bits;
-}
-#endif
-
-// The number of units before the first 0 unit.
-template <class Unit>
-size_t MeasureUnits(const Unit* text) {
-#if WINTEXT_LINE_SCANS
-  const uintptr_t address = reinterpret_cast<uintptr_t>(text);
-  if (address % sizeof(Unit) == 0) {  // units that straddle lines take the plain loop
-    const char* line = reinterpret_cast<const char*>(address & ~uintptr_t{63});
-    uint64_t zeros = ZeroBytes<Unit>(line) >> (address & 63);  // from the text's first byte
-    if (zeros != 0) return static_cast<size_t>(__builtin_ctzll(zeros)) / sizeof(Unit);
-    do {
-      line += 64;
-      zeros = ZeroBytes<Unit>(line);
-    } while (zeros == 0);
-    const uintptr_t found = reinterpret_cast<uintptr_t>(line) + __builtin_ctzll(zeros);
-    return (found - address) / sizeof(Unit);
-  }
-#endif
-  const Unit* p = text;
-  while (*p != 0) ++p;
-  return static_cast<size_t>(p - text);
 }
 
 // Converts count units into out, which has room bytes before the terminator. Returns 1 when
@@ -245,11 +195,15 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
 
 using namespace wintext::detail;
 
-extern "C" WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit) { return High(unit) ? 1 : 0; }
+extern "C" WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit) noexcept {
+  return High(unit) ? 1 : 0;
+}
 
-extern "C" WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) { return Low(unit) ? 1 : 0; }
+extern "C" WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) noexcept {
+  return Low(unit) ? 1 : 0;
+}
 
-extern "C" WINTEXT_API int IsUtf8BOM(const char* bytes) {
+extern "C" WINTEXT_API int IsUtf8BOM(const char* bytes) noexcept {
   // Byte by byte, so that a shorter terminated text is read no further than its terminator.
   return static_cast<unsigned char>(bytes[0]) == 0xEF &&
                  static_cast<unsigned char>(bytes[1]) == 0xBB &&
@@ -260,7 +214,7 @@ extern "C" WINTEXT_API int IsUtf8BOM(const char* bytes) {
 
 extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount,
                                               char* destination, unsigned int destinationSize,
-                                              int writeBom) {
+                                              int writeBom) noexcept {
   if (destinationSize == 0) return sourceCount == 0 ? 1 : 0;
   auto* out = reinterpret_cast<uint8_t*>(destination);
   uint32_t room = destinationSize - 1;
@@ -297,7 +251,7 @@ extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int 
 
 extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLength,
                                               unsigned short* destination,
-                                              unsigned int destinationCount) {
+                                              unsigned int destinationCount) noexcept {
   if (destinationCount == 0) return sourceLength == 0 ? 1 : 0;
   const uint32_t room = destinationCount - 1;
   if (source == nullptr || sourceLength < -1) {

@@ -9,6 +9,7 @@
 #include <wintext/charset.h>
 
 #include "charset/kernels/kernels.h"
+#include "charset/measure_units.h"
 
 namespace wintext::detail {
 
@@ -48,10 +49,7 @@ inline bool Low(uint32_t unit) { return (unit & 0xFC00u) == 0xDC00u; }
 template <class Unit>
 size_t SourceCount(const Unit* source, int count) {
   if (source == nullptr || count < -1) return 0;
-  if (count >= 0) return static_cast<size_t>(count);
-  const Unit* p = source;
-  while (*p != 0) ++p;
-  return static_cast<size_t>(p - source);
+  return count >= 0 ? static_cast<size_t>(count) : MeasureUnits(source);
 }
 
 // Units that the lenient decoder writes for length bytes, as ConvertUtf8ToUtf16 with unlimited
@@ -60,7 +58,9 @@ size_t SourceCount(const Unit* source, int count) {
 // otherwise (U+FFFD above that). An incomplete final sequence is dropped.
 size_t LenientUtf16Length(const uint8_t* in, size_t length) {
   const uint8_t* const end = in + length;
-  size_t units = 0;
+  uint64_t units = 0;
+  const UtfKernels& kernels = SelectUtfKernels();
+  if (kernels.utf16Length != nullptr) in += kernels.utf16Length(in, length, &units);
   while (in < end) {
     const uint32_t first = *in;
     if (first < 0x80u) {
@@ -78,7 +78,7 @@ size_t LenientUtf16Length(const uint8_t* in, size_t length) {
     units += value - 0x10000u <= 0xFFFFFu ? 2 : 1;
     in += trailing + 1;
   }
-  return units;
+  return static_cast<size_t>(units);  // at most one unit a byte
 }
 
 // Bytes that ConvertUtf16ToUtf8 writes for count units with unlimited room, the mark excluded:
@@ -141,7 +141,8 @@ inline size_t WellFormedSequence(const uint8_t* in, size_t n) {
 
 // Offset of the first byte of the first ill-formed sequence in in[0, length), or length.
 size_t FirstInvalidUtf8(const uint8_t* in, size_t length) {
-  size_t at = 0;
+  const UtfKernels& kernels = SelectUtfKernels();
+  size_t at = kernels.wellFormedUtf8 != nullptr ? kernels.wellFormedUtf8(in, length) : 0;
   while (at < length) {
     if (in[at] < 0x80u) {
       const size_t words = AsciiWords8(in + at, length - at);

@@ -48,6 +48,19 @@ inline size_t Measure<char>(const char* text) noexcept {
   return strlen(text);
 }
 
+// Characters before the first NUL among the first length ones (length if there is none).
+template <class Char>
+inline size_t MeasureWithin(const Char* text, size_t length) noexcept {
+  size_t n = 0;
+  while (n < length && text[n] != 0) ++n;
+  return n;
+}
+template <>
+inline size_t MeasureWithin<char>(const char* text, size_t length) noexcept {
+  const void* nul = memchr(text, 0, length);
+  return nul == nullptr ? length : static_cast<size_t>(static_cast<const char*>(nul) - text);
+}
+
 template <class Char>
 struct StringAccess {
   typedef BasicStringData<Char> Data;
@@ -91,6 +104,20 @@ struct StringAccess {
     Data* data = NewBuffer(length);
     if (data == nullptr) return Null();
     memcpy(data->Text, text, length * sizeof(Char));
+    return data;
+  }
+
+  // A buffer holding a copy of text[0, length), ended at its first NUL: a null text gives the
+  // empty string for length 0 and the null string otherwise, as a length beyond the largest
+  // Length does (before anything is read); a failure gives the null string.
+  static Data* FromRange(const Char* text, size_t length) noexcept {
+    if (text == nullptr) return length == 0 ? Empty() : Null();
+    if (static_cast<uint64_t>(length) > platform::LengthLimit()) return Null();
+    const size_t n = MeasureWithin(text, length);
+    if (n == 0) return Empty();
+    Data* data = NewBuffer(n);
+    if (data == nullptr) return Null();
+    memcpy(data->Text, text, n * sizeof(Char));
     return data;
   }
 

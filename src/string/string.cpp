@@ -27,6 +27,10 @@ template <class Char>
 BasicString<Char>::BasicString(const Char* text) noexcept : m_data(Access<Char>::FromText(text)) {}
 
 template <class Char>
+BasicString<Char>::BasicString(const Char* text, size_t length) noexcept
+    : m_data(Access<Char>::FromRange(text, length)) {}
+
+template <class Char>
 BasicString<Char>::BasicString(const BasicString& base, const Char* text) noexcept
     : m_data(Access<Char>::Null()) {
   Data* const head = base.m_data;

@@ -47,8 +47,8 @@ void RunCases(const std::vector<Case>& cases, Function function) {
   }
 }
 
-// The UTF-16 side runs once for each kernel set this CPU can run (portable, SSE2, AVX2).
-class Utf16Kernels : public ::testing::TestWithParam<int> {
+// Each test runs once for each kernel set this CPU can run (portable, SSE2, AVX2).
+class MeasureKernels : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (!wintext::detail::UseUtfKernels(GetParam()))
@@ -62,12 +62,12 @@ std::string KernelName(const ::testing::TestParamInfo<int>& param) {
   return names[param.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, Utf16Kernels,
+INSTANTIATE_TEST_SUITE_P(Kernels, MeasureKernels,
                          ::testing::Values(wintext::detail::kUtfPortable, wintext::detail::kUtfSse2,
                                            wintext::detail::kUtfAvx2),
                          KernelName);
 
-TEST(Utf16LengthFromUtf8, Cases) {
+TEST_P(MeasureKernels, Utf16LengthFromUtf8Cases) {
   RunCases<char>(
       {
           {"empty", {}, -1, 0},
@@ -99,7 +99,7 @@ TEST(Utf16LengthFromUtf8, Cases) {
       [](const char* s, int n) { return static_cast<long long>(Utf16LengthFromUtf8(s, n)); });
 }
 
-TEST_P(Utf16Kernels, Utf8LengthFromUtf16Cases) {
+TEST_P(MeasureKernels, Utf8LengthFromUtf16Cases) {
   for (int mark : {0, 1}) {
     const long long m = mark != 0 ? 3 : 0;
     RunCases<unsigned short>(
@@ -123,7 +123,7 @@ TEST_P(Utf16Kernels, Utf8LengthFromUtf16Cases) {
   }
 }
 
-TEST(FindInvalidUtf8, Cases) {
+TEST_P(MeasureKernels, FindInvalidUtf8Cases) {
   RunCases<char>(
       {
           {"empty", {}, -1, -1},
@@ -163,7 +163,7 @@ TEST(FindInvalidUtf8, Cases) {
       [](const char* s, int n) { return static_cast<long long>(FindInvalidUtf8(s, n)); });
 }
 
-TEST_P(Utf16Kernels, FindInvalidUtf16Cases) {
+TEST_P(MeasureKernels, FindInvalidUtf16Cases) {
   RunCases<unsigned short>(
       {
           {"empty", {}, -1, -1},
@@ -212,7 +212,7 @@ bool EndsIncomplete(const Units& bytes, size_t from) {
 
 // For each generated text: the length equals what the oracle writes, and a destination of
 // length + 1 (+ 2 where the documented case applies) gets the whole text and the result 1.
-TEST(Utf16LengthFromUtf8, MatchesTheOracle) {
+TEST_P(MeasureKernels, Utf16LengthFromUtf8MatchesTheOracle) {
   Generator generate(0x1E9108);
   for (size_t length : Lengths()) {
     for (int variant = 0; variant < 6; ++variant) {
@@ -243,7 +243,7 @@ TEST(Utf16LengthFromUtf8, MatchesTheOracle) {
   }
 }
 
-TEST_P(Utf16Kernels, Utf8LengthFromUtf16MatchesTheOracle) {
+TEST_P(MeasureKernels, Utf8LengthFromUtf16MatchesTheOracle) {
   Generator generate(0x1E9116);
   for (size_t length : Lengths()) {
     for (int variant = 0; variant < 6; ++variant) {
@@ -274,7 +274,7 @@ TEST_P(Utf16Kernels, Utf8LengthFromUtf16MatchesTheOracle) {
 }
 
 // Texts long enough that the kernels' per-lane sums must be carried over before they wrap.
-TEST_P(Utf16Kernels, Utf8LengthFromUtf16OfLongTexts) {
+TEST_P(MeasureKernels, Utf8LengthFromUtf16OfLongTexts) {
   const struct {
     unsigned unit;
     size_t bytes;
@@ -308,7 +308,7 @@ long long FirstUnpairedSurrogate(const Units& units) {
 // Well-formed generated text with one surrogate out of place at each position (a high one before
 // a unit that is not a low one, a low one after a unit that is not a high one, two lows after a
 // high one), and broken text as generated.
-TEST_P(Utf16Kernels, FindInvalidUtf16MatchesTheDefinition) {
+TEST_P(MeasureKernels, FindInvalidUtf16MatchesTheDefinition) {
   Generator generate(0x1E91F1);
   for (size_t length : Lengths()) {
     const Units text = generate.Utf16(length, false, false);
@@ -333,7 +333,7 @@ TEST_P(Utf16Kernels, FindInvalidUtf16MatchesTheDefinition) {
 
 // Long runs of ASCII with one other character at every position: the word-at-a-time step must
 // hand over to the scalar one exactly where the ASCII ends, in all four functions.
-TEST_P(Utf16Kernels, OneCharacterInAscii) {
+TEST_P(MeasureKernels, OneCharacterInAscii) {
   const std::vector<Units> wide = {{0xE9}, {0xD83D, 0xDE00}, {0xDC00}, {0xD800}};
   const std::vector<Units> narrow = {{0xC3, 0xA9}, {0xF0, 0x9F, 0x98, 0x80}, {0x80}, {0xE2, 0x82}};
   const long long wideBytes[] = {2, 4, 3, 0}, wideInvalid[] = {-1, -1, 0, 0};
@@ -363,6 +363,67 @@ TEST_P(Utf16Kernels, OneCharacterInAscii) {
           return;
         }
       }
+    }
+  }
+}
+
+// Where a text stops being well-formed UTF-8, from Unicode's table of well-formed sequences.
+long long FirstIllFormed(const Units& bytes) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned first = bytes[i];
+    size_t length = 1;
+    unsigned low = 0x80, high = 0xBF;
+    if (first >= 0xC2 && first <= 0xDF) {
+      length = 2;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+      length = 3;
+      low = first == 0xE0 ? 0xA0 : 0x80;
+      high = first == 0xED ? 0x9F : 0xBF;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+      length = 4;
+      low = first == 0xF0 ? 0x90 : 0x80;
+      high = first == 0xF4 ? 0x8F : 0xBF;
+    } else if (first >= 0x80) {
+      break;
+    }
+    if (length > 1) {
+      if (bytes.size() - i < length || bytes[i + 1] < low || bytes[i + 1] > high) break;
+      bool rest = true;
+      for (size_t j = 2; j < length; ++j)
+        rest = rest && bytes[i + j] >= 0x80 && bytes[i + j] <= 0xBF;
+      if (!rest) break;
+    }
+    i += length;
+  }
+  return i == bytes.size() ? -1 : static_cast<long long>(i);
+}
+
+// Long multi-byte texts, as they are and with one byte changed at every place (to bytes that end,
+// cut short or run on a sequence, or make it over-long, a surrogate, beyond U+10FFFF, or five or
+// six bytes long): the blocks of the UTF-8 kernels hand over to the exact loops at the right place.
+TEST_P(MeasureKernels, Utf8SideOverMultiByteBlocks) {
+  const unsigned odd[] = {0x00, 0x41, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
+                          0xC3, 0xE0, 0xE4, 0xED, 0xF0, 0xF4, 0xF5, 0xF8, 0xFC};
+  for (const Units& text : wintext_test::MultiByteTexts(false)) {
+    Guarded<char> source = Guarded<char>::Copy(text);
+    const int size = static_cast<int>(text.size());
+    for (size_t at = 0; at <= text.size(); ++at) {
+      for (unsigned value : odd) {
+        Units changed = text;
+        if (at < text.size()) {
+          if (text[at] == value) continue;
+          changed[at] = value;
+          source[at] = static_cast<char>(value);
+        }
+        ASSERT_EQ(wintext_oracle::ReferenceUtf16Length(source.data(), size, text.size()),
+                  Utf16LengthFromUtf8(source.data(), size))
+            << std::hex << value << " at " << std::dec << at;
+        ASSERT_EQ(FirstIllFormed(changed), FindInvalidUtf8(source.data(), size))
+            << std::hex << value << " at " << std::dec << at;
+        if (at == text.size()) break;  // the text as it is, once
+      }
+      if (at < text.size()) source[at] = static_cast<char>(text[at]);
     }
   }
 }

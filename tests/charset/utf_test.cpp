@@ -481,56 +481,7 @@ TEST_P(Utf, OneCharacterInAsciiMatchesTheOracle) {
 
 // ---- The UTF-8 decoder's blocks of multi-byte text ------------------------------------------
 
-// Texts long enough for several of the decoder's 32-byte blocks (it keeps about 60 bytes of
-// source behind them): two-, three- and four-byte text, the four-byte text at both ends of the
-// range of pairs, each shifted by up to three ASCII bytes so that sequences cross every block
-// edge at every offset; and generated mixtures.
-std::vector<Units> MultiByteTexts(bool shiftsOfAll) {
-  const Units shapes[] = {{0xE4, 0xB8, 0xAD},
-                          {0xF0, 0x9F, 0x98, 0x80},
-                          {0xC3, 0xA9},
-                          {0xF4, 0x8F, 0xBF, 0xBF},
-                          {0xF0, 0x90, 0x80, 0x80}};
-  std::vector<Units> texts;
-  for (size_t k = 0; k < 5; ++k) {
-    for (unsigned shift = 0; shift < (shiftsOfAll || k < 2 ? 4u : 1u); ++shift) {
-      Units text(shift, 0x61);
-      while (text.size() < 240) text.insert(text.end(), shapes[k].begin(), shapes[k].end());
-      texts.push_back(text);
-    }
-  }
-  // Text that ends in sequences that give few units for their bytes (six-byte sequences, to
-  // U+FFFD): the blocks must leave enough source that the exact loop writes past their scratch.
-  // Those start near a block's start, cut from three- and four-byte text.
-  if (shiftsOfAll) {
-    for (size_t k : {0u, 4u}) {
-      for (size_t cut : {190u, 191u, 192u, 193u, 194u, 222u, 223u, 224u, 225u, 226u}) {
-        Units text(texts[k].begin(), texts[k].begin() + static_cast<long>(cut));
-        for (int i = 0; i < 12; ++i) {
-          text.insert(text.end(), {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80});
-          texts.push_back(text);
-        }
-      }
-    }
-  }
-  // Mostly ASCII with now and then a longer sequence: blocks that give nearly one unit per byte.
-  if (shiftsOfAll) {
-    const Units sparse[] = {{0xC3, 0xA9}, {0xE4, 0xB8, 0xAD}, {0xF0, 0x9F, 0x98, 0x80}};
-    for (const Units& shape : sparse) {
-      for (unsigned gap : {13u, 29u, 30u, 31u}) {
-        Units text;
-        while (text.size() < 240) {
-          text.insert(text.end(), gap, 0x61);
-          text.insert(text.end(), shape.begin(), shape.end());
-        }
-        texts.push_back(text);
-      }
-    }
-  }
-  Generator generate(0x5EED32);
-  for (int i = 0; i < (shiftsOfAll ? 6 : 2); ++i) texts.push_back(generate.Utf8(240, false, false));
-  return texts;
-}
+using wintext_test::MultiByteTexts;
 
 TEST_P(Utf, MultiByteBlocksMatchTheOracleAtEveryCapacity) {
   for (const Units& text : MultiByteTexts(true)) {

@@ -4,7 +4,8 @@
 
 Reads the dynamic symbol table of an ELF shared object (nm -D) or the export table of a PE DLL
 (objdump -p), demangles the names (c++filt) and compares them with the union of the *.txt lists
-in the expected folder (one demangled name per line; '#' starts a comment).
+in the expected folder (one demangled name per line; '#' starts a comment). The word size_t in
+an expected name stands for the target's spelling of it, given by --size-t.
 
 With --def, checks instead that a module-definition file (wintext.def) lists exactly the DLL's
 undecorated exports, the plain functions.
@@ -58,13 +59,13 @@ def demangle(names, cxxfilt):
     return set(out)
 
 
-def expected_names(folder):
+def expected_names(folder, size_t):
     names = set()
     for path in sorted(pathlib.Path(folder).glob("*.txt")):
         for line in path.read_text().splitlines():
             line = line.split("#", 1)[0].strip()
             if line:
-                names.add(line)
+                names.add(re.sub(r"\bsize_t\b", size_t, line))
     return names
 
 
@@ -107,6 +108,8 @@ def main():
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--objdump", default="objdump")
     parser.add_argument("--cxxfilt", default="c++filt")
+    parser.add_argument("--size-t", default="unsigned long",
+                        help="how the demangler spells size_t for the target")
     args = parser.parse_args()
 
     raw = (elf_exports(args.library, args.nm) if args.format == "elf"
@@ -117,7 +120,7 @@ def main():
         return compare(def_exports(args.def_file), plain, "in the .def file")
     if not args.expected:
         parser.error("--expected or --def is required")
-    return compare(demangle(raw, args.cxxfilt), expected_names(args.expected), "exported")
+    return compare(demangle(raw, args.cxxfilt), expected_names(args.expected, args.size_t), "exported")
 
 
 if __name__ == "__main__":

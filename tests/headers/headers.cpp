@@ -2,7 +2,13 @@
 // Every inline part of the public headers, used once: built and run against the library in each
 // language standard, and compiled under strict warnings by check_headers.py, which defines
 // WINTEXT_HEADER_CHECK to instantiate the class templates whole as well.
+#include <wintext/fmt.h>
+#include <wintext/iostream.h>
 #include <wintext/wintext.h>
+
+#include <map>
+#include <sstream>
+#include <string>
 
 #include <unordered_set>
 #include <utility>
@@ -78,6 +84,70 @@ int Paths() {
   return failures;
 }
 
+int Interop() {
+  int failures = 0;
+  const std::string narrow("C:\\dir\xC3\xA9");
+  const std::u16string wide = wintext::ToUtf16(narrow);
+  failures += Failures(wide == u"C:\\dir\u00E9" && wintext::ToUtf8(wide) == narrow);
+  failures += Failures(wintext::ToUtf16("ab", 1) == u"a" && wintext::ToUtf8(u"ab", 1) == "a");
+  failures += Failures(wintext::ToUtf16("x") == u"x" && wintext::ToUtf8(u"x") == "x");
+  const unsigned short own[] = {0x41, 0};
+  failures += Failures(wintext::ToUtf8(own) == "A");
+  char16_t units[8];
+  char bytes[8];
+  failures += Failures(wintext::ConvertUtf8ToUtf16("ab", -1, units, 8) == 1 &&
+                       wintext::ConvertUtf16ToUtf8(units, -1, bytes, 8, 0) == 1);
+  failures += Failures(wintext::Utf8LengthFromUtf16(units, -1, 0) == 2 &&
+                       wintext::FindInvalidUtf16(units, -1) == -1 &&
+                       wintext::PhpStrCmpW(units, u"ab") == 0);
+  failures += Failures(wintext::IsUtf16HighSurrogate(u'\xD800') == 1 &&
+                       wintext::IsUtf16LowSurrogate(u'\xDC00') == 1);
+  failures += Failures(wintext::ConvertMbToUtf16("a", units, 8) == 1 &&
+                       wintext::ConvertUtf16ToMb(units, bytes, 8) == 1);
+  failures += Failures(Utf16LengthFromUtf8("ab", -1) == 2 && FindInvalidUtf8("ab", -1) == -1);
+  const wintext::String s(narrow);
+  const wintext::String sized("abc", 2);
+  const wintext::StringW w(wide);
+  const wintext::StringW wsized(u"abc", 2);
+  failures +=
+      Failures(s.GetLength() == 8 && sized == "ab" && w.GetLength() == 7 && wsized == u"ab");
+  failures += Failures(std::u16string(w.GetU16Text()) == wide);
+  wintext::Path base(narrow);
+  const wintext::PathW baseW(wide);
+  const wintext::Path joined = base / wintext::Path("x") / std::string("y");
+  base /= "z";
+  base /= std::string("w");
+  failures += Failures(joined.GetLength() == 12 && base.GetLength() == 12 && joined != base &&
+                       joined < base && !(base == joined));
+  failures += Failures((baseW / std::u16string(u"x")).GetLength() == 9 &&
+                       std::u16string(baseW.GetU16Text()) == wide);
+  std::map<wintext::Path, int> byPath;
+  byPath[joined] = 1;
+  std::unordered_set<wintext::PathW> setW;
+  setW.insert(baseW);
+  failures += Failures(byPath.count(joined) == 1 && setW.count(baseW) == 1);
+  std::ostringstream out;
+  out << s << w << base << baseW;
+  failures += Failures(out.str().size() == 8 + 8 + 12 + 8);
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+  const wchar_t* text = w.GetWText();
+  failures += Failures(text[0] == L'C' && wintext::ToUtf16<wchar_t>("a") == L"a" &&
+                       wintext::ToUtf8(baseW.GetWText()) == wintext::ToUtf8(wide));
+#endif
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  failures += Failures(wintext::ToUtf16(std::string_view("ab")) == u"ab" &&
+                       wintext::ToUtf8(std::u16string_view(u"ab")) == "ab");
+  failures +=
+      Failures(wintext::String(std::string_view("ab")) == "ab" &&
+               wintext::Path(std::string_view("ab")).View() == "ab" && baseW.View() == wide);
+#endif
+#if defined(WINTEXT_HEADER_CHECK) && defined(WINTEXT_HAS_FMT)
+  failures +=
+      Failures(fmt::format("{}{}{}{}", s, w, base, wintext::WinCaptionW(u"a", u"b")).size() > 0);
+#endif
+  return failures;
+}
+
 }  // namespace
 
-int main() { return Strings() + Captions() + Paths(); }
+int main() { return Strings() + Captions() + Paths() + Interop(); }

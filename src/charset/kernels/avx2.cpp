@@ -197,20 +197,47 @@ WINTEXT_AVX2 inline __m256i Shuffles(const uint8_t (*table)[16], unsigned low, u
       _mm_load_si128(reinterpret_cast<const __m128i*>(table[high])), 1);
 }
 
+// Lane i of the result is lane i + 1 of v (lane 15 is 0), across the two halves.
+WINTEXT_AVX2 inline __m256i NextLane(__m256i v) {
+  return _mm256_alignr_epi8(_mm256_permute2x128_si256(v, v, 0x81), v, 2);
+}
+
+// Writes the first length bytes of v (0 to 16) and nothing else: two 8-byte or 4-byte stores that
+// overlap, or single bytes.
+WINTEXT_AVX2 inline void StoreExactly(uint8_t* out, __m128i v, unsigned length) {
+  const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  if (length >= 8) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+    const __m128i tail =
+        _mm_shuffle_epi8(v, _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(length - 8))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + length - 8), tail);
+  } else if (length >= 4) {
+    const int head = _mm_cvtsi128_si32(v);
+    const int tail = _mm_cvtsi128_si32(
+        _mm_shuffle_epi8(v, _mm_add_epi8(iota, _mm_set1_epi8(static_cast<char>(length - 4)))));
+    memcpy(out, &head, 4);
+    memcpy(out + length - 4, &tail, 4);
+  } else {
+    const unsigned head = static_cast<unsigned>(_mm_cvtsi128_si32(v));
+    for (unsigned i = 0; i < length; ++i) out[i] = static_cast<uint8_t>(head >> (8 * i));
+  }
+}
+
 // The bytes of four units, each in a 32-bit lane, gathered to the front by a shuffle of the table.
 WINTEXT_AVX2 inline __m128i Gather4(__m128i lanes, const uint8_t* shuffle) {
   return _mm_shuffle_epi8(lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle)));
 }
 
 // Blocks of 16 units of any kind: one-, two- and three-byte characters, surrogate pairs, low
-// surrogates on their own (three bytes, as any other unit of the BMP); a high surrogate in the
-// last place waits for the next block. A block is written in pieces (eight units giving one or two
-// bytes each, or four units giving up to three), each stored whole: a piece's store may write up
-// to 13 bytes of scratch past its end, which the next piece overwrites. After the last piece of a
-// block the next block's bytes overwrite it, so a block is only taken when the next one is sure
-// to give at least 15 bytes (no high surrogate among its first 15 units without a low one after
-// it) and has room for them: the caller's remaining source always writes over the scratch before
-// the terminator. The kernel stops before a block with such a high surrogate.
+// surrogates on their own (three bytes, as any other unit of the BMP), high surrogates on their
+// own (no bytes); a high surrogate in the last place waits for the next block. A block is written
+// in pieces (eight units giving one or two bytes each, or four units giving up to three), each
+// stored whole: a piece's store may write scratch past its end, which the next piece overwrites.
+// After the last piece of a block (at most 16 bytes of scratch) the next block's bytes and then
+// the terminator or more bytes overwrite it, where the next block is sure to give at least 15
+// bytes: none of its first 15 units is a high surrogate on its own. There is always room for them,
+// so the caller's remaining source writes over the scratch before the terminator, or on it.
+// Otherwise the block's pieces are stored exactly.
 WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2(
     const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
   const __m256i zero = _mm256_setzero_si256();
@@ -223,11 +250,10 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
   // next block needs at most 48 more.
   if (end - in < 32 || room < 96) return {in, out};
   __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  if (LoneHigh16(v)) return {in, out};
   // The bits above 0x7FF of each unit of v, and which of its units are surrogates.
   __m256i top5 = _mm256_and_si256(v, topMask);
   __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
-  for (;;) {  // v is the block at in, and none of its first 15 units is a high surrogate alone
+  for (;;) {  // v is the block at in
     const __m256i below80 = _mm256_cmpeq_epi16(
         _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m256i shifted6 = _mm256_srli_epi16(v, 6);
@@ -245,14 +271,16 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       first = _mm256_blendv_epi8(lead3, first, below800);
       second = _mm256_blendv_epi8(middle, last, below800);
       __m256i fewer = below800;  // units that give at most two bytes
-      uint32_t waiting = 0;      // the count bits of a high surrogate in the last place
+      uint32_t none = 0;         // the count bits of units that give no bytes
       if (!_mm256_testz_si256(surrogate, surrogate)) {
         const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
         const __m256i high = _mm256_cmpeq_epi16(top6, surrogates);
         const __m256i low = _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)));
-        if ((static_cast<uint32_t>(_mm256_movemask_epi8(high)) >> 30) != 0)
-          taken = 15, waiting = 3u << 30;
-        // The high ones before the last each start a pair; a low one after a high one ends it.
+        // A high one before a low one starts a pair, which the low one ends; one in the last
+        // place waits for the next block, and the others give nothing.
+        none =
+            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(NextLane(low), high)));
+        if ((none >> 30) != 0) taken = 15;
         const __m256i pairLow = _mm256_and_si256(low, PreviousLane(high));
         // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
         const __m256i above10 = _mm256_add_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x3FF)),
@@ -270,20 +298,20 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
         second = _mm256_blendv_epi8(_mm256_blendv_epi8(second, highSecond, high), last, pairLow);
         fewer = _mm256_or_si256(below800, _mm256_or_si256(high, pairLow));
       }
-      twoAtMost = waiting == 0 && static_cast<uint32_t>(_mm256_movemask_epi8(fewer)) == 0xFFFFFFFFu;
+      twoAtMost = none == 0 && static_cast<uint32_t>(_mm256_movemask_epi8(fewer)) == 0xFFFFFFFFu;
       // The bytes each unit gives as two bits, (count & 1) at bit 7 of its 16-bit lane and
       // (count >> 1) at bit 15: one for ASCII and three-byte units, two for the others that give
       // bytes.
       const __m256i countBits = _mm256_blendv_epi8(
           _mm256_or_si256(below80, _mm256_xor_si256(fewer, ones)), _mm256_xor_si256(below80, ones),
           _mm256_set1_epi16(static_cast<short>(0x8000)));
-      counts = static_cast<uint32_t>(_mm256_movemask_epi8(countBits)) & ~waiting;
+      counts = static_cast<uint32_t>(_mm256_movemask_epi8(countBits)) & ~none;
     }
     // The next block: the scratch of this one's last piece needs its bytes.
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
     const __m256i nextTop5 = _mm256_and_si256(next, topMask);
     const __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
-    if (!_mm256_testz_si256(nextSurrogate, nextSurrogate) && LoneHigh16(next)) break;
+    const bool exactly = !_mm256_testz_si256(nextSurrogate, nextSurrogate) && LoneHigh16(next);
     const __m256i pair = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
     size_t length;
     if (twoAtMost) {
@@ -294,10 +322,16 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       const __m256i bytes =
           _mm256_shuffle_epi8(pair, Shuffles(kTwoByteShuffles.shuffle, wide0, wide1));
       const unsigned length0 = kTwoByteShuffles.length[wide0];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length0),
-                       _mm256_extracti128_si256(bytes, 1));
-      length = length0 + kTwoByteShuffles.length[wide1];
+      const unsigned length1 = kTwoByteShuffles.length[wide1];
+      if (__builtin_expect(!exactly, 1)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length0),
+                         _mm256_extracti128_si256(bytes, 1));
+      } else {
+        StoreExactly(out, _mm256_castsi256_si128(bytes), length0);
+        StoreExactly(out + length0, _mm256_extracti128_si256(bytes, 1), length1);
+      }
+      length = length0 + length1;
     } else {
       // Up to three bytes each, first, second, last, 0 in a 32-bit lane: four pieces of four
       // units. The halves hold units 0-3 and 8-11, then 4-7 and 12-15.
@@ -305,19 +339,25 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       const unsigned i2 = counts >> 16 & 0xFF, i3 = counts >> 24;
       const __m256i lo = _mm256_unpacklo_epi16(pair, last);
       const __m256i hi = _mm256_unpackhi_epi16(pair, last);
+      const __m128i piece0 = Gather4(_mm256_castsi256_si128(lo), kUtf8Shuffles.shuffle[i0]);
+      const __m128i piece1 = Gather4(_mm256_castsi256_si128(hi), kUtf8Shuffles.shuffle[i1]);
+      const __m128i piece2 = Gather4(_mm256_extracti128_si256(lo, 1), kUtf8Shuffles.shuffle[i2]);
+      const __m128i piece3 = Gather4(_mm256_extracti128_si256(hi, 1), kUtf8Shuffles.shuffle[i3]);
+      const unsigned length0 = kUtf8Shuffles.length[i0], length1 = kUtf8Shuffles.length[i1];
+      const unsigned length2 = kUtf8Shuffles.length[i2], length3 = kUtf8Shuffles.length[i3];
       uint8_t* at = out;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                       Gather4(_mm256_castsi256_si128(lo), kUtf8Shuffles.shuffle[i0]));
-      at += kUtf8Shuffles.length[i0];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                       Gather4(_mm256_castsi256_si128(hi), kUtf8Shuffles.shuffle[i1]));
-      at += kUtf8Shuffles.length[i1];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                       Gather4(_mm256_extracti128_si256(lo, 1), kUtf8Shuffles.shuffle[i2]));
-      at += kUtf8Shuffles.length[i2];
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
-                       Gather4(_mm256_extracti128_si256(hi, 1), kUtf8Shuffles.shuffle[i3]));
-      length = static_cast<size_t>(at - out) + kUtf8Shuffles.length[i3];
+      if (__builtin_expect(!exactly, 1)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), piece0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at += length0), piece1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at += length1), piece2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at += length2), piece3);
+      } else {
+        StoreExactly(at, piece0, length0);
+        StoreExactly(at += length0, piece1, length1);
+        StoreExactly(at += length1, piece2, length2);
+        StoreExactly(at += length2, piece3, length3);
+      }
+      length = static_cast<size_t>(at - out) + length3;
     }
     in += taken, out += length, room -= length;
     if (end - in < 32 || room < 96) break;
@@ -464,6 +504,27 @@ WINTEXT_AVX2 inline ByteClasses Classify(const uint8_t* in) {
   return c;
 }
 
+// Whether a block has the usual shape (see above), given the classes of the next block and the
+// bytes at the block's start that the sequence before it covers; *carried becomes those of the
+// next block.
+WINTEXT_AVX2 inline bool UsualShape(const ByteClasses& block, const ByteClasses& next,
+                                    uint32_t* carried) {
+  const uint64_t covered =
+      uint64_t{block.lead} << 1 | uint64_t{block.lead3} << 2 | uint64_t{block.lead4} << 3;
+  const uint32_t cont = block.high & ~block.lead;
+  const uint32_t nextCont = next.high & ~next.lead;
+  const uint32_t spill = static_cast<uint32_t>(covered >> 32);
+  const bool usual = block.lead5 == 0 && cont == (static_cast<uint32_t>(covered) | *carried) &&
+                     (spill & ~nextCont) == 0;
+  *carried = spill;
+  return usual;
+}
+
+// Where the blocks end: past the bytes of the sequence that runs on from the last block taken.
+inline size_t CarriedBytes(uint32_t carried) {
+  return (carried & 1) + (carried >> 1 & 1) + (carried >> 2);
+}
+
 // A block writes only within the 32 units from where it starts (group g stores eight units at
 // most 8g units further on), so it needs 32 units of room, and what the exact loop writes until
 // the room ends covers its scratch. A group keeps at least one of its lanes, so at most seven
@@ -528,13 +589,8 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
   uint32_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
   for (;;) {
     const ByteClasses next = Classify(in + 32);
-    const uint64_t covered =
-        uint64_t{block.lead} << 1 | uint64_t{block.lead3} << 2 | uint64_t{block.lead4} << 3;
-    const uint32_t cont = block.high & ~block.lead;
-    const uint32_t nextCont = next.high & ~next.lead;
-    if (block.lead5 != 0 || cont != (static_cast<uint32_t>(covered) | carried) ||
-        (static_cast<uint32_t>(covered >> 32) & ~nextCont) != 0)
-      break;
+    uint32_t carriedNext = carried;
+    if (!UsualShape(block, next, &carriedNext)) break;
     if (block.high == 0) {
       const __m128i* source = reinterpret_cast<const __m128i*>(in);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
@@ -553,13 +609,13 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
         lanes1 = DecodeLanes<true>(in + 16, &bad);
         if (!_mm256_testz_si256(bad, bad)) break;
       }
-      const uint32_t keep = ~cont | block.lead4 << 1 | lowFirst;
+      const uint32_t keep = ~(block.high & ~block.lead) | block.lead4 << 1 | lowFirst;
       out = StoreKept(_mm256_castsi256_si128(lanes0), keep & 0xFF, out);
       out = StoreKept(_mm256_extracti128_si256(lanes0, 1), keep >> 8 & 0xFF, out);
       out = StoreKept(_mm256_castsi256_si128(lanes1), keep >> 16 & 0xFF, out);
       out = StoreKept(_mm256_extracti128_si256(lanes1, 1), keep >> 24, out);
     }
-    carried = static_cast<uint32_t>(covered >> 32);
+    carried = carriedNext;
     lowFirst = block.lead4 >> 31;
     in += 32;
     block = next;
@@ -569,10 +625,96 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
   // End before a sequence of its own: past the bytes that the sequence before covers, or back at
   // that sequence's first byte when its low surrogate has not been written.
   if (lowFirst != 0) return {in - 1, out - 1};
-  return {in + ((carried + 1) >> 1), out};
+  return {in + CarriedBytes(carried), out};
 }
 
 }  // namespace
+
+// ---- Measuring and checking UTF-8 ---------------------------------------------------------
+
+// Lanes of the four-byte first bytes of a block in the usual shape (b) whose value lies outside
+// U+10000..U+10FFFF, from the byte after each (b1): F0 before 80-8F, F4 before 90-BF, F5-F7; and
+// with kWellFormed also the other sequences that Unicode does not allow: the first bytes C0 and
+// C1, E0 before 80-9F, ED before A0-BF (surrogates).
+template <bool kWellFormed>
+WINTEXT_AVX2 inline bool OddValues(const uint8_t* in) {
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
+  const __m256i upTo8F =
+      _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x8F))), b1);
+  const __m256i fromF5 =
+      _mm256_cmpeq_epi8(_mm256_max_epu8(b, _mm256_set1_epi8(static_cast<char>(0xF5))), b);
+  const __m256i f0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF0)));
+  const __m256i f4 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF4)));
+  __m256i odd = _mm256_or_si256(
+      fromF5, _mm256_or_si256(_mm256_and_si256(f0, upTo8F), _mm256_andnot_si256(upTo8F, f4)));
+  if (kWellFormed) {
+    const __m256i upTo9F =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x9F))), b1);
+    const __m256i c0 =
+        _mm256_cmpeq_epi8(_mm256_and_si256(b, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                          _mm256_set1_epi8(static_cast<char>(0xC0)));
+    const __m256i e0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xE0)));
+    const __m256i ed = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xED)));
+    odd =
+        _mm256_or_si256(odd, _mm256_or_si256(c0, _mm256_or_si256(_mm256_and_si256(e0, upTo9F),
+                                                                 _mm256_andnot_si256(upTo9F, ed))));
+  }
+  return !_mm256_testz_si256(odd, odd);
+}
+
+// Walks the leading blocks in the usual shape of in[0, length), in at a sequence's first byte (with
+// kWellFormed, only blocks of well-formed text), and adds to *units what the decoder writes for
+// them. Returns where the blocks end, a sequence's first byte: the caller goes on from there.
+template <bool kWellFormed>
+WINTEXT_AVX2_POPCNT inline size_t WalkBlocks(const uint8_t* in, size_t length, uint64_t* units) {
+  if (length < 64) return 0;
+  const uint8_t* const start = in;
+  const uint8_t* const end = in + length;
+  ByteClasses block = Classify(in);
+  uint32_t carried = 0;
+  uint64_t total = 0;
+  for (;;) {
+    if ((block.high | carried) == 0) {  // ASCII: 64 bytes a step while it lasts
+      const uint8_t* run = in;
+      while (static_cast<size_t>(end - run) >= 128) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 32));
+        if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) break;
+        run += 64;
+      }
+      if (run != in) {
+        total += static_cast<uint64_t>(run - in);
+        in = run;
+        block = Classify(in);
+      }
+    }
+    const ByteClasses next = Classify(in + 32);
+    uint32_t carriedNext = carried;
+    if (!UsualShape(block, next, &carriedNext)) break;
+    if ((kWellFormed ? block.lead : block.lead4) != 0 && OddValues<kWellFormed>(in)) break;
+    // A unit at each sequence's first byte, and a second one for a four-byte sequence.
+    total += static_cast<uint64_t>(__builtin_popcount(~(block.high & ~block.lead)) +
+                                   __builtin_popcount(block.lead4));
+    carried = carriedNext;
+    in += 32;
+    block = next;
+    if (static_cast<size_t>(end - in) < 64) break;
+  }
+  *units += total;
+  return static_cast<size_t>(in - start) + CarriedBytes(carried);
+}
+
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx2(const uint8_t* in, size_t length,
+                                                                uint64_t* units) {
+  return WalkBlocks<false>(in, length, units);
+}
+
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx2(const uint8_t* in,
+                                                                   size_t length) {
+  uint64_t units = 0;
+  return WalkBlocks<true>(in, length, &units);
+}
 
 const UtfKernels kAvx2Kernels = {
     AsciiToUtf16Avx2,       // asciiToUtf16
@@ -581,6 +723,8 @@ const UtfKernels kAvx2Kernels = {
     MultiToUtf16Avx2,       // multiToUtf16
     Utf8LengthAvx2,         // utf8Length
     FirstInvalidUtf16Avx2,  // firstInvalidUtf16
+    Utf16LengthAvx2,        // utf16Length
+    WellFormedUtf8Avx2,     // wellFormedUtf8
 };
 
 }  // namespace detail

@@ -45,9 +45,9 @@ struct UtfKernels {
   size_t (*asciiToUtf8)(const uint16_t* in, size_t n, uint8_t* out);
   // Encodes leading blocks of units of any kind (one-, two- and three-byte characters, surrogate
   // pairs, low surrogates on their own) as the conversion loop does. in is at a character's first
-  // unit. Stops before a block holding a high surrogate with no low one after it, and well before
-  // the end of the source and of the room (out has room bytes), leaving the last units to the
-  // caller. It may write scratch bytes just past what it converted, but never past what the
+  // unit. May stop before a block holding a high surrogate with no low one after it; stops well
+  // before the end of the source and of the room (out has room bytes), leaving the last units to
+  // the caller. It may write scratch bytes just past what it converted, but never past what the
   // caller's remaining source is sure to overwrite before the terminator. Null where no such
   // kernel is available.
   UtfProgress<uint16_t, uint8_t> (*multiToUtf8)(const uint16_t* in, const uint16_t* end,
@@ -70,6 +70,15 @@ struct UtfKernels {
   // and otherwise where the blocks end (a character's first unit) for the caller to go on from.
   // Null where no such kernel is available.
   size_t (*firstInvalidUtf16)(const uint16_t* in, size_t count);
+  // Measures leading blocks of in[0, length), in at a sequence's first byte: adds the units that
+  // ConvertUtf8ToUtf16 writes for them to *units and returns how many bytes it measured, a prefix
+  // that ends before a sequence's first byte. Null where no such kernel is available.
+  size_t (*utf16Length)(const uint8_t* in, size_t length, uint64_t* units);
+  // Checks leading blocks of in[0, length), in at a sequence's first byte: returns how many bytes
+  // of whole well-formed sequences they hold, a prefix that ends before a sequence's first byte;
+  // the first ill-formed sequence, if any, is at or after it, for the caller to find. Null where
+  // no such kernel is available.
+  size_t (*wellFormedUtf8)(const uint8_t* in, size_t length);
 };
 
 const UtfKernels& SelectUtfKernels();

@@ -39,6 +39,8 @@ const UtfKernels kPortableKernels = {
     nullptr,               // multiToUtf16
     nullptr,               // utf8Length
     nullptr,               // firstInvalidUtf16
+    nullptr,               // utf16Length
+    nullptr,               // wellFormedUtf8
 };
 
 }  // namespace detail

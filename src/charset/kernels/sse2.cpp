@@ -242,6 +242,8 @@ const UtfKernels kSse2Kernels = {
     nullptr,                // multiToUtf16
     Utf8LengthSse2,         // utf8Length
     FirstInvalidUtf16Sse2,  // firstInvalidUtf16
+    nullptr,                // utf16Length
+    nullptr,                // wellFormedUtf8
 };
 
 }  // namespace detail

@@ -1,0 +1,236 @@
+/* SPDX-License-Identifier: MIT */
+#if !defined(__cplusplus)
+#error "<wintext/convert.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
+#else
+/// @file convert.h
+/// Whole-text UTF-8 / UTF-16 conversion into standard strings, sized exactly.
+///
+/// `ToUtf16` and `ToUtf8` measure the source with `Utf16LengthFromUtf8` / `Utf8LengthFromUtf16`,
+/// make the result that size and convert into it with one call of `ConvertUtf8ToUtf16` /
+/// `ConvertUtf16ToUtf8`, so the result is exactly what those functions give under their lenient
+/// rules (a leading byte-order mark skipped, unpaired high surrogates and an incomplete final
+/// sequence dropped, U+FFFD beyond U+10FFFF; validate first with `FindInvalidUtf8` /
+/// `FindInvalidUtf16` where that matters). No byte-order mark is written.
+///
+/// Lengths are `size_t` and are exact: NULs inside them are converted like any other unit. A text
+/// longer than the plain functions' `int` counts can name (2^30 units or bytes at a time are
+/// given to them) is converted in pieces that end on whole characters of the lenient reading, so
+/// the result equals the conversion of the whole text; nothing is refused and nothing wraps.
+///
+/// Failure: a null text gives the empty result, with any length (with a length of 0 it is simply
+/// the empty text; with another length it is the failure value, and the caller, who passed the
+/// null pointer, can tell it so). Memory comes from the standard string, which throws
+/// `std::bad_alloc` when it cannot allocate: these conveniences are the one part of the interface
+/// that allocates through the standard library and may throw.
+///
+/// Worst-case sizes: `n` UTF-8 bytes give at most `n` UTF-16 units; `n` UTF-16 units give at most
+/// `3n` UTF-8 bytes.
+#ifndef WINTEXT_CONVERT_H
+#define WINTEXT_CONVERT_H
+
+#include <stddef.h>
+
+#include <string>
+
+#include <wintext/char_types.h>
+#include <wintext/charset.h>
+
+namespace wintext {
+namespace detail {
+
+/// The most bytes or units one plain-function call is given: inside the `int` counts, and small
+/// enough that three UTF-8 bytes a unit stay inside the `unsigned int` capacity.
+const size_t kUtfPieceLimit = static_cast<size_t>(1) << 30;
+
+/// Bytes in a UTF-8 sequence that begins with `first`, under the conversions' lenient reading.
+inline size_t LenientSequenceLength(char first) noexcept {
+  const unsigned byte = static_cast<unsigned char>(first);
+  return byte < 0xC0u   ? 1
+         : byte < 0xE0u ? 2
+         : byte < 0xF0u ? 3
+         : byte < 0xF8u ? 4
+         : byte < 0xFCu ? 5
+                        : 6;
+}
+
+inline bool StartsWithMark(const char* text, size_t available) noexcept {
+  return available >= 3 && static_cast<unsigned char>(text[0]) == 0xEFu &&
+         static_cast<unsigned char>(text[1]) == 0xBBu &&
+         static_cast<unsigned char>(text[2]) == 0xBFu;
+}
+
+/// Where the piece of `text` that begins at `start` (a sequence's first byte) ends: the end of
+/// the text if at most `limit` bytes remain, else the first byte of the first sequence that would
+/// not end within `limit` bytes. Reads nothing at or beyond `start + limit`. `limit` >= 6.
+inline size_t Utf8PieceEnd(const char* text, size_t start, size_t length, size_t limit) noexcept {
+  if (length - start <= limit) return length;
+  size_t at = start;
+  for (;;) {
+    const size_t next = at + LenientSequenceLength(text[at]);
+    if (next > start + limit) return at;
+    at = next;
+  }
+}
+
+/// Where a piece of 16-bit text that begins at `start` ends: never between a high surrogate and
+/// what follows it. `limit` >= 2.
+inline size_t Utf16PieceEnd(const unsigned short* text, size_t start, size_t count,
+                            size_t limit) noexcept {
+  if (count - start <= limit) return count;
+  const size_t end = start + limit;
+  return ::IsUtf16HighSurrogate(text[end - 1]) != 0 ? end - 1 : end;
+}
+
+/// Walks the pieces of a UTF-8 text: for each one, the marks that begin it after the first piece
+/// (the conversion would skip a mark at the start of a piece, where the whole text has U+FEFF)
+/// and the rest of it.
+template <class Visit>
+void ForEachUtf8Piece(const char* text, size_t length, size_t limit, Visit& visit) {
+  if (limit < 6) limit = 6;
+  for (size_t start = 0; start < length;) {
+    const size_t end = Utf8PieceEnd(text, start, length, limit);
+    size_t at = start;
+    size_t marks = 0;
+    if (start != 0) {
+      while (StartsWithMark(text + at, end - at)) at += 3, ++marks;
+    }
+    visit(marks, text + at, static_cast<int>(end - at));
+    start = end;
+  }
+}
+
+/// A capacity for the plain functions; every caller's value is below 2^32 (pieces of at most
+/// 2^30 units or bytes). Taking 64 bits keeps the cast meaningful where size_t has 32.
+inline unsigned int Capacity(unsigned long long n) noexcept { return static_cast<unsigned int>(n); }
+
+struct Utf16Total {
+  size_t units;
+  void operator()(size_t marks, const char* piece, int bytes) noexcept {
+    units += marks + ::Utf16LengthFromUtf8(piece, bytes);
+  }
+};
+
+template <class Unit>
+struct Utf16Writer {
+  Unit* out;
+  void operator()(size_t marks, const char* piece, int bytes) noexcept {
+    for (; marks != 0; --marks) *out++ = static_cast<Unit>(0xFEFF);
+    const size_t units = ::Utf16LengthFromUtf8(piece, bytes);
+    // One unit more than the terminator: an incomplete final sequence is dropped only with room.
+    ::ConvertUtf8ToUtf16(piece, bytes, Units16(out), Capacity(units + 2));
+    out += units;
+  }
+};
+
+/// `ToUtf16` with pieces of at most `limit` bytes (at least 6).
+template <class Unit>
+std::basic_string<Unit> ToUtf16InPieces(const char* text, size_t length, size_t limit) {
+  std::basic_string<Unit> result;
+  if (text == nullptr || length == 0) return result;
+  Utf16Total total = {0};
+  ForEachUtf8Piece(text, length, limit, total);
+  result.resize(total.units + 2);
+  Utf16Writer<Unit> writer = {&result[0]};
+  ForEachUtf8Piece(text, length, limit, writer);
+  result.resize(total.units);
+  return result;
+}
+
+/// `ToUtf8` with pieces of at most `limit` units (at least 2).
+inline std::string ToUtf8InPieces(const unsigned short* text, size_t count, size_t limit) {
+  std::string result;
+  if (text == nullptr || count == 0) return result;
+  if (limit < 2) limit = 2;
+  size_t total = 0;
+  for (size_t start = 0, end; start < count; start = end) {
+    end = Utf16PieceEnd(text, start, count, limit);
+    total += ::Utf8LengthFromUtf16(text + start, static_cast<int>(end - start), 0);
+  }
+  result.resize(total + 1);
+  size_t written = 0;
+  for (size_t start = 0, end; start < count; start = end) {
+    end = Utf16PieceEnd(text, start, count, limit);
+    const int units = static_cast<int>(end - start);
+    const size_t bytes = ::Utf8LengthFromUtf16(text + start, units, 0);
+    ::ConvertUtf16ToUtf8(text + start, units, &result[written], Capacity(bytes + 1), 0);
+    written += bytes;
+  }
+  result.resize(total);
+  return result;
+}
+
+template <class Unit>
+size_t TerminatedLength(const Unit* text) noexcept {
+  size_t n = 0;
+  if (text != nullptr)
+    while (text[n] != 0) ++n;
+  return n;
+}
+
+/// R, for the 16-bit result types of ToUtf16 (`char16_t`, 16-bit `wchar_t`).
+template <class Unit, class R>
+struct ForUnit16Text : EnableIf<IsAltChar<unsigned short, Unit>::value, R> {};
+/// R, for the 16-bit source types of ToUtf8 (those, and the library's `unsigned short`).
+template <class Unit, class R>
+struct ForUnit16Source : EnableIf<IsCharOf<unsigned short, Unit>::value, R> {};
+
+}  // namespace detail
+
+/// The UTF-16 form of `length` bytes of UTF-8 (see the file comment), as `std::u16string`, or as
+/// `std::wstring` with `ToUtf16<wchar_t>` where `wchar_t` is 16 bits.
+template <class Unit = char16_t>
+typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(const char* text,
+                                                                             size_t length) {
+  return detail::ToUtf16InPieces<Unit>(text, length, detail::kUtfPieceLimit);
+}
+/// The UTF-16 form of a NUL-terminated UTF-8 text; null gives the empty result.
+template <class Unit = char16_t>
+typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(const char* text) {
+  return ToUtf16<Unit>(text, detail::TerminatedLength(text));
+}
+/// The UTF-16 form of a standard string's bytes.
+template <class Unit = char16_t, class Traits, class Alloc>
+typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(
+    const std::basic_string<char, Traits, Alloc>& text) {
+  return ToUtf16<Unit>(text.data(), text.size());
+}
+#if defined(WINTEXT_HAS_STRING_VIEW)
+/// The UTF-16 form of a view's bytes (C++17).
+template <class Unit = char16_t>
+typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(
+    std::string_view text) {
+  return ToUtf16<Unit>(text.data(), text.size());
+}
+#endif
+
+/// The UTF-8 form of `length` 16-bit units (`char16_t`, `unsigned short`, or `wchar_t` where it
+/// is 16 bits).
+template <class Unit>
+typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(const Unit* text, size_t length) {
+  return detail::ToUtf8InPieces(detail::Units16(text), length, detail::kUtfPieceLimit);
+}
+/// The UTF-8 form of a NUL-terminated 16-bit text; null gives the empty result.
+template <class Unit>
+typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(const Unit* text) {
+  return ToUtf8(text, detail::TerminatedLength(text));
+}
+/// The UTF-8 form of a standard 16-bit string.
+template <class Unit, class Traits, class Alloc>
+typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(
+    const std::basic_string<Unit, Traits, Alloc>& text) {
+  return ToUtf8(text.data(), text.size());
+}
+#if defined(WINTEXT_HAS_STRING_VIEW)
+/// The UTF-8 form of a standard 16-bit view (C++17).
+template <class Unit, class Traits>
+typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(
+    std::basic_string_view<Unit, Traits> text) {
+  return ToUtf8(text.data(), text.size());
+}
+#endif
+
+}  // namespace wintext
+
+#endif  // WINTEXT_CONVERT_H
+
+#endif /* __cplusplus */

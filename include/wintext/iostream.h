@@ -1,0 +1,45 @@
+/* SPDX-License-Identifier: MIT */
+#if !defined(__cplusplus)
+#error "<wintext/iostream.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
+#else
+/// @file iostream.h
+/// `operator<<` for `std::ostream`: `String` and `Path` write their bytes as they are, `StringW`
+/// and `PathW` their text as UTF-8 (converted as `ToUtf8` converts it). The stream's width, fill
+/// and adjustment apply to the whole text, as for a `std::string`. The null string writes
+/// nothing (it is the empty text).
+#ifndef WINTEXT_IOSTREAM_H
+#define WINTEXT_IOSTREAM_H
+
+#include <ostream>
+#include <string>
+
+#include <wintext/convert.h>
+#include <wintext/path.h>
+#include <wintext/string.h>
+
+namespace wintext {
+namespace detail {
+inline std::ostream& Write(std::ostream& out, const char* text, unsigned int length) {
+  return out << std::string(text, length);
+}
+inline std::ostream& Write(std::ostream& out, const unsigned short* text, unsigned int length) {
+  return out << ToUtf8(text, length);
+}
+}  // namespace detail
+
+/// Writes the string's text (UTF-8 for `StringW`).
+template <class Char>
+std::ostream& operator<<(std::ostream& out, const BasicString<Char>& text) {
+  return detail::Write(out, text.GetText(), text.GetLength());
+}
+/// Writes the path's text (UTF-8 for `PathW`).
+template <class Char>
+std::ostream& operator<<(std::ostream& out, const BasicPath<Char>& path) {
+  return detail::Write(out, path.GetText(), path.GetLength());
+}
+
+}  // namespace wintext
+
+#endif  // WINTEXT_IOSTREAM_H
+
+#endif /* __cplusplus */
