@@ -29,5 +29,7 @@ int wintext_header_use(void) {
   result += ConvertUtf16ToUtf8(wide, -1, narrow, 16u, 1);
   result += IsUtf8BOM(narrow) + IsUtf16HighSurrogate(wide[0]) + IsUtf16LowSurrogate(wide[0]);
   result += ConvertMbToUtf16(text, wide, 16) + ConvertUtf16ToMb(wide, narrow, 16);
+  result += (int)(Utf16LengthFromUtf8(text, -1) + Utf8LengthFromUtf16(wide, -1, 0));
+  result += FindInvalidUtf8(text, -1) + FindInvalidUtf16(wide, -1);
   return result + version[0];
 }
