@@ -59,6 +59,12 @@ seed("fuzz_utf", "8to16-mark-and-overlong",
      b"\x00\x01\x02" + bytes([0xEF, 0xBB, 0xBF, 0xC0, 0x80, 0x41, 0xE0, 0x41, 0x42, 0xF8, 0x88,
                               0x80, 0x80, 0x80, 0xFF, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF, 0xED, 0xA0, 0x80]))
 seed("fuzz_utf", "8to16-incomplete-tight-room", b"\x00\x11\x04" + bytes([0x41, 0xF0, 0x9F, 0x98, 0x80, 0xC3]))
+# Long enough for the UTF-8 kernels' 32-byte blocks: three- and four-byte text with an
+# out-of-range four-byte sequence in the middle, once for each kernel set, explicit and tight.
+BLOCKS8 = ("中文字符😀é" * 8).encode("utf-8") + bytes([0xF4, 0x90, 0x80, 0x80]) + ("文😀a" * 8).encode("utf-8")
+for name in ("8to16-blocks", "8to16-blocks-b", "8to16-blocks-c"):
+    seed("fuzz_utf", name, b"\x00\x01\x02" + BLOCKS8)
+seed("fuzz_utf", "8to16-blocks-tight-room", b"\x00\x11\x05" + BLOCKS8)
 
 
 # fuzz_utf_measure: a direction byte (odd: UTF-16), a flags byte (low nibble 0: null source;
@@ -68,6 +74,8 @@ seed("fuzz_utf_measure", "8-lenient-and-strict",
                          0xF4, 0x90, 0x80, 0x80, 0xF0, 0x9F, 0x98, 0x80, 0xE2, 0x82]))
 seed("fuzz_utf_measure", "8-mark-and-ascii-words",
      b"\x00\x11" + b"\xEF\xBB\xBF" + b"abcdefghijklmnop" + "é€".encode("utf-8"))
+seed("fuzz_utf_measure", "8-blocks", b"\x00\x01" + BLOCKS8)
+seed("fuzz_utf_measure", "8-blocks-terminated", b"\x00\x11" + ("中文字符😀é" * 12).encode("utf-8") + b"\xED\xA0\x80")
 seed("fuzz_utf_measure", "16-pairs-and-lone-surrogates",
      b"\x01\x21" + utf16(0x41, 0x42, 0x43, 0x44, 0xD83D, 0xDE00, 0xDC00, 0xD800, 0x41, 0x7FF, 0xD800))
 seed("fuzz_utf_measure", "16-terminated-empty-with-mark", b"\x01\x31" + utf16(0))

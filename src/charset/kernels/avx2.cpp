@@ -197,11 +197,6 @@ WINTEXT_AVX2 inline __m256i Shuffles(const uint8_t (*table)[16], unsigned low, u
       _mm_load_si128(reinterpret_cast<const __m128i*>(table[high])), 1);
 }
 
-// Lane i of the result is lane i + 1 of v (lane 15 is 0), across the two halves.
-WINTEXT_AVX2 inline __m256i NextLane(__m256i v) {
-  return _mm256_alignr_epi8(_mm256_permute2x128_si256(v, v, 0x81), v, 2);
-}
-
 // Writes the first length bytes of v (0 to 16) and nothing else: two 8-byte or 4-byte stores that
 // overlap, or single bytes.
 WINTEXT_AVX2 inline void StoreExactly(uint8_t* out, __m128i v, unsigned length) {
@@ -226,6 +221,36 @@ WINTEXT_AVX2 inline void StoreExactly(uint8_t* out, __m128i v, unsigned length) 
 // The bytes of four units, each in a 32-bit lane, gathered to the front by a shuffle of the table.
 WINTEXT_AVX2 inline __m128i Gather4(__m128i lanes, const uint8_t* shuffle) {
   return _mm_shuffle_epi8(lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(shuffle)));
+}
+
+// A block stored exactly, where its scratch would not be overwritten: pair holds each unit's first
+// and second bytes, last its third; below80 marks the ASCII units. Returns the block's length.
+__attribute__((noinline)) WINTEXT_AVX2 size_t StoreBlockExactly(uint8_t* out, __m256i pair,
+                                                                __m256i last, __m256i below80,
+                                                                bool twoAtMost, uint32_t counts) {
+  if (twoAtMost) {
+    const uint32_t narrow = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_packs_epi16(below80, _mm256_setzero_si256())));
+    const unsigned wide0 = ~narrow & 0xFF, wide1 = ~narrow >> 16 & 0xFF;
+    const __m256i bytes =
+        _mm256_shuffle_epi8(pair, Shuffles(kTwoByteShuffles.shuffle, wide0, wide1));
+    const unsigned length0 = kTwoByteShuffles.length[wide0];
+    StoreExactly(out, _mm256_castsi256_si128(bytes), length0);
+    StoreExactly(out + length0, _mm256_extracti128_si256(bytes, 1), kTwoByteShuffles.length[wide1]);
+    return length0 + kTwoByteShuffles.length[wide1];
+  }
+  const __m256i lo = _mm256_unpacklo_epi16(pair, last);
+  const __m256i hi = _mm256_unpackhi_epi16(pair, last);
+  const __m128i lanes[4] = {_mm256_castsi256_si128(lo), _mm256_castsi256_si128(hi),
+                            _mm256_extracti128_si256(lo, 1), _mm256_extracti128_si256(hi, 1)};
+  uint8_t* at = out;
+  for (int piece = 0; piece < 4; ++piece) {
+    const unsigned index = counts >> (8 * piece) & 0xFF;
+    StoreExactly(at, Gather4(lanes[piece], kUtf8Shuffles.shuffle[index]),
+                 kUtf8Shuffles.length[index]);
+    at += kUtf8Shuffles.length[index];
+  }
+  return static_cast<size_t>(at - out);
 }
 
 // Blocks of 16 units of any kind: one-, two- and three-byte characters, surrogate pairs, low
@@ -278,9 +303,15 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
         const __m256i low = _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)));
         // A high one before a low one starts a pair, which the low one ends; one in the last
         // place waits for the next block, and the others give nothing.
-        none =
-            static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_andnot_si256(NextLane(low), high)));
-        if ((none >> 30) != 0) taken = 15;
+        const uint32_t highs = static_cast<uint32_t>(_mm256_movemask_epi8(high));
+        const uint32_t lows = static_cast<uint32_t>(_mm256_movemask_epi8(low));
+        none = highs & ~(lows >> 2);  // two mask bits per unit
+        // A branch, not a select: the next block's load then does not wait for this block's
+        // masks (the empty statement keeps the compiler from turning it into one).
+        if (__builtin_expect((none >> 30) != 0, 0)) {
+          taken = 15;
+          __asm__ volatile("" : "+r"(taken));
+        }
         const __m256i pairLow = _mm256_and_si256(low, PreviousLane(high));
         // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
         const __m256i above10 = _mm256_add_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x3FF)),
@@ -311,10 +342,11 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
     const __m256i nextTop5 = _mm256_and_si256(next, topMask);
     const __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
-    const bool exactly = !_mm256_testz_si256(nextSurrogate, nextSurrogate) && LoneHigh16(next);
     const __m256i pair = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
     size_t length;
-    if (twoAtMost) {
+    if (!_mm256_testz_si256(nextSurrogate, nextSurrogate) && LoneHigh16(next)) {
+      length = StoreBlockExactly(out, pair, last, below80, twoAtMost, counts);
+    } else if (twoAtMost) {
       // One or two bytes each, first | second << 8: two pieces of eight units.
       const uint32_t narrow =
           static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, zero)));
@@ -323,14 +355,9 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
           _mm256_shuffle_epi8(pair, Shuffles(kTwoByteShuffles.shuffle, wide0, wide1));
       const unsigned length0 = kTwoByteShuffles.length[wide0];
       const unsigned length1 = kTwoByteShuffles.length[wide1];
-      if (__builtin_expect(!exactly, 1)) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length0),
-                         _mm256_extracti128_si256(bytes, 1));
-      } else {
-        StoreExactly(out, _mm256_castsi256_si128(bytes), length0);
-        StoreExactly(out + length0, _mm256_extracti128_si256(bytes, 1), length1);
-      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + length0),
+                       _mm256_extracti128_si256(bytes, 1));
       length = length0 + length1;
     } else {
       // Up to three bytes each, first, second, last, 0 in a 32-bit lane: four pieces of four
@@ -339,25 +366,19 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       const unsigned i2 = counts >> 16 & 0xFF, i3 = counts >> 24;
       const __m256i lo = _mm256_unpacklo_epi16(pair, last);
       const __m256i hi = _mm256_unpackhi_epi16(pair, last);
-      const __m128i piece0 = Gather4(_mm256_castsi256_si128(lo), kUtf8Shuffles.shuffle[i0]);
-      const __m128i piece1 = Gather4(_mm256_castsi256_si128(hi), kUtf8Shuffles.shuffle[i1]);
-      const __m128i piece2 = Gather4(_mm256_extracti128_si256(lo, 1), kUtf8Shuffles.shuffle[i2]);
-      const __m128i piece3 = Gather4(_mm256_extracti128_si256(hi, 1), kUtf8Shuffles.shuffle[i3]);
-      const unsigned length0 = kUtf8Shuffles.length[i0], length1 = kUtf8Shuffles.length[i1];
-      const unsigned length2 = kUtf8Shuffles.length[i2], length3 = kUtf8Shuffles.length[i3];
       uint8_t* at = out;
-      if (__builtin_expect(!exactly, 1)) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), piece0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at += length0), piece1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at += length1), piece2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at += length2), piece3);
-      } else {
-        StoreExactly(at, piece0, length0);
-        StoreExactly(at += length0, piece1, length1);
-        StoreExactly(at += length1, piece2, length2);
-        StoreExactly(at += length2, piece3, length3);
-      }
-      length = static_cast<size_t>(at - out) + length3;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       Gather4(_mm256_castsi256_si128(lo), kUtf8Shuffles.shuffle[i0]));
+      at += kUtf8Shuffles.length[i0];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       Gather4(_mm256_castsi256_si128(hi), kUtf8Shuffles.shuffle[i1]));
+      at += kUtf8Shuffles.length[i1];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       Gather4(_mm256_extracti128_si256(lo, 1), kUtf8Shuffles.shuffle[i2]));
+      at += kUtf8Shuffles.length[i2];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       Gather4(_mm256_extracti128_si256(hi, 1), kUtf8Shuffles.shuffle[i3]));
+      length = static_cast<size_t>(at - out) + kUtf8Shuffles.length[i3];
     }
     in += taken, out += length, room -= length;
     if (end - in < 32 || room < 96) break;
