@@ -420,6 +420,16 @@ WINTEXT_AVX2 inline bool HasSurrogate(__m256i v) {
   return _mm256_testz_si256(s, s) == 0;
 }
 
+// Whether the 64 units at in are all below 0x80.
+WINTEXT_AVX2 inline bool AsciiUnits64(const uint16_t* in) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
+  const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 48));
+  const __m256i all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+  return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+}
+
 // Blocks of 16 units, each starting at a character's first unit: a high surrogate in the last
 // place is left for the next block. Every unit counts 3 bytes, less one below 0x800 and one more
 // below 0x80 (summed lane by lane); a pair counts 4 at its high unit and 0 at its low one, and a
@@ -436,6 +446,12 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx2(const uint16_t* i
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
       const __m256i below80 = _mm256_cmpeq_epi16(
           _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+      if (static_cast<uint32_t>(_mm256_movemask_epi8(below80)) == 0xFFFFFFFFu) {
+        // ASCII: runs of it go 64 units at a time, one byte each.
+        at += 16, total += 16;
+        while (count - at >= 64 && AsciiUnits64(in + at)) at += 64, total += 64;
+        continue;
+      }
       const __m256i below800 = _mm256_cmpeq_epi16(
           _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))), zero);
       sum = _mm256_add_epi16(sum, _mm256_add_epi16(below80, below800));
