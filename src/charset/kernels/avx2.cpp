@@ -427,7 +427,7 @@ WINTEXT_AVX2 inline bool AsciiUnits64(const uint16_t* in) {
   const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
   const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 48));
   const __m256i all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
-  return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+  return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
 }
 
 // Blocks of 16 units, each starting at a character's first unit: a high surrogate in the last
