@@ -5,11 +5,14 @@
 The pages are written for a Markdown viewer; this makes their links work in the generated
 reference too, and writes the page to standard output with its lines where they were:
 
-- a link to a heading of the same page, [text](#heading-words), gets a label on that heading
-  that is unique in the reference (the page's name, then the heading's words);
+- a link to a heading, of the same page ([text](#heading-words)) or of another of the pages
+  ([text](docs/api.md#heading-words)), gets a label on that heading that is unique in the
+  reference (the page's name, then the heading's words), and becomes a link to that label;
 - a link to the example program becomes a link to its page in the reference;
 - a link to another file of the source tree that the reference does not contain becomes the
   file's name in code type (a reader of the reference has no source tree to follow it into);
+- a backslash before a letter or digit outside code, which a Markdown viewer shows as it is and
+  Doxygen would read as a command (\xC0), is doubled so that Doxygen shows it as it is too;
 - an image, ![text](file), stays as it is: Doxygen copies it from its IMAGE_PATH.
 
 Links to the other Markdown pages are left alone: Doxygen resolves them itself.
@@ -41,6 +44,13 @@ def example_page(path):
     return name.replace("_", "__").replace(".", "_8") + "-example.html"
 
 
+def literal_backslashes(line):
+    """The line with each backslash before a letter or digit doubled, outside code spans."""
+    parts = re.split(r"(`+[^`]*`+)", line)
+    return "".join(part if part.startswith("`") else re.sub(r"\\(?=[A-Za-z0-9])", r"\\\\", part)
+                   for part in parts)
+
+
 def main():
     root = pathlib.Path(sys.argv[1]).resolve()
     page = pathlib.Path(sys.argv[2]).resolve()
@@ -48,8 +58,17 @@ def main():
     here = page.parent
     prefix = slug(page.stem)
 
-    wanted = {m.group(2)[1:] for line in lines for m in LINK.finditer(line)
-              if m.group(2).startswith("#")}
+    # The headings that links point to, from this page and from the other pages.
+    wanted = set()
+    for name in PAGES:
+        other = root / name
+        if not other.exists():
+            continue
+        for m in LINK.finditer(other.read_text(encoding="utf-8")):
+            target, _, anchor = m.group(2).partition("#")
+            linked = (other.parent / target).resolve() if target else other.resolve()
+            if anchor and linked == page:
+                wanted.add(anchor)
 
     def relink(match):
         text, target = match.group(1), match.group(2)
@@ -57,12 +76,15 @@ def main():
             return "[%s](#%s-%s)" % (text, prefix, target[1:])
         if re.match(r"^[a-z][a-z0-9+.-]*:", target):  # a URL
             return match.group(0)
-        path = (here / target.split("#")[0]).resolve()
+        file, _, anchor = target.partition("#")
+        path = (here / file).resolve()
         try:
             relative = path.relative_to(root).as_posix()
         except ValueError:
             return match.group(0)
         if relative in PAGES:
+            if anchor:  # labels are the reference's own: the page is found by the label
+                return "[%s](#%s-%s)" % (text, slug(path.stem), anchor)
             return match.group(0)
         if relative in EXAMPLES:
             return "[%s](%s)" % (text, example_page(relative))
@@ -77,7 +99,7 @@ def main():
             heading = HEADING.match(line)
             if heading and slug(heading.group(2)) in wanted and "{#" not in line:
                 line = "%s {#%s-%s}" % (line.rstrip(), prefix, slug(heading.group(2)))
-            line = LINK.sub(relink, line)
+            line = literal_backslashes(LINK.sub(relink, line))
         out.append(line)
     sys.stdout.write("\n".join(out))
     return 0

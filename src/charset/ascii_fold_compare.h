@@ -8,8 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-namespace wintext {
-namespace charset {
+namespace wintext::charset {
 namespace {
 
 // With a table that SuitsAsciiFolding, two bytes have equal entries when they are equal or when
@@ -31,7 +30,7 @@ int CompareFoldingAscii(const unsigned char (&table)[256], const unsigned char* 
            (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kLastStart) {
       const uint32_t stops = Block::Stops(a, b);
       if (stops != 0) {
-        const unsigned at = static_cast<unsigned>(__builtin_ctz(stops));
+        const auto at = static_cast<unsigned>(__builtin_ctz(stops));
         a += at;
         b += at;
         break;
@@ -47,6 +46,7 @@ int CompareFoldingAscii(const unsigned char (&table)[256], const unsigned char* 
     if (*a == *b) {
       if (*a == 0) return 0;
     } else {
+      // NOLINTNEXTLINE(bugprone-signed-char-misuse): the entries are signed 8-bit numbers
       const int upperA = static_cast<signed char>(table[*a]);
       const int d = upperA - static_cast<signed char>(table[*b]);
       if (d != 0) return d;
@@ -58,7 +58,6 @@ int CompareFoldingAscii(const unsigned char (&table)[256], const unsigned char* 
 }
 
 }  // namespace
-}  // namespace charset
-}  // namespace wintext
+}  // namespace wintext::charset
 
 #endif  // WINTEXT_SRC_CHARSET_ASCII_FOLD_COMPARE_H

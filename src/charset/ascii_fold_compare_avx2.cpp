@@ -10,8 +10,7 @@
 
 #include "charset/ascii_fold_compare.h"
 
-namespace wintext {
-namespace charset {
+namespace wintext::charset {
 namespace {
 
 struct Avx2Block {
@@ -42,7 +41,6 @@ int CompareIgnoringCaseAvx2(const unsigned char (&table)[256], const unsigned ch
   return CompareFoldingAscii<Avx2Block>(table, first, second);
 }
 
-}  // namespace charset
-}  // namespace wintext
+}  // namespace wintext::charset
 
 #endif

@@ -10,8 +10,7 @@
 
 #include "platform/checked_reads.h"
 
-namespace wintext {
-namespace charset {
+namespace wintext::charset {
 
 // Entry b: the byte of the uppercase form of the character that byte b stands for, in the OEM
 // and in the ANSI code page. All 0 until built; entry 0 stays 0.
@@ -74,7 +73,6 @@ inline void BuildCaseTables() noexcept {
   BuildCaseTablesOnce();
 }
 
-}  // namespace charset
-}  // namespace wintext
+}  // namespace wintext::charset
 
 #endif  // WINTEXT_SRC_CHARSET_CASE_TABLES_H

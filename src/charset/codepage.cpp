@@ -15,8 +15,7 @@
 #include "charset/kernels/kernels.h"
 #endif
 
-namespace wintext {
-namespace charset {
+namespace wintext::charset {
 
 unsigned char OemUpperTable[256];
 unsigned char AnsiUpperTable[256];
@@ -48,8 +47,8 @@ void FillCaseTables() noexcept {
 
 void Upper(const unsigned char (&table)[256], const char* source, char* destination) noexcept {
   BuildCaseTables();
-  const unsigned char* from = reinterpret_cast<const unsigned char*>(source);
-  unsigned char* to = reinterpret_cast<unsigned char*>(destination);
+  const auto* from = reinterpret_cast<const unsigned char*>(source);
+  auto* to = reinterpret_cast<unsigned char*>(destination);
   // In place or into an array that does not overlap the source: one pass does both the copy and
   // the mapping. The terminator is copied, not mapped.
   for (;; ++from, ++to) {
@@ -90,8 +89,8 @@ int Compare(const unsigned char (&table)[256], const CompareLoopKind& kind, cons
   if (CaseTablesBuilt.load(std::memory_order_acquire) == 0)
     return BuildThenCompare(table, kind, first, second, ignoreCase);
   if (first == second) return 0;
-  const unsigned char* a = reinterpret_cast<const unsigned char*>(first);
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(second);
+  const auto* a = reinterpret_cast<const unsigned char*>(first);
+  const auto* b = reinterpret_cast<const unsigned char*>(second);
   if (ignoreCase == 0) return CompareExact(a, b);
   // Direct calls rather than one through a pointer: they cost less at this length.
   switch (kind) {
@@ -128,9 +127,10 @@ bool SuitsAsciiFolding(const unsigned char (&table)[256]) noexcept {
 // Entries read as signed 8-bit numbers; the result is their difference. Where the first text
 // ends its entry is 0 and the loop stops; where only the second ends, d is nonzero or the first
 // entry is 0, so neither text is read past its terminator.
-int CompareIgnoringCaseByTable(const unsigned char (&table)[256], const unsigned char* a,
-                               const unsigned char* b) noexcept {
-  for (;; ++a, ++b) {
+int CompareIgnoringCaseByTable(const unsigned char (&table)[256], const unsigned char* first,
+                               const unsigned char* second) noexcept {
+  for (const unsigned char *a = first, *b = second;; ++a, ++b) {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): the entries are signed 8-bit numbers
     const int upperA = static_cast<signed char>(table[*a]);
     const int d = upperA - static_cast<signed char>(table[*b]);
     if (d != 0) return d;
@@ -209,8 +209,7 @@ CompareLoop CompareLoopOf(CompareLoopKind kind) noexcept {
 
 void BuildCaseTablesOnce() noexcept { platform::RunOnce(g_caseTablesGuard, FillCaseTables); }
 
-}  // namespace charset
-}  // namespace wintext
+}  // namespace wintext::charset
 
 using wintext::charset::AnsiUpperTable;
 using wintext::charset::OemUpperTable;

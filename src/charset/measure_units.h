@@ -42,8 +42,11 @@ inline uint64_t ZeroBytes(const char* line) {
 template <class Unit>
 inline size_t MeasureUnits(const Unit* text) {
 #if WINTEXT_LINE_SCANS
-  const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+  const auto address = reinterpret_cast<uintptr_t>(text);
   if (address % sizeof(Unit) == 0) {  // units that straddle lines take the plain loop
+    // The aligned line that holds the text's first byte: an address below the text, not a
+    // position inside it.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const char* line = reinterpret_cast<const char*>(address & ~uintptr_t{63});
     uint64_t zeros = ZeroBytes<Unit>(line) >> (address & 63);  // from the text's first byte
     if (zeros != 0) return static_cast<size_t>(__builtin_ctzll(zeros)) / sizeof(Unit);

@@ -3,11 +3,11 @@
 """Compiles the public headers with one compiler under strict warnings, as errors.
 
 Every header in <include dir>/wintext/ is found when the check runs, so a new header is checked
-without any list to update. For C++ each header is compiled on its own, and all of them together
-with the exercise file (which instantiates the templates and calls every inline convenience), in
-each of the given standards. For C the same is done for the headers that say "compiles as C and
-as C++", and each of the other headers must stop a C compiler with an #error that sends the
-reader to <wintext/charset.h>.
+without any list to update. For C++ all of them are compiled together with the exercise file
+(which instantiates the templates and calls every inline convenience) in each of the given
+standards, and each header on its own in the first and the last of them. For C the same is
+done for the headers that say "compiles as C and as C++", and each of the other headers must
+stop a C compiler with an #error that sends the reader to <wintext/charset.h>.
 
 Warning flags that the compiler does not know (-Wuseless-cast is GCC's alone) are dropped, and
 said so. The compiles only check syntax and types (-fsyntax-only), in parallel.
@@ -91,7 +91,10 @@ def main():
             everything += '#include "%s"\n' % pathlib.Path(args.exercise).resolve()
             jobs.append(("all headers and the exercise", True, standard, everything,
                          "all_" + standard))
-            for h in checked:
+            # On its own, each header shows that it includes what it needs: in the first and
+            # the last standard (the code that the standards in between select is that of one
+            # of them, and the all-in-one unit compiles it in each).
+            for h in checked if standard in (args.standard[0], args.standard[-1]) else []:
                 jobs.append(("<wintext/%s> on its own" % h, True, standard,
                              "#include <wintext/%s>\n%s" % (h, tail),
                              "%s_%s" % (h[:-2], standard)))

@@ -10,8 +10,7 @@
 
 #include "charset/kernels/sse2_blocks.h"
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 namespace {
 
 #define WINTEXT_AVX2 __attribute__((target("avx2")))
@@ -27,8 +26,10 @@ WINTEXT_AVX2 inline size_t ShortBlockAt(size_t last, size_t at) { return at < la
 
 WINTEXT_AVX2 inline bool WidenGroup(const uint8_t* in, size_t n, size_t base, uint16_t* out) {
   const size_t last = n - 16;
-  const size_t o0 = ShortBlockAt(last, base), o1 = ShortBlockAt(last, base + 16);
-  const size_t o2 = ShortBlockAt(last, base + 32), o3 = ShortBlockAt(last, base + 48);
+  const size_t o0 = ShortBlockAt(last, base);
+  const size_t o1 = ShortBlockAt(last, base + 16);
+  const size_t o2 = ShortBlockAt(last, base + 32);
+  const size_t o3 = ShortBlockAt(last, base + 48);
   const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o0));
   const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o1));
   const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o2));
@@ -48,15 +49,17 @@ WINTEXT_AVX2 inline __m128i Narrow16(__m256i v) {
 
 WINTEXT_AVX2 inline bool NarrowGroup(const uint16_t* in, size_t n, size_t base, uint8_t* out) {
   const size_t last = n - 16;
-  const size_t o0 = ShortBlockAt(last, base), o1 = ShortBlockAt(last, base + 16);
-  const size_t o2 = ShortBlockAt(last, base + 32), o3 = ShortBlockAt(last, base + 48);
+  const size_t o0 = ShortBlockAt(last, base);
+  const size_t o1 = ShortBlockAt(last, base + 16);
+  const size_t o2 = ShortBlockAt(last, base + 32);
+  const size_t o3 = ShortBlockAt(last, base + 48);
   const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o0));
   const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o1));
   const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o2));
   const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o3));
   const __m256i all = _mm256_or_si256(_mm256_or_si256(v0, v1), _mm256_or_si256(v2, v3));
   const __m256i high = _mm256_and_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80)));
-  if (!_mm256_testz_si256(high, high)) return false;
+  if (_mm256_testz_si256(high, high) == 0) return false;
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o0), Narrow16(v0));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o1), Narrow16(v1));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o2), Narrow16(v2));
@@ -108,7 +111,7 @@ WINTEXT_AVX2 inline bool NarrowBlock32(const uint16_t* in, uint8_t* out) {
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
   const __m256i high =
       _mm256_and_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF80)));
-  if (!_mm256_testz_si256(high, high)) return false;
+  if (_mm256_testz_si256(high, high) == 0) return false;
   // packus works within 128-bit lanes; the permute puts the four quarters back in order.
   const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
@@ -178,9 +181,9 @@ alignas(16) constexpr Utf8Shuffles kTwoByteShuffles = MakeTwoByteShuffles();
 // unit gives no bytes.
 WINTEXT_AVX2 inline bool LoneHigh16(__m256i v) {
   const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
-  const uint32_t highs = static_cast<uint32_t>(_mm256_movemask_epi8(
+  const auto highs = static_cast<uint32_t>(_mm256_movemask_epi8(
       _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xD800)))));
-  const uint32_t lows = static_cast<uint32_t>(_mm256_movemask_epi8(
+  const auto lows = static_cast<uint32_t>(_mm256_movemask_epi8(
       _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)))));
   return (highs & ~(lows >> 2) & 0x3FFFFFFFu) != 0;  // two mask bits per unit
 }
@@ -213,7 +216,7 @@ WINTEXT_AVX2 inline void StoreExactly(uint8_t* out, __m128i v, unsigned length) 
     memcpy(out, &head, 4);
     memcpy(out + length - 4, &tail, 4);
   } else {
-    const unsigned head = static_cast<unsigned>(_mm_cvtsi128_si32(v));
+    const auto head = static_cast<unsigned>(_mm_cvtsi128_si32(v));
     for (unsigned i = 0; i < length; ++i) out[i] = static_cast<uint8_t>(head >> (8 * i));
   }
 }
@@ -229,9 +232,10 @@ __attribute__((noinline)) WINTEXT_AVX2 size_t StoreBlockExactly(uint8_t* out, __
                                                                 __m256i last, __m256i below80,
                                                                 bool twoAtMost, uint32_t counts) {
   if (twoAtMost) {
-    const uint32_t narrow = static_cast<uint32_t>(
+    const auto narrow = static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_packs_epi16(below80, _mm256_setzero_si256())));
-    const unsigned wide0 = ~narrow & 0xFF, wide1 = ~narrow >> 16 & 0xFF;
+    const unsigned wide0 = ~narrow & 0xFF;
+    const unsigned wide1 = ~narrow >> 16 & 0xFF;
     const __m256i bytes =
         _mm256_shuffle_epi8(pair, Shuffles(kTwoByteShuffles.shuffle, wide0, wide1));
     const unsigned length0 = kTwoByteShuffles.length[wide0];
@@ -289,7 +293,7 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
     bool twoAtMost = true;  // every unit gives one or two bytes
     size_t taken = 16;
     uint32_t counts = 0;
-    if (!_mm256_testz_si256(top5, top5)) {  // some units from 0x800 up
+    if (_mm256_testz_si256(top5, top5) == 0) {  // some units from 0x800 up
       const __m256i below800 = _mm256_cmpeq_epi16(top5, zero);
       const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(v, 12), _mm256_set1_epi16(0xE0));
       const __m256i middle = _mm256_or_si256(_mm256_and_si256(shifted6, low6), c80);
@@ -297,18 +301,18 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
       second = _mm256_blendv_epi8(middle, last, below800);
       __m256i fewer = below800;  // units that give at most two bytes
       uint32_t none = 0;         // the count bits of units that give no bytes
-      if (!_mm256_testz_si256(surrogate, surrogate)) {
+      if (_mm256_testz_si256(surrogate, surrogate) == 0) {
         const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
         const __m256i high = _mm256_cmpeq_epi16(top6, surrogates);
         const __m256i low = _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)));
         // A high one before a low one starts a pair, which the low one ends; one in the last
         // place waits for the next block, and the others give nothing.
-        const uint32_t highs = static_cast<uint32_t>(_mm256_movemask_epi8(high));
-        const uint32_t lows = static_cast<uint32_t>(_mm256_movemask_epi8(low));
+        const auto highs = static_cast<uint32_t>(_mm256_movemask_epi8(high));
+        const auto lows = static_cast<uint32_t>(_mm256_movemask_epi8(low));
         none = highs & ~(lows >> 2);  // two mask bits per unit
         // A branch, not a select: the next block's load then does not wait for this block's
         // masks (the empty statement keeps the compiler from turning it into one).
-        if (__builtin_expect((none >> 30) != 0, 0)) {
+        if (__builtin_expect(static_cast<long>(none >> 30), 0) != 0) {
           taken = 15;
           __asm__ volatile("" : "+r"(taken));
         }
@@ -344,13 +348,14 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
     const __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
     const __m256i pair = _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
     size_t length;
-    if (!_mm256_testz_si256(nextSurrogate, nextSurrogate) && LoneHigh16(next)) {
+    if ((_mm256_testz_si256(nextSurrogate, nextSurrogate) == 0) && LoneHigh16(next)) {
       length = StoreBlockExactly(out, pair, last, below80, twoAtMost, counts);
     } else if (twoAtMost) {
       // One or two bytes each, first | second << 8: two pieces of eight units.
-      const uint32_t narrow =
+      const auto narrow =
           static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, zero)));
-      const unsigned wide0 = ~narrow & 0xFF, wide1 = ~narrow >> 16 & 0xFF;
+      const unsigned wide0 = ~narrow & 0xFF;
+      const unsigned wide1 = ~narrow >> 16 & 0xFF;
       const __m256i bytes =
           _mm256_shuffle_epi8(pair, Shuffles(kTwoByteShuffles.shuffle, wide0, wide1));
       const unsigned length0 = kTwoByteShuffles.length[wide0];
@@ -362,8 +367,10 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
     } else {
       // Up to three bytes each, first, second, last, 0 in a 32-bit lane: four pieces of four
       // units. The halves hold units 0-3 and 8-11, then 4-7 and 12-15.
-      const unsigned i0 = counts & 0xFF, i1 = counts >> 8 & 0xFF;
-      const unsigned i2 = counts >> 16 & 0xFF, i3 = counts >> 24;
+      const unsigned i0 = counts & 0xFF;
+      const unsigned i1 = counts >> 8 & 0xFF;
+      const unsigned i2 = counts >> 16 & 0xFF;
+      const unsigned i3 = counts >> 24;
       const __m256i lo = _mm256_unpacklo_epi16(pair, last);
       const __m256i hi = _mm256_unpackhi_epi16(pair, last);
       uint8_t* at = out;
@@ -410,7 +417,7 @@ WINTEXT_AVX2 inline __m256i SurrogateLanes(__m256i v) {
 
 WINTEXT_AVX2 inline bool HasSurrogate(__m256i v) {
   const __m256i s = SurrogateLanes(v);
-  return !_mm256_testz_si256(s, s);
+  return _mm256_testz_si256(s, s) == 0;
 }
 
 // Whether the 64 units at in are all below 0x80.
@@ -420,7 +427,7 @@ WINTEXT_AVX2 inline bool AsciiUnits64(const uint16_t* in) {
   const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
   const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 48));
   const __m256i all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
-  return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+  return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
 }
 
 // Blocks of 16 units, each starting at a character's first unit: a high surrogate in the last
@@ -459,7 +466,7 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx2(const uint16_t* i
         total += static_cast<uint64_t>(__builtin_popcount(paired)) / 2;
         total -= 3 * static_cast<uint64_t>(__builtin_popcount(alone | ends) / 2);
       }
-      total += 3 * 16;
+      total += uint64_t{3} * 16;
       at += taken;
     }
     // Lanes of 16 bits, summed in pairs to 32 bits and then across.
@@ -481,7 +488,7 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx2(const uint16_t* i
     if (count - at >= 32) {  // two blocks without surrogates at once
       const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 16));
       const __m256i either = _mm256_or_si256(SurrogateLanes(v), SurrogateLanes(w));
-      if (_mm256_testz_si256(either, either)) {
+      if (_mm256_testz_si256(either, either) != 0) {
         at += 32;
         continue;
       }
@@ -527,11 +534,11 @@ struct ByteClasses {
 // After a 16-bit shift left by k (k < 8) each byte's top bit is its own bit 7 - k.
 WINTEXT_AVX2 inline ByteClasses Classify(const uint8_t* in) {
   const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const uint32_t bit7 = static_cast<uint32_t>(_mm256_movemask_epi8(b));
-  const uint32_t bit6 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 1)));
-  const uint32_t bit5 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 2)));
-  const uint32_t bit4 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 3)));
-  const uint32_t bit3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 4)));
+  const auto bit7 = static_cast<uint32_t>(_mm256_movemask_epi8(b));
+  const auto bit6 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 1)));
+  const auto bit5 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 2)));
+  const auto bit4 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 3)));
+  const auto bit3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 4)));
   ByteClasses c;
   c.high = bit7;
   c.lead = bit7 & bit6;
@@ -550,7 +557,7 @@ WINTEXT_AVX2 inline bool UsualShape(const ByteClasses& block, const ByteClasses&
       uint64_t{block.lead} << 1 | uint64_t{block.lead3} << 2 | uint64_t{block.lead4} << 3;
   const uint32_t cont = block.high & ~block.lead;
   const uint32_t nextCont = next.high & ~next.lead;
-  const uint32_t spill = static_cast<uint32_t>(covered >> 32);
+  const auto spill = static_cast<uint32_t>(covered >> 32);
   const bool usual = block.lead5 == 0 && cont == (static_cast<uint32_t>(covered) | *carried) &&
                      (spill & ~nextCont) == 0;
   *carried = spill;
@@ -629,14 +636,15 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
     uint32_t carriedNext = carried;
     if (!UsualShape(block, next, &carriedNext)) break;
     if (block.high == 0) {
-      const __m128i* source = reinterpret_cast<const __m128i*>(in);
+      const auto* source = reinterpret_cast<const __m128i*>(in);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                           _mm256_cvtepu8_epi16(_mm_loadu_si128(source)));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
                           _mm256_cvtepu8_epi16(_mm_loadu_si128(source + 1)));
       out += 32;
     } else {
-      __m256i lanes0, lanes1;
+      __m256i lanes0;
+      __m256i lanes1;
       if ((block.lead4 | lowFirst) == 0) {
         lanes0 = DecodeLanes<false>(in, nullptr);
         lanes1 = DecodeLanes<false>(in + 16, nullptr);
@@ -644,7 +652,7 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
         __m256i bad = _mm256_setzero_si256();
         lanes0 = DecodeLanes<true>(in, &bad);
         lanes1 = DecodeLanes<true>(in + 16, &bad);
-        if (!_mm256_testz_si256(bad, bad)) break;
+        if (_mm256_testz_si256(bad, bad) == 0) break;
       }
       const uint32_t keep = ~(block.high & ~block.lead) | block.lead4 << 1 | lowFirst;
       out = StoreKept(_mm256_castsi256_si128(lanes0), keep & 0xFF, out);
@@ -764,7 +772,6 @@ const UtfKernels kAvx2Kernels = {
     WellFormedUtf8Avx2,     // wellFormedUtf8
 };
 
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 #endif  // WINTEXT_UTF_KERNELS_X86

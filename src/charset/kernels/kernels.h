@@ -26,8 +26,7 @@
 #define WINTEXT_KERNEL_ENTRY
 #endif
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 
 // Where a kernel stopped, in its source and its destination.
 template <class In, class Out>
@@ -96,7 +95,6 @@ extern const UtfKernels kSse2Kernels;
 extern const UtfKernels kAvx2Kernels;
 #endif
 
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 #endif  // WINTEXT_SRC_CHARSET_KERNELS_KERNELS_H

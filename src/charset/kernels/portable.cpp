@@ -4,8 +4,7 @@
 
 #include "charset/kernels/kernels.h"
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 namespace {
 
 size_t AsciiToUtf16Portable(const uint8_t* in, size_t n, uint16_t* out) {
@@ -43,5 +42,4 @@ const UtfKernels kPortableKernels = {
     nullptr,               // wellFormedUtf8
 };
 
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail

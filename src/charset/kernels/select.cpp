@@ -9,8 +9,7 @@
 #include <cpuid.h>
 #endif
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 namespace {
 
 #if WINTEXT_UTF_KERNELS_X86
@@ -28,10 +27,14 @@ bool CpuHasSse2() {
 
 // AVX2 is usable when the CPU has it and the system saves the YMM state (OSXSAVE, XCR0).
 bool CpuHasAvx2() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
+  unsigned a = 0;
+  unsigned b = 0;
+  unsigned c = 0;
+  unsigned d = 0;
   if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
   if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
-  unsigned xcr0 = 0, xcr0High = 0;
+  unsigned xcr0 = 0;
+  unsigned xcr0High = 0;
   __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
   if ((xcr0 & 6u) != 6u) return false;
   if (__get_cpuid_max(0, nullptr) < 7) return false;
@@ -74,5 +77,4 @@ bool UseUtfKernels(int level) {
   return true;
 }
 
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail

@@ -8,8 +8,7 @@
 
 #include "charset/kernels/sse2_blocks.h"
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 namespace {
 
 WINTEXT_SSE2 inline bool AsciiBlock(const uint8_t* in) {
@@ -58,10 +57,10 @@ WINTEXT_SSE2 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
 WINTEXT_SSE2 inline bool LoneHigh8(const uint16_t* in) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
   const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
-  const uint32_t highs = static_cast<uint32_t>(
+  const auto highs = static_cast<uint32_t>(
       _mm_movemask_epi8(_mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)))));
   if (highs == 0) return false;
-  const uint32_t lows = static_cast<uint32_t>(
+  const auto lows = static_cast<uint32_t>(
       _mm_movemask_epi8(_mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)))));
   return (highs & ~(lows >> 2) & 0x3FFFu) != 0;  // two mask bits per unit
 }
@@ -104,8 +103,8 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
       const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
       const __m128i high = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800)));
       const __m128i low = _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)));
-      const uint32_t highs = static_cast<uint32_t>(_mm_movemask_epi8(high));
-      const uint32_t lows = static_cast<uint32_t>(_mm_movemask_epi8(low));
+      const auto highs = static_cast<uint32_t>(_mm_movemask_epi8(high));
+      const auto lows = static_cast<uint32_t>(_mm_movemask_epi8(low));
       if ((highs & ~(lows >> 2) & 0x3FFFu) != 0) break;  // a high surrogate on its own
       if ((highs >> 14) != 0) taken = 7;
       const __m128i pairLow = _mm_and_si128(low, _mm_slli_si128(high, 2));
@@ -138,7 +137,7 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
       memcpy(at, &bytes[k], 4);
       at += counts[k];
     }
-    const size_t length = static_cast<size_t>(at - out);
+    const auto length = static_cast<size_t>(at - out);
     in += taken, out = at, room -= length;
   }
   return {in, out};
@@ -198,7 +197,7 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t Utf8LengthSse2(const uint16_t* in, size
         total += static_cast<uint64_t>(BitCount(paired)) / 2;
         total -= 3 * static_cast<uint64_t>(BitCount(alone | ends) / 2);
       }
-      total += 3 * 8;
+      total += uint64_t{3} * 8;
       at += taken;
     }
     alignas(16) int32_t lanes[4];
@@ -246,7 +245,6 @@ const UtfKernels kSse2Kernels = {
     nullptr,                // wellFormedUtf8
 };
 
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 #endif  // WINTEXT_UTF_KERNELS_X86

@@ -8,8 +8,7 @@
 
 #define WINTEXT_SSE2 __attribute__((target("sse2")))
 
-namespace wintext {
-namespace detail {
+namespace wintext::detail {
 namespace {
 
 // Sixteen units below 0x80 packed into out; false (nothing written) if any is not.
@@ -24,7 +23,6 @@ WINTEXT_SSE2 inline bool NarrowBlock(const uint16_t* in, uint8_t* out) {
 }
 
 }  // namespace
-}  // namespace detail
-}  // namespace wintext
+}  // namespace wintext::detail
 
 #endif  // WINTEXT_SRC_CHARSET_KERNELS_SSE2_BLOCKS_H
