@@ -42,7 +42,7 @@ inline Utf8Sequence DecodeSequence(uint64_t word) {
   w = ((w & 0x00FF00FF00FF00FFu) << 6) + ((w >> 8) & 0x00FF00FF00FF00FFu);
   w = ((w & 0x0000FFFF0000FFFFu) << 12) + ((w >> 16) & 0x0000FFFF0000FFFFu);
   w = ((w & 0xFFFFFFFFu) << 24) + (w >> 32);
-  const uint32_t sum = static_cast<uint32_t>(w >> (6 * (7 - trailing)));
+  const auto sum = static_cast<uint32_t>(w >> (6 * (7 - trailing)));
   return {trailing + 1, sum - kUtf8Offset[trailing]};
 }
 
