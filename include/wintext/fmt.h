@@ -6,8 +6,8 @@
 /// `fmt::formatter` for `String`, `StringW`, `Path`, `PathW` and the captions, for callers that use
 /// {fmt} (version 8 or later): `fmt::format("{:>20}", path)`. The narrow types format their bytes
 /// as they are, the wide types their text as UTF-8 (converted as `ToUtf8` converts it); the format
-/// specification is that of a string. Where the compiler can tell that {fmt} is not installed
-/// (`__has_include`), this header declares nothing.
+/// options (width, fill, precision) are those of a string. Where the compiler can tell that {fmt}
+/// is not installed (`__has_include`), this header declares nothing.
 #ifndef WINTEXT_FMT_H
 #define WINTEXT_FMT_H
 

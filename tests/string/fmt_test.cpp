@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // fmt::formatter for strings, captions and paths of both widths: bytes as they are, wide text
-// as UTF-8, with the format specification of a string.
+// as UTF-8, with the format options of a string.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <wintext/fmt.h>
@@ -20,7 +20,7 @@ TEST(Fmt, NarrowAsBytesWideAsUtf8) {
             "<>");
 }
 
-TEST(Fmt, StringFormatSpecifications) {
+TEST(Fmt, StringFormatOptions) {
   EXPECT_EQ(fmt::format("{:>6}", wintext::Path("ab")), "    ab");
   EXPECT_EQ(fmt::format("{:*<5}", wintext::StringW(u"x")), "x****");
   EXPECT_EQ(fmt::format("{:.2}", wintext::String("abcdef")), "ab");
