@@ -424,59 +424,42 @@ void RegisterLengthsAndValidation() {
 // count, "path_terminated" a count of -1.
 constexpr size_t kPathBuffer = 260;
 
+// One call per path of the set, in order, into a buffer of kPathBuffer units: with the path's
+// count, or (terminated) with the peer finding the end itself.
+template <class Out, class Peer, class In>
+void RegisterPathCalls(const char* direction, const Peer& peer,
+                       const std::vector<In> PathSet::*text) {
+  benchmark::RegisterBenchmark(
+      (std::string(direction) + "/path/" + peer.name).c_str(),
+      [peer, text](benchmark::State& state) {
+        const PathSet& paths = Paths();
+        Out out[kPathBuffer];
+        size_t k = 0;
+        for (auto _ : state) {
+          benchmark::DoNotOptimize(
+              peer.run((paths.*text).data() + paths.start[k], paths.length[k], out, kPathBuffer));
+          benchmark::ClobberMemory();
+          k = (k + 1) % PathSet::kCount;
+        }
+      });
+  benchmark::RegisterBenchmark((std::string(direction) + "/path_terminated/" + peer.name).c_str(),
+                               [peer, text](benchmark::State& state) {
+                                 const PathSet& paths = Paths();
+                                 Out out[kPathBuffer];
+                                 size_t k = 0;
+                                 for (auto _ : state) {
+                                   benchmark::DoNotOptimize(peer.runTerminated(
+                                       (paths.*text).data() + paths.start[k], out, kPathBuffer));
+                                   benchmark::ClobberMemory();
+                                   k = (k + 1) % PathSet::kCount;
+                                 }
+                               });
+}
+
 void RegisterPaths() {
-  for (const Peer8& peer : PeersTo16()) {
-    benchmark::RegisterBenchmark(
-        (std::string("utf8to16/path/") + peer.name).c_str(), [peer](benchmark::State& state) {
-          const PathSet& paths = Paths();
-          unsigned short out[kPathBuffer];
-          size_t k = 0;
-          for (auto _ : state) {
-            benchmark::DoNotOptimize(
-                peer.run(paths.utf8.data() + paths.start[k], paths.length[k], out, kPathBuffer));
-            benchmark::ClobberMemory();
-            k = (k + 1) % PathSet::kCount;
-          }
-        });
-    benchmark::RegisterBenchmark((std::string("utf8to16/path_terminated/") + peer.name).c_str(),
-                                 [peer](benchmark::State& state) {
-                                   const PathSet& paths = Paths();
-                                   unsigned short out[kPathBuffer];
-                                   size_t k = 0;
-                                   for (auto _ : state) {
-                                     benchmark::DoNotOptimize(peer.runTerminated(
-                                         paths.utf8.data() + paths.start[k], out, kPathBuffer));
-                                     benchmark::ClobberMemory();
-                                     k = (k + 1) % PathSet::kCount;
-                                   }
-                                 });
-  }
-  for (const Peer16& peer : PeersTo8()) {
-    benchmark::RegisterBenchmark(
-        (std::string("utf16to8/path/") + peer.name).c_str(), [peer](benchmark::State& state) {
-          const PathSet& paths = Paths();
-          char out[kPathBuffer];
-          size_t k = 0;
-          for (auto _ : state) {
-            benchmark::DoNotOptimize(
-                peer.run(paths.utf16.data() + paths.start[k], paths.length[k], out, kPathBuffer));
-            benchmark::ClobberMemory();
-            k = (k + 1) % PathSet::kCount;
-          }
-        });
-    benchmark::RegisterBenchmark((std::string("utf16to8/path_terminated/") + peer.name).c_str(),
-                                 [peer](benchmark::State& state) {
-                                   const PathSet& paths = Paths();
-                                   char out[kPathBuffer];
-                                   size_t k = 0;
-                                   for (auto _ : state) {
-                                     benchmark::DoNotOptimize(peer.runTerminated(
-                                         paths.utf16.data() + paths.start[k], out, kPathBuffer));
-                                     benchmark::ClobberMemory();
-                                     k = (k + 1) % PathSet::kCount;
-                                   }
-                                 });
-  }
+  for (const Peer8& peer : PeersTo16())
+    RegisterPathCalls<unsigned short>("utf8to16", peer, &PathSet::utf8);
+  for (const Peer16& peer : PeersTo8()) RegisterPathCalls<char>("utf16to8", peer, &PathSet::utf16);
 }
 
 }  // namespace
