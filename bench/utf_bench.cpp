@@ -307,16 +307,21 @@ void RegisterLengthsAndValidation() {
   };
   static unsigned short* const to16 = new unsigned short[(1 << 20) + 64];
   static char* const to8 = new char[3 << 20];
+  // The peer "conversion": the same source converted into a destination that holds it all.
+  const Run8 convert8 = [](const char* s, size_t n) {
+    return static_cast<size_t>(
+        ConvertUtf8ToUtf16(s, static_cast<int>(n), to16, static_cast<unsigned>(n + 1)));
+  };
+  const Run16 convert16 = [](const unsigned short* s, size_t n) {
+    return static_cast<size_t>(
+        ConvertUtf16ToUtf8(s, static_cast<int>(n), to8, static_cast<unsigned>(3 * n + 1), 0));
+  };
   const std::vector<Case8> cases8 = {
       {"utf16length_from_utf8",
        true,
        {{"wintext",
          [](const char* s, size_t n) { return Utf16LengthFromUtf8(s, static_cast<int>(n)); }},
-        {"conversion",
-         [](const char* s, size_t n) {
-           return static_cast<size_t>(
-               ConvertUtf8ToUtf16(s, static_cast<int>(n), to16, static_cast<unsigned>(n + 1)));
-         }},
+        {"conversion", convert8},
         {"icu_preflight",
          [](const char* s, size_t n) {
            UErrorCode error = U_ZERO_ERROR;
@@ -331,11 +336,7 @@ void RegisterLengthsAndValidation() {
          [](const char* s, size_t n) {
            return static_cast<size_t>(FindInvalidUtf8(s, static_cast<int>(n)));
          }},
-        {"conversion",
-         [](const char* s, size_t n) {
-           return static_cast<size_t>(
-               ConvertUtf8ToUtf16(s, static_cast<int>(n), to16, static_cast<unsigned>(n + 1)));
-         }},
+        {"conversion", convert8},
         {"icu_strict_preflight",
          [](const char* s, size_t n) {
            UErrorCode error = U_ZERO_ERROR;
@@ -353,11 +354,7 @@ void RegisterLengthsAndValidation() {
        true,
        {{"wintext", [](const unsigned short* s,
                        size_t n) { return Utf8LengthFromUtf16(s, static_cast<int>(n), 0); }},
-        {"conversion",
-         [](const unsigned short* s, size_t n) {
-           return static_cast<size_t>(ConvertUtf16ToUtf8(s, static_cast<int>(n), to8,
-                                                         static_cast<unsigned>(3 * n + 1), 0));
-         }},
+        {"conversion", convert16},
         {"icu_preflight",
          [](const unsigned short* s, size_t n) {
            UErrorCode error = U_ZERO_ERROR;
@@ -372,11 +369,7 @@ void RegisterLengthsAndValidation() {
          [](const unsigned short* s, size_t n) {
            return static_cast<size_t>(FindInvalidUtf16(s, static_cast<int>(n)));
          }},
-        {"conversion",
-         [](const unsigned short* s, size_t n) {
-           return static_cast<size_t>(ConvertUtf16ToUtf8(s, static_cast<int>(n), to8,
-                                                         static_cast<unsigned>(3 * n + 1), 0));
-         }},
+        {"conversion", convert16},
         {"icu_preflight",
          [](const unsigned short* s, size_t n) {
            UErrorCode error = U_ZERO_ERROR;
