@@ -348,11 +348,12 @@ __attribute__((noinline)) WINTEXT_AVX2 size_t StoreBlockExactly(uint8_t* out, __
 // own (no bytes); a high surrogate in the last place waits for the next block. A block is written
 // in pieces (eight units giving one or two bytes each, or four units giving up to three), each
 // stored whole: a piece's store may write scratch past its end, which the next piece overwrites.
-// After the last piece of a block (at most 16 bytes of scratch) the next block's bytes and then
-// the terminator or more bytes overwrite it, where the next block is sure to give at least 15
-// bytes: none of its first 15 units is a high surrogate on its own. There is always room for them,
-// so the caller's remaining source writes over the scratch before the terminator, or on it.
-// Otherwise the block's pieces are stored exactly.
+// After the last piece of a block (at most kScratchBytes, 16 bytes of scratch) the next block's
+// bytes and then the terminator or more bytes overwrite it, where the next block is sure to give at
+// least 15 bytes: none of its first 15 units is a high surrogate on its own. There is always room
+// for them, so the caller's remaining source writes over the scratch before the terminator, or on
+// it. Otherwise the block's pieces are stored exactly.
+static_assert(kScratchBytes >= 16, "a piece of 16 bytes is stored whole");
 WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2(
     const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
   const __m256i zero = _mm256_setzero_si256();
@@ -551,7 +552,8 @@ inline size_t CarriedBytes(uint32_t carried) {
 // the blocks keep kTailBytes of source behind them, so that the exact loop writes at least eight
 // more units when the source ends first (each sequence is at most six bytes; an incomplete last
 // one, at most five bytes, is dropped).
-constexpr size_t kTailBytes = 6 * 8 + 5;
+constexpr size_t kTailBytes = 6 * kScratchUnits + 5;
+static_assert(kScratchUnits >= 8, "a group leaves up to eight scratch units");
 
 // Decodes 16 bytes at in into 16 lanes (see above); ored into *bad: lanes of four-byte first bytes
 // whose value lies outside U+10000..U+10FFFF.
