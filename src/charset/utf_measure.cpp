@@ -206,8 +206,7 @@ size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
 
 using namespace wintext::detail;
 
-extern "C" WINTEXT_API size_t Utf16LengthFromUtf8(const char* source,
-                                                  int sourceLength) WINTEXT_NOEXCEPT {
+extern "C" WINTEXT_API size_t Utf16LengthFromUtf8(const char* source, int sourceLength) noexcept {
   const auto* in = reinterpret_cast<const uint8_t*>(source);
   size_t length = SourceCount(in, sourceLength);
   if (length >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
@@ -218,14 +217,14 @@ extern "C" WINTEXT_API size_t Utf16LengthFromUtf8(const char* source,
 }
 
 extern "C" WINTEXT_API size_t Utf8LengthFromUtf16(const unsigned short* source, int sourceCount,
-                                                  int writeBom) WINTEXT_NOEXCEPT {
+                                                  int writeBom) noexcept {
   const uint64_t bytes =
       LenientUtf8Length(source, SourceCount(source, sourceCount)) + (writeBom != 0 ? 3u : 0u);
   // Only where size_t has 32 bits can the count exceed it; no buffer of that size can exist there.
   return bytes <= SIZE_MAX ? static_cast<size_t>(bytes) : SIZE_MAX;
 }
 
-extern "C" WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT {
+extern "C" WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength) noexcept {
   if (source == nullptr) return sourceLength == 0 || sourceLength < -1 ? -1 : 0;
   const auto* in = reinterpret_cast<const uint8_t*>(source);
   const size_t length = SourceCount(in, sourceLength);
@@ -234,7 +233,7 @@ extern "C" WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength)
 }
 
 extern "C" WINTEXT_API int FindInvalidUtf16(const unsigned short* source,
-                                            int sourceCount) WINTEXT_NOEXCEPT {
+                                            int sourceCount) noexcept {
   if (source == nullptr) return sourceCount == 0 || sourceCount < -1 ? -1 : 0;
   const size_t count = SourceCount(source, sourceCount);
   const size_t at = FirstInvalidUtf16(source, count);
