@@ -109,11 +109,15 @@ WINTEXT_API size_t Utf8LengthFromUtf16(const unsigned short* source, int sourceC
  *  U+10FFFF, no truncated sequence, no stray continuation byte), else the offset of the first
  *  byte of the first ill-formed sequence. A leading byte-order mark is well-formed. An empty
  *  source (length 0, or below -1) gives -1; a null source with a length of -1 or above 0 gives 0:
- *  it is not reported as well-formed. */
+ *  it is not reported as well-formed. A terminated source (length -1) may be longer than INT_MAX
+ *  bytes: it is measured and checked whole, and an ill-formed sequence that begins beyond offset
+ *  INT_MAX gives -2, which no offset can be. So -1 always means well-formed, and any other
+ *  result means not. */
 WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT;
 /** -1 when the source holds no unpaired surrogate, else the offset of the first one (a high
  *  surrogate not followed by a low one, or a low one not preceded by a high one). Empty and null
- *  sources as FindInvalidUtf8. */
+ *  sources, and an unpaired surrogate beyond offset INT_MAX of a terminated source (-2), as
+ *  FindInvalidUtf8. */
 WINTEXT_API int FindInvalidUtf16(const unsigned short* source, int sourceCount) WINTEXT_NOEXCEPT;
 
 /* ANSI code page conversion, through the system's service (MultiByteToWideChar and
