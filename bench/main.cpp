@@ -6,7 +6,7 @@
 // chooses as it does everywhere, the best level the CPU and the system allow. simdutf, where the
 // bench is built with it, takes SIMDUTF_FORCE_IMPLEMENTATION (fallback, westmere, haswell,
 // icelake) the same way. Both choices are written into the JSON output's context
-// (wintext_kernels, simdutf_implementation).
+// (wintext_kernels, simdutf_implementation, simdutf_version).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   benchmark::AddCustomContext("simdutf_implementation", std::string(simdutf->name()));
+  benchmark::AddCustomContext("simdutf_version", SIMDUTF_VERSION);
 #endif
   wintext_bench::RegisterUtfBenchmarks();
   wintext_bench::RegisterValueBenchmarks();
