@@ -223,7 +223,9 @@ class BasicPath {
 
   /// Joining: base, one backslash, relative part. A backslash at the end of the base is not
   /// doubled; a relative part that begins with a backslash gives the empty path; an empty base
-  /// gives the relative part (the string form shares its buffer); an empty relative part gives
+  /// gives the relative part (the string form shares its buffer), and a null base (the null path,
+  /// say from a failed join) joins as if it were empty, so it is not a failure that spreads;
+  /// an empty relative part gives
   /// a copy of the base, sharing its record. A null relative text gives the null path, and a
   /// failed allocation gives the null path too.
   friend BasicPath operator/(const BasicPath& base, const Char* relative) noexcept {
