@@ -167,13 +167,6 @@ size_t TerminatedLength(const Unit* text) noexcept {
   return n;
 }
 
-/// R, for the 16-bit result types of ToUtf16 (`char16_t`, 16-bit `wchar_t`).
-template <class Unit, class R>
-struct ForUnit16Text : EnableIf<IsAltChar<unsigned short, Unit>::value, R> {};
-/// R, for the 16-bit source types of ToUtf8 (those, and the library's `unsigned short`).
-template <class Unit, class R>
-struct ForUnit16Source : EnableIf<IsCharOf<unsigned short, Unit>::value, R> {};
-
 /// One UTF-8 sequence at the start of `available` (>= 1) bytes, by Unicode's well-formedness
 /// (its table of well-formed byte sequences): `length` bytes read and, when `valid`, the code
 /// point they encode. An ill-formed start gives its maximal subpart: the longest prefix of a
@@ -301,26 +294,31 @@ inline std::string ToUtf8ReplacingInPieces(const unsigned short* text, size_t co
 /// The UTF-16 form of `length` bytes of UTF-8 (see the file comment), as `std::u16string`, or as
 /// `std::wstring` with `ToUtf16<wchar_t>` where `wchar_t` is 16 bits.
 template <class Unit = char16_t>
-typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(const char* text,
-                                                                             size_t length) {
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16(const char* text, size_t length) {
   return detail::ToUtf16InPieces<Unit>(text, length, detail::kUtfPieceLimit);
 }
 /// The UTF-16 form of a NUL-terminated UTF-8 text; null gives the empty result.
 template <class Unit = char16_t>
-typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(const char* text) {
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16(const char* text) {
   return ToUtf16<Unit>(text, detail::TerminatedLength(text));
 }
 /// The UTF-16 form of a standard string's bytes.
 template <class Unit = char16_t, class Traits, class Alloc>
-typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(
-    const std::basic_string<char, Traits, Alloc>& text) {
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16(const std::basic_string<char, Traits, Alloc>& text) {
   return ToUtf16<Unit>(text.data(), text.size());
 }
 #if defined(WINTEXT_HAS_STRING_VIEW)
 /// The UTF-16 form of a view's bytes (C++17).
 template <class Unit = char16_t>
-typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(
-    std::string_view text) {
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16(std::string_view text) {
   return ToUtf16<Unit>(text.data(), text.size());
 }
 #endif
@@ -328,24 +326,26 @@ typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16(
 /// The UTF-8 form of `length` 16-bit units (`char16_t`, `unsigned short`, or `wchar_t` where it
 /// is 16 bits).
 template <class Unit>
-typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(const Unit* text, size_t length) {
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
+    const Unit* text, size_t length) {
   return detail::ToUtf8InPieces(detail::Units16(text), length, detail::kUtfPieceLimit);
 }
 /// The UTF-8 form of a NUL-terminated 16-bit text; null gives the empty result.
 template <class Unit>
-typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(const Unit* text) {
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
+    const Unit* text) {
   return ToUtf8(text, detail::TerminatedLength(text));
 }
 /// The UTF-8 form of a standard 16-bit string.
 template <class Unit, class Traits, class Alloc>
-typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
     const std::basic_string<Unit, Traits, Alloc>& text) {
   return ToUtf8(text.data(), text.size());
 }
 #if defined(WINTEXT_HAS_STRING_VIEW)
 /// The UTF-8 form of a standard 16-bit view (C++17).
 template <class Unit, class Traits>
-typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
     std::basic_string_view<Unit, Traits> text) {
   return ToUtf8(text.data(), text.size());
 }
@@ -359,27 +359,31 @@ typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8(
 /// byte-order mark is kept as U+FEFF. Well-formed text gives what `ToUtf16` gives (but for that
 /// mark). NULs inside `length` are converted; a null text gives the empty result.
 template <class Unit = char16_t>
-typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16Replacing(
-    const char* text, size_t length) {
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16Replacing(const char* text, size_t length) {
   return detail::ToUtf16ReplacingInPieces<Unit>(text, length, detail::kUtfPieceLimit);
 }
 /// The same for a NUL-terminated UTF-8 text.
 template <class Unit = char16_t>
-typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16Replacing(
-    const char* text) {
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16Replacing(const char* text) {
   return ToUtf16Replacing<Unit>(text, detail::TerminatedLength(text));
 }
 /// The same for a standard string's bytes.
 template <class Unit = char16_t, class Traits, class Alloc>
-typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16Replacing(
-    const std::basic_string<char, Traits, Alloc>& text) {
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16Replacing(const std::basic_string<char, Traits, Alloc>& text) {
   return ToUtf16Replacing<Unit>(text.data(), text.size());
 }
 #if defined(WINTEXT_HAS_STRING_VIEW)
 /// The same for a view's bytes (C++17).
 template <class Unit = char16_t>
-typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16Replacing(
-    std::string_view text) {
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16Replacing(std::string_view text) {
   return ToUtf16Replacing<Unit>(text.data(), text.size());
 }
 #endif
@@ -388,26 +392,27 @@ typename detail::ForUnit16Text<Unit, std::basic_string<Unit> >::type ToUtf16Repl
 /// BD): well-formed text gives what `ToUtf8` gives, a leading U+FEFF kept. NULs inside `length`
 /// are converted; a null text gives the empty result.
 template <class Unit>
-typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8Replacing(const Unit* text,
-                                                                          size_t length) {
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
+ToUtf8Replacing(const Unit* text, size_t length) {
   return detail::ToUtf8ReplacingInPieces(detail::Units16(text), length, detail::kUtfPieceLimit);
 }
 /// The same for a NUL-terminated 16-bit text.
 template <class Unit>
-typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8Replacing(const Unit* text) {
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
+ToUtf8Replacing(const Unit* text) {
   return ToUtf8Replacing(text, detail::TerminatedLength(text));
 }
 /// The same for a standard 16-bit string.
 template <class Unit, class Traits, class Alloc>
-typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8Replacing(
-    const std::basic_string<Unit, Traits, Alloc>& text) {
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
+ToUtf8Replacing(const std::basic_string<Unit, Traits, Alloc>& text) {
   return ToUtf8Replacing(text.data(), text.size());
 }
 #if defined(WINTEXT_HAS_STRING_VIEW)
 /// The same for a standard 16-bit view (C++17).
 template <class Unit, class Traits>
-typename detail::ForUnit16Source<Unit, std::string>::type ToUtf8Replacing(
-    std::basic_string_view<Unit, Traits> text) {
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
+ToUtf8Replacing(std::basic_string_view<Unit, Traits> text) {
   return ToUtf8Replacing(text.data(), text.size());
 }
 #endif

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The comparison ignoring case that folds ASCII, in blocks of 32 bytes with AVX2. This
-// file alone is compiled for AVX2 (codepage.cmake); the build of the case tables chooses it only
+// file alone is compiled for AVX2 (CMakeLists.txt); the build of the case tables chooses it only
 // where the CPU and the system support AVX2.
 #include "charset/case_tables.h"
 
