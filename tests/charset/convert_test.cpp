@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "charset/utf8_sequence.h"
 #include "support/guarded.h"
 #include "support/utf_generator.h"
 
@@ -107,6 +108,14 @@ TEST(ToUtf16, PieceEdges) {
       "abcd\xC3"
       "Ab";  // C3 takes the A whatever a piece's edge says
   EXPECT_EQ(ToUtf16InPieces<char16_t>(lead.data(), lead.size(), 6), u"abcd\u0081b");
+}
+
+// The header's short rule for a sequence's length, against the decoder's generated table.
+TEST(ToUtf16, SequenceLengthsAreTheDecodersTable) {
+  for (unsigned byte = 0; byte < 256; ++byte)
+    EXPECT_EQ(wintext::detail::LenientSequenceLength(static_cast<char>(byte)),
+              1u + wintext::detail::kUtf8Trailing[byte])
+        << "first byte " << byte;
 }
 
 TEST(ToUtf16, TerminatedNullAndStandardForms) {
