@@ -33,18 +33,14 @@ int Convert(int (*service)(const From*, int, To*, int) noexcept, const From* sou
 }  // namespace
 }  // namespace wintext::charset
 
-extern "C" {
-
-int ConvertMbToUtf16(const char* source, unsigned short* destination,
-                     int destinationCount) noexcept {
+extern "C" WINTEXT_API int ConvertMbToUtf16(const char* source, unsigned short* destination,
+                                            int destinationCount) noexcept {
   return wintext::charset::Convert(wintext::platform::AnsiToUtf16, source, destination,
                                    destinationCount);
 }
 
-int ConvertUtf16ToMb(const unsigned short* source, char* destination,
-                     int destinationSize) noexcept {
+extern "C" WINTEXT_API int ConvertUtf16ToMb(const unsigned short* source, char* destination,
+                                            int destinationSize) noexcept {
   return wintext::charset::Convert(wintext::platform::Utf16ToAnsi, source, destination,
                                    destinationSize);
 }
-
-}  // extern "C"

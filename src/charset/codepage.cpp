@@ -116,33 +116,32 @@ void BuildCaseTablesOnce() noexcept { platform::RunOnce(g_caseTablesGuard, FillC
 using wintext::charset::AnsiUpperTable;
 using wintext::charset::OemUpperTable;
 
-extern "C" {
-
-void OemUpper(const char* source, char* destination) noexcept {
+extern "C" WINTEXT_API void OemUpper(const char* source, char* destination) noexcept {
   wintext::charset::Upper(OemUpperTable, source, destination);
 }
 
-void ANSIUpper(const char* source, char* destination) noexcept {
+extern "C" WINTEXT_API void ANSIUpper(const char* source, char* destination) noexcept {
   wintext::charset::Upper(AnsiUpperTable, source, destination);
 }
 
-int OemCompare(const char* first, const char* second, int ignoreCase) noexcept {
+extern "C" WINTEXT_API int OemCompare(const char* first, const char* second,
+                                      int ignoreCase) noexcept {
   return wintext::charset::Compare(OemUpperTable, wintext::charset::OemFolds, first, second,
                                    ignoreCase);
 }
 
-int ANSICompare(const char* first, const char* second, int ignoreCase) noexcept {
+extern "C" WINTEXT_API int ANSICompare(const char* first, const char* second,
+                                       int ignoreCase) noexcept {
   return wintext::charset::Compare(AnsiUpperTable, wintext::charset::AnsiFolds, first, second,
                                    ignoreCase);
 }
 
-int PhpStrCmpA(const char* first, const char* second) noexcept {
+extern "C" WINTEXT_API int PhpStrCmpA(const char* first, const char* second) noexcept {
   return wintext::charset::CompareExact(reinterpret_cast<const unsigned char*>(first),
                                         reinterpret_cast<const unsigned char*>(second));
 }
 
-int PhpStrCmpW(const unsigned short* first, const unsigned short* second) noexcept {
+extern "C" WINTEXT_API int PhpStrCmpW(const unsigned short* first,
+                                      const unsigned short* second) noexcept {
   return wintext::charset::CompareExact(first, second);
 }
-
-}  // extern "C"

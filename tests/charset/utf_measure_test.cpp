@@ -289,6 +289,37 @@ TEST_P(MeasureKernels, Utf8LengthFromUtf16OfLongTexts) {
   }
 }
 
+// The mark's room rule: the mark is written only into 5 bytes or more. With the mark, a source
+// that converts to nothing has the length 3, and its length + 1 = 4 bytes give the result 1 but
+// no mark; 5 bytes give the mark. One character more and length + 1 holds the mark again.
+TEST(MarkRoom, SourcesThatConvertToNothing) {
+  const struct {
+    const char* what;
+    Units source;
+    bool null;
+  } cases[] = {
+      {"empty", {}, false},
+      {"only unpaired high surrogates", {0xD800, 0xDBFF, 0xD83D}, false},
+      {"null", {}, true},
+  };
+  const std::vector<char> mark = {'\xEF', '\xBB', '\xBF', 0};
+  for (const auto& c : cases) {
+    Guarded<unsigned short> held = Source<unsigned short>(c.source, kTerminated);
+    const unsigned short* source = c.null ? nullptr : held.data();
+    ASSERT_EQ(3u, Utf8LengthFromUtf16(source, kTerminated, 1)) << c.what;
+    Guarded<char> four(4), five(4 + 1);
+    EXPECT_EQ(1, ConvertUtf16ToUtf8(source, kTerminated, four.data(), 4, 1)) << c.what;
+    EXPECT_EQ(0, four[0]) << c.what << ": no mark in 4 bytes";
+    EXPECT_EQ(1, ConvertUtf16ToUtf8(source, kTerminated, five.data(), 5, 1)) << c.what;
+    EXPECT_EQ(mark, std::vector<char>(five.data(), five.data() + 4)) << c.what;
+  }
+  Guarded<unsigned short> one = Source<unsigned short>({0xD800, 0x41}, kTerminated);
+  ASSERT_EQ(4u, Utf8LengthFromUtf16(one.data(), kTerminated, 1));
+  Guarded<char> five(5);
+  EXPECT_EQ(1, ConvertUtf16ToUtf8(one.data(), kTerminated, five.data(), 5, 1));
+  EXPECT_EQ((std::vector<char>{'\xEF', '\xBB', '\xBF', 'A', 0}), five.Contents());
+}
+
 // Where a text stops being well-formed UTF-16, from the definition: a high surrogate needs a low
 // one right after it, and a low one needs a high one right before it.
 long long FirstUnpairedSurrogate(const Units& units) {
