@@ -99,15 +99,24 @@ endforeach()
 install(FILES ${WINTEXT_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${WINTEXT_DEB_DEVELOPMENT}
         COMPONENT development EXCLUDE_FROM_ALL)
 
-# symbols: every symbol that the library exports, at this version, written after each link
-# from its dynamic symbol table (which the exports test holds to the lists in tests/exports).
+# symbols: every symbol that the library exports, each at the version that brought it, written
+# after each link from its dynamic symbol table (which the exports test holds to the lists in
+# tests/exports/expected; those lists tell the specified symbols from the additions).
 if(WINTEXT_BUILD_SHARED)
+  set(expected ${PROJECT_SOURCE_DIR}/tests/exports/expected)
+  file(GLOB expected_lists ${expected}/*.txt)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(size_t_name "unsigned int")
+  else()
+    set(size_t_name "unsigned long")
+  endif()
   add_custom_command(OUTPUT ${debian_dir}/${WINTEXT_DEB_RUNTIME}/symbols
-    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:wintext>
-            -DPACKAGE=${WINTEXT_DEB_RUNTIME} -DVERSION=${PROJECT_VERSION}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DCXXFILT=${WINTEXT_CXXFILT}
+            -DLIBRARY=$<TARGET_FILE:wintext> -DPACKAGE=${WINTEXT_DEB_RUNTIME}
+            -DVERSION=${PROJECT_VERSION} -DEXPECTED=${expected} "-DSIZE_T=${size_t_name}"
             -DOUTPUT=${debian_dir}/${WINTEXT_DEB_RUNTIME}/symbols
             -P ${CMAKE_CURRENT_LIST_DIR}/WintextSymbols.cmake
-    DEPENDS wintext ${CMAKE_CURRENT_LIST_DIR}/WintextSymbols.cmake
+    DEPENDS wintext ${CMAKE_CURRENT_LIST_DIR}/WintextSymbols.cmake ${expected_lists}
     COMMENT "Debian symbols file of ${WINTEXT_DEB_RUNTIME}" VERBATIM)
   add_custom_target(wintext_debian_symbols ALL DEPENDS ${debian_dir}/${WINTEXT_DEB_RUNTIME}/symbols)
 endif()
@@ -160,5 +169,8 @@ the pkg-config file and the API guide.")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/WintextCPack.cmake)
 
 unset(debian_dir)
+unset(expected)
+unset(expected_lists)
+unset(size_t_name)
 unset(license_lines)
 unset(license_text)

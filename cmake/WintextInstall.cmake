@@ -19,7 +19,6 @@ foreach(target wintext wintext_testhooks)
   endif()
 endforeach()
 
-option(WINTEXT_INSTALL "Generate the install rules and the CPack packages" ${WINTEXT_TOP_LEVEL})
 if(NOT WINTEXT_INSTALL)
   return()
 endif()
@@ -65,12 +64,8 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/templates/wintext.pc.in ${PROJECT_BINARY_DIR}/wintext.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/wintext.pc DESTINATION ${WINTEXT_PC_DIR} COMPONENT development)
 
-set(WINTEXT_DOC_FILES)
-foreach(doc README.md CHANGELOG.md docs/api.md)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${doc})
-    list(APPEND WINTEXT_DOC_FILES ${PROJECT_SOURCE_DIR}/${doc})
-  endif()
-endforeach()
+set(WINTEXT_DOC_FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    ${PROJECT_SOURCE_DIR}/docs/api.md)
 install(FILES ${WINTEXT_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
 if(WIN32)
   # At the top of the Windows package, where a Windows user looks for it.

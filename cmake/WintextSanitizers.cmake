@@ -1,8 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Checker builds. WINTEXT_SANITIZE names the sanitizers for every target of the project
 # ("address,undefined" or "thread"); empty for an ordinary build. Errors stop the program at once.
-set(WINTEXT_SANITIZE "" CACHE STRING "Sanitizers for every target (address,undefined or thread)")
-
 if(WINTEXT_SANITIZE)
   set(_wintext_sanitize_flags -fsanitize=${WINTEXT_SANITIZE} -fno-omit-frame-pointer -g)
   if(WINTEXT_SANITIZE MATCHES "undefined")
@@ -15,7 +13,6 @@ endif()
 
 # Fuzz targets (clang only): the library and the targets carry coverage instrumentation under
 # ASan and UBSan, the targets link libFuzzer's driver.
-option(WINTEXT_BUILD_FUZZERS "Build the libFuzzer targets in fuzz/ (clang)" OFF)
 if(WINTEXT_BUILD_FUZZERS)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "WINTEXT_BUILD_FUZZERS needs clang (CMAKE_CXX_COMPILER=clang++)")
@@ -33,12 +30,10 @@ else()
 endif()
 
 # WINTEXT_TEST_WRAPPER: a command line that runs each test executable (for example valgrind).
-set(WINTEXT_TEST_WRAPPER "" CACHE STRING "Command that runs each unit-test executable")
 
 # WINTEXT_PLAIN_READS: the loops that may read past a terminator (within its page) read no byte
 # past it, as a memory checker run from outside the build (Valgrind) requires; the valgrind
 # preset sets it. The sanitizer builds take the same loops by themselves.
-option(WINTEXT_PLAIN_READS "Read no byte past a terminator (for Valgrind)" OFF)
 if(WINTEXT_PLAIN_READS)
   add_compile_definitions(WINTEXT_PLAIN_READS)
 endif()

@@ -61,8 +61,11 @@ WINTEXT_API int PhpStrCmpW(const unsigned short* first,
  * source count of 0. A null source converts as an empty text, and so does a count below -1. The
  * destination may be null only with a capacity of 0. Nothing is allocated; no state is kept. */
 
-/** UTF-16 to UTF-8. writeBom nonzero starts the output with EF BB BF when the destination has at
- *  least 5 bytes; with 1 to 4 bytes no mark and no character is written. */
+/** UTF-16 to UTF-8. The mark's room rule: writeBom nonzero writes EF BB BF exactly when the
+ *  destination has 5 bytes or more (the mark, one character of 1 byte and the terminator), before
+ *  anything else and whatever the source. With 1 to 4 bytes no mark and no character is written:
+ *  the result is then 1 only for a source that converts to nothing (empty, null, or only unpaired
+ *  high surrogates), and the destination holds the empty text without a mark. */
 WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount, char* destination,
                                    unsigned int destinationSize, int writeBom) WINTEXT_NOEXCEPT;
 /** UTF-8 to UTF-16. A byte-order mark at the start of the source is skipped. */
@@ -82,7 +85,8 @@ WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) WINTEXT_NOEXCEPT;
  *
  * The lengths follow the conversions' lenient rules exactly (the same dropped surrogates and
  * final sequence, the same U+FFFD), so a destination of length + 1 receives the whole converted
- * text and its terminator; the lengths count no terminator. Worst cases: at most sourceLength
+ * text and its terminator (two exceptions, below: a UTF-8 source that ends in an incomplete
+ * sequence, and the mark alone); the lengths count no terminator. Worst cases: at most sourceLength
  * units from UTF-8 (each byte gives at most one unit), at most 3 * sourceCount bytes from UTF-16
  * (a unit gives at most three bytes, a pair four), plus 3 for the mark.
  *
@@ -99,21 +103,27 @@ WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) WINTEXT_NOEXCEPT;
 WINTEXT_API size_t Utf16LengthFromUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT;
 /** Bytes that ConvertUtf16ToUtf8 writes for the whole source, terminator not counted, with the
  *  mark's 3 bytes when writeBom is nonzero. An unpaired high surrogate is dropped; a null source
- *  gives 0 (3 with the mark). A destination of length + 1 bytes gets the whole text with result
- *  1; the conversion writes the mark only into 5 bytes or more, so an empty text with the mark
- *  (length 3) needs 5. The result is at most 3 * sourceCount + 3 (where size_t has 32 bits, a
- *  result that does not fit is SIZE_MAX). */
+ *  gives 0 (3 with the mark). A destination of length + 1 bytes gets the whole text, mark
+ *  included, with result 1, except for the length 3 with the mark: a source that converts to
+ *  nothing (empty, null, or only unpaired high surrogates). The conversion writes the mark only
+ *  into 5 bytes or more, so there length + 1 = 4 bytes give the result 1 and the empty text
+ *  without the mark, and 5 bytes are needed for the mark. The result is at most
+ *  3 * sourceCount + 3 (where size_t has 32 bits, a result that does not fit is SIZE_MAX). */
 WINTEXT_API size_t Utf8LengthFromUtf16(const unsigned short* source, int sourceCount,
                                        int writeBom) WINTEXT_NOEXCEPT;
 /** -1 when the source is well-formed UTF-8 (no overlong form, no surrogate, nothing above
  *  U+10FFFF, no truncated sequence, no stray continuation byte), else the offset of the first
  *  byte of the first ill-formed sequence. A leading byte-order mark is well-formed. An empty
  *  source (length 0, or below -1) gives -1; a null source with a length of -1 or above 0 gives 0:
- *  it is not reported as well-formed. */
+ *  it is not reported as well-formed. A terminated source (length -1) may be longer than INT_MAX
+ *  bytes: it is measured and checked whole, and an ill-formed sequence that begins beyond offset
+ *  INT_MAX gives -2, which no offset can be. So -1 always means well-formed, and any other
+ *  result means not. */
 WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT;
 /** -1 when the source holds no unpaired surrogate, else the offset of the first one (a high
  *  surrogate not followed by a low one, or a low one not preceded by a high one). Empty and null
- *  sources as FindInvalidUtf8. */
+ *  sources, and an unpaired surrogate beyond offset INT_MAX of a terminated source (-2), as
+ *  FindInvalidUtf8. */
 WINTEXT_API int FindInvalidUtf16(const unsigned short* source, int sourceCount) WINTEXT_NOEXCEPT;
 
 /* ANSI code page conversion, through the system's service (MultiByteToWideChar and
@@ -161,70 +171,61 @@ using ::PhpStrCmpW;
 using ::Utf16LengthFromUtf8;
 using ::Utf8LengthFromUtf16;
 
-namespace detail {
-/* The result type R of an overload for the 16-bit stand-in type Unit. */
-template <class Unit, class R>
-struct ForUnit16 : EnableIf<IsAltChar<unsigned short, Unit>::value, R> {};
-}  // namespace detail
-
 /** ConvertUtf16ToUtf8 over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type ConvertUtf16ToUtf8(const Unit* source,
-                                                                      int sourceCount,
-                                                                      char* destination,
-                                                                      unsigned int destinationSize,
-                                                                      int writeBom) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertUtf16ToUtf8(const Unit* source, int sourceCount, char* destination,
+                   unsigned int destinationSize, int writeBom) noexcept {
   return ::ConvertUtf16ToUtf8(detail::Units16(source), sourceCount, destination, destinationSize,
                               writeBom);
 }
 /** ConvertUtf8ToUtf16 into char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type ConvertUtf8ToUtf16(
-    const char* source, int sourceLength, Unit* destination,
-    unsigned int destinationCount) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertUtf8ToUtf16(const char* source, int sourceLength, Unit* destination,
+                   unsigned int destinationCount) noexcept {
   return ::ConvertUtf8ToUtf16(source, sourceLength, detail::Units16(destination), destinationCount);
 }
 /** Utf8LengthFromUtf16 over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, size_t>::type Utf8LengthFromUtf16(const Unit* source,
-                                                                          int sourceCount,
-                                                                          int writeBom) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, size_t>::type
+Utf8LengthFromUtf16(const Unit* source, int sourceCount, int writeBom) noexcept {
   return ::Utf8LengthFromUtf16(detail::Units16(source), sourceCount, writeBom);
 }
 /** FindInvalidUtf16 over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type FindInvalidUtf16(const Unit* source,
-                                                                    int sourceCount) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+FindInvalidUtf16(const Unit* source, int sourceCount) noexcept {
   return ::FindInvalidUtf16(detail::Units16(source), sourceCount);
 }
 /** IsUtf16HighSurrogate for a char16_t (or 16-bit wchar_t) unit. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type IsUtf16HighSurrogate(Unit unit) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+IsUtf16HighSurrogate(Unit unit) noexcept {
   return ::IsUtf16HighSurrogate(static_cast<unsigned short>(unit));
 }
 /** IsUtf16LowSurrogate for a char16_t (or 16-bit wchar_t) unit. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type IsUtf16LowSurrogate(Unit unit) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+IsUtf16LowSurrogate(Unit unit) noexcept {
   return ::IsUtf16LowSurrogate(static_cast<unsigned short>(unit));
 }
 /** PhpStrCmpW over char16_t (or 16-bit wchar_t) texts. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type PhpStrCmpW(const Unit* first,
-                                                              const Unit* second) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+PhpStrCmpW(const Unit* first, const Unit* second) noexcept {
   return ::PhpStrCmpW(detail::Units16(first), detail::Units16(second));
 }
 /** ConvertMbToUtf16 into char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type ConvertMbToUtf16(const char* source,
-                                                                    Unit* destination,
-                                                                    int destinationCount) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertMbToUtf16(const char* source, Unit* destination, int destinationCount) noexcept {
   return ::ConvertMbToUtf16(source, detail::Units16(destination), destinationCount);
 }
 /** ConvertUtf16ToMb over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type ConvertUtf16ToMb(const Unit* source,
-                                                                    char* destination,
-                                                                    int destinationSize) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertUtf16ToMb(const Unit* source, char* destination, int destinationSize) noexcept {
   return ::ConvertUtf16ToMb(detail::Units16(source), destination, destinationSize);
 }
 

@@ -230,7 +230,7 @@ BasicPath<Char> BasicPath<Char>::WithExtension(const Char* extension) const noex
   const size_t n = GetLength();
   const size_t start = NameStart(t, n);
   if (start == n || IsDot(t + start, n - start) || IsDotDot(t + start, n - start)) return Failed();
-  const size_t given = detail::Measure(extension);
+  const size_t given = charset::TerminatedLength(extension);
   for (size_t i = 0; i < given; ++i)
     if (IsSeparator(extension[i])) return Failed();
   const size_t kept = ExtensionStart(t, start, n);

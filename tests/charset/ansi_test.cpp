@@ -8,13 +8,8 @@
 
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include "support/guarded.h"
+#include "support/huge_text.h"
 #include "support/text.h"
 
 namespace {
@@ -171,87 +166,19 @@ TEST(AnsiCodePageTest, CharactersWithoutAByteBecomeQuestionMarks) {
 
 #endif  // !_WIN32
 
-// Sanitizers would check the shadow of all 4 GiB of the huge text below.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define WINTEXT_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define WINTEXT_TEST_SANITIZED 1
-#endif
-#endif
-
-#if defined(__linux__) && UINTPTR_MAX > 0xFFFFFFFFu && !defined(WINTEXT_TEST_SANITIZED)
-
-// A text of more than 4 Gi bytes that costs 8 MiB: one 4 MiB block of 'a' mapped again and
-// again, then a block that ends the text a few bytes in.
-class HugeText {
- public:
-  static constexpr size_t kBlock = size_t(4) << 20;
-
-  // blocks full blocks, then tail more bytes of 'a' and the terminator.
-  HugeText(size_t blocks, size_t tail) : mapped_((blocks + 1) * kBlock) {
-    const int full = Block(kBlock);
-    const int last = Block(tail);
-    void* reserved =
-        full < 0 || last < 0
-            ? MAP_FAILED
-            : mmap(nullptr, mapped_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (reserved != MAP_FAILED) {
-      base_ = static_cast<char*>(reserved);
-      bool ok = true;
-      for (size_t i = 0; i <= blocks && ok; ++i) {
-        ok = mmap(base_ + i * kBlock, kBlock, PROT_READ, MAP_SHARED | MAP_FIXED,
-                  i < blocks ? full : last, 0) != MAP_FAILED;
-      }
-      if (!ok) {
-        munmap(base_, mapped_);
-        base_ = nullptr;
-      }
-    }
-    if (full >= 0) close(full);
-    if (last >= 0) close(last);
-  }
-  ~HugeText() {
-    if (base_ != nullptr) munmap(base_, mapped_);
-  }
-  HugeText(const HugeText&) = delete;
-  HugeText& operator=(const HugeText&) = delete;
-
-  const char* data() const { return base_; }
-
- private:
-  // A block of kBlock bytes: length bytes of 'a', then 0s.
-  static int Block(size_t length) {
-    const int fd = static_cast<int>(syscall(SYS_memfd_create, "wintext-huge-text", 0));
-    if (fd < 0) return -1;
-    std::vector<char> bytes(kBlock, 0);
-    memset(bytes.data(), 'a', length);
-    if (write(fd, bytes.data(), kBlock) != static_cast<ssize_t>(kBlock)) {
-      close(fd);
-      return -1;
-    }
-    return fd;
-  }
-
-  size_t mapped_;
-  char* base_ = nullptr;
-};
-
 // The service takes the count with the terminator as an int: a longer text must not be cut to
 // what its length is modulo 2^32 (here 2 bytes) and reported as converted.
 TEST(AnsiConvertLimitTest, TextLongerThanTheServiceCountFails) {
-  // Valgrind would take a minute over the 4 GiB; its preload library tells it is there.
-  const char* preload = getenv("LD_PRELOAD");
-  if (preload != nullptr && strstr(preload, "vgpreload") != nullptr) GTEST_SKIP() << "Valgrind";
-  HugeText text((size_t(1) << 32) / HugeText::kBlock, 2);
+  if (const char* why = wintext_test::HugeTextsUnavailable()) GTEST_SKIP() << why;
+#if defined(WINTEXT_TEST_HUGE_TEXTS)
+  wintext_test::HugeText<char> text((size_t(1) << 32) + 2, 'a');
   if (text.data() == nullptr) GTEST_SKIP() << "cannot map 4 GiB of address space";
   ASSERT_EQ(strlen(text.data()), (size_t(1) << 32) + 2);
   Guarded<unsigned short> destination(10);
   EXPECT_EQ(ConvertMbToUtf16(text.data(), destination.data(), 10), 0);
   EXPECT_EQ(destination[0], 0);
   EXPECT_EQ(destination[9], 0);
-}
-
 #endif
+}
 
 }  // namespace

@@ -70,8 +70,9 @@ def expected_names(folder, size_t):
 
 
 def def_exports(path):
-    """The names in the EXPORTS section of a module-definition file."""
+    """The names in the EXPORTS section of a module-definition file, and its VERSION (or None)."""
     names = set()
+    version = None
     in_exports = False
     for line in pathlib.Path(path).read_text().splitlines():
         line = line.split(";", 1)[0].strip()
@@ -80,11 +81,21 @@ def def_exports(path):
         if line.split()[0] in ("LIBRARY", "NAME", "DESCRIPTION", "HEAPSIZE", "STACKSIZE",
                                "SECTIONS", "VERSION"):
             in_exports = False
+            if line.split()[0] == "VERSION":
+                version = line.split()[1]
         elif line == "EXPORTS":
             in_exports = True
         elif in_exports:
             names.add(line.split()[0])
-    return names
+    return names, version
+
+
+def pe_image_version(library, objdump):
+    """The DLL's image version from its optional header, as "major.minor"."""
+    out = subprocess.run([objdump, "-p", library], check=True, capture_output=True,
+                         text=True).stdout
+    fields = dict(re.findall(r"^(M(?:aj|in)orImageVersion)\s+(\d+)", out, re.M))
+    return f"{fields.get('MajorImageVersion')}.{fields.get('MinorImageVersion')}"
 
 
 def compare(actual, expected, what):
@@ -117,7 +128,13 @@ def main():
     if args.def_file:
         # C++ members are exported under their mangled names; the rest are the plain functions.
         plain = {name for name in raw if not name.startswith("_Z")}
-        return compare(def_exports(args.def_file), plain, "in the .def file")
+        names, version = def_exports(args.def_file)
+        image = pe_image_version(args.library, args.objdump)
+        status = 0
+        if version != image:
+            print(f"the .def file's VERSION is {version}, the DLL's image version {image}")
+            status = 1
+        return compare(names, plain, "in the .def file") or status
     if not args.expected:
         parser.error("--expected or --def is required")
     return compare(demangle(raw, args.cxxfilt), expected_names(args.expected, args.size_t), "exported")

@@ -1,4 +1,0 @@
-# SPDX-License-Identifier: MIT
-list(APPEND WINTEXT_SOURCES
-  platform/memory.cpp
-)
