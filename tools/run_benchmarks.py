@@ -231,7 +231,9 @@ PEER_NOTES = (
     "beside the length and validation functions its utf16_length_from_utf8, "
     "utf8_length_from_utf16le, validate_utf8_with_errors and validate_utf16le_with_errors; for a "
     "terminated text it first finds the length (strlen, std::char_traits<char16_t>::length) and "
-    "writes the terminator after the text.")
+    "writes the terminator after the text. simdutf's lengths do not check their input: on "
+    "ill-formed input their count is not the length of a conversion (wintext's is that of its "
+    "own), so the malformed rows of the lengths compare different work.")
 
 
 def cpu_name():
@@ -345,6 +347,8 @@ def collect(data, repetitions):
     """{case: {peer: (value, unit)}} from the medians (or the single runs)."""
     cases = {}
     for bench in data["benchmarks"]:
+        if bench.get("error_occurred"):
+            continue
         if bench.get("run_type") == "aggregate":
             if bench.get("aggregate_name") != "median":
                 continue
