@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Both UTF conversions on the generated corpora and on path-sized strings, side by side with
-// the plain reference rendering, ICU, iconv, utfcpp, a memcpy of the input and a plain copy
-// loop. The path-sized strings run with explicit counts and terminated (a count of -1).
+// the plain reference rendering, ICU, iconv, utfcpp, simdutf (where the bench is built with it),
+// a memcpy of the input and a plain copy loop. The path-sized strings run with explicit counts
+// and terminated (a count of -1).
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <string.h>
@@ -15,6 +16,10 @@
 
 #include "corpus.h"
 #include "peers.h"
+
+#if WINTEXT_BENCH_SIMDUTF
+#include <simdutf.h>
+#endif
 
 namespace wintext_bench {
 namespace {
@@ -58,7 +63,7 @@ struct Peer16 {
 };
 
 std::vector<Peer8> PeersTo16() {
-  return {
+  std::vector<Peer8> peers = {
       {"wintext", true,
        [](const char* s, size_t n, unsigned short* d, size_t c) {
          return static_cast<size_t>(
@@ -154,10 +159,26 @@ std::vector<Peer8> PeersTo16() {
          return i;
        }},
   };
+#if WINTEXT_BENCH_SIMDUTF
+  // simdutf checks as it converts and gives 0 for ill-formed input (so it is no peer on the
+  // malformed corpus); it writes no terminator, so its terminated form writes one after the
+  // text that it measured first.
+  peers.push_back({"simdutf", false,
+                   [](const char* s, size_t n, unsigned short* d, size_t) {
+                     return simdutf::convert_utf8_to_utf16le(s, n, reinterpret_cast<char16_t*>(d));
+                   },
+                   [](const char* s, unsigned short* d, size_t) {
+                     const size_t n = simdutf::convert_utf8_to_utf16le(
+                         s, strlen(s), reinterpret_cast<char16_t*>(d));
+                     d[n] = 0;
+                     return n + 1;
+                   }});
+#endif
+  return peers;
 }
 
 std::vector<Peer16> PeersTo8() {
-  return {
+  std::vector<Peer16> peers = {
       {"wintext", true,
        [](const unsigned short* s, size_t n, char* d, size_t c) {
          return static_cast<size_t>(
@@ -252,6 +273,21 @@ std::vector<Peer16> PeersTo8() {
          return i;
        }},
   };
+#if WINTEXT_BENCH_SIMDUTF
+  peers.push_back(
+      {"simdutf", false,
+       [](const unsigned short* s, size_t n, char* d, size_t) {
+         return simdutf::convert_utf16le_to_utf8(reinterpret_cast<const char16_t*>(s), n, d);
+       },
+       [](const unsigned short* s, char* d, size_t) {
+         const char16_t* text = reinterpret_cast<const char16_t*>(s);
+         const size_t n =
+             simdutf::convert_utf16le_to_utf8(text, std::char_traits<char16_t>::length(text), d);
+         d[n] = 0;
+         return n + 1;
+       }});
+#endif
+  return peers;
 }
 
 void RegisterCorpora() {
@@ -287,24 +323,64 @@ void RegisterCorpora() {
   }
 }
 
-// The length and validation functions on every corpus, beside wintext's matching conversion
-// (the peer "conversion": the same source converted into a destination) and the peers that
-// measure or check the same thing: ICU's preflighting (a capacity of 0 gives the length; the
-// lenient UTF-8 decoder has no preflighting) and utfcpp's find_invalid. The validators stop at the
-// first ill-formed sequence, so they are not run on the malformed corpus.
+// One length or validation function and its peers, each called as run(source, units).
+template <class In>
+struct MeasureCase {
+  const char* name;
+  bool malformedToo;
+  std::vector<std::pair<const char*, size_t (*)(const In*, size_t)>> peers;
+};
+
+// Each case's peers on every corpus (GB/s of input) and on the path set, one call per path in
+// order (ns per call).
+template <class In>
+void RegisterMeasureCases(const std::vector<MeasureCase<In>>& cases,
+                          const std::vector<In> Corpus::*text,
+                          const std::vector<In> PathSet::*pathText) {
+  for (const MeasureCase<In>& c : cases) {
+    for (const auto& peer : c.peers) {
+      const auto run = peer.second;
+      for (const Corpus& corpus : Corpora()) {
+        if (!corpus.wellFormed && !c.malformedToo) continue;
+        const std::vector<In>& source = corpus.*text;
+        benchmark::RegisterBenchmark(
+            (std::string(c.name) + "/" + corpus.name + "/" + peer.first).c_str(),
+            [&source, run](benchmark::State& state) {
+              for (auto _ : state) {
+                benchmark::DoNotOptimize(run(source.data(), source.size()));
+                benchmark::ClobberMemory();
+              }
+              state.SetBytesProcessed(
+                  static_cast<int64_t>(state.iterations() * source.size() * sizeof(In)));
+            });
+      }
+      benchmark::RegisterBenchmark(
+          (std::string(c.name) + "/path/" + peer.first).c_str(),
+          [run, pathText](benchmark::State& state) {
+            const PathSet& paths = Paths();
+            size_t k = 0;
+            for (auto _ : state) {
+              benchmark::DoNotOptimize(
+                  run((paths.*pathText).data() + paths.start[k], paths.length[k]));
+              benchmark::ClobberMemory();
+              k = (k + 1) % PathSet::kCount;
+            }
+          });
+    }
+  }
+}
+
+// The length and validation functions on every corpus and on the path set (one call per path, as
+// for the conversions), beside wintext's matching conversion (the peer "conversion": the same
+// source converted into a destination) and the peers that measure or check the same thing: ICU's
+// preflighting (a capacity of 0 gives the length; the lenient UTF-8 decoder has no preflighting),
+// utfcpp's find_invalid and simdutf's lengths and validation with errors. The validators stop at
+// the first ill-formed sequence, so they are not run on the malformed corpus.
 void RegisterLengthsAndValidation() {
   using Run8 = size_t (*)(const char*, size_t);
   using Run16 = size_t (*)(const unsigned short*, size_t);
-  struct Case8 {
-    const char* name;
-    bool malformedToo;
-    std::vector<std::pair<const char*, Run8>> peers;
-  };
-  struct Case16 {
-    const char* name;
-    bool malformedToo;
-    std::vector<std::pair<const char*, Run16>> peers;
-  };
+  using Case8 = MeasureCase<char>;
+  using Case16 = MeasureCase<unsigned short>;
   static unsigned short* const to16 = new unsigned short[(1 << 20) + 64];
   static char* const to8 = new char[3 << 20];
   // The peer "conversion": the same source converted into a destination that holds it all.
@@ -316,7 +392,7 @@ void RegisterLengthsAndValidation() {
     return static_cast<size_t>(
         ConvertUtf16ToUtf8(s, static_cast<int>(n), to8, static_cast<unsigned>(3 * n + 1), 0));
   };
-  const std::vector<Case8> cases8 = {
+  std::vector<Case8> cases8 = {
       {"utf16length_from_utf8",
        true,
        {{"wintext",
@@ -349,7 +425,7 @@ void RegisterLengthsAndValidation() {
            return static_cast<size_t>(utf8::find_invalid(s, s + n) - s);
          }}}},
   };
-  const std::vector<Case16> cases16 = {
+  std::vector<Case16> cases16 = {
       {"utf8length_from_utf16",
        true,
        {{"wintext", [](const unsigned short* s,
@@ -379,37 +455,22 @@ void RegisterLengthsAndValidation() {
            return static_cast<size_t>(error);
          }}}},
   };
-  for (const Corpus& corpus : Corpora()) {
-    for (const Case8& c : cases8) {
-      if (!corpus.wellFormed && !c.malformedToo) continue;
-      for (const auto& peer : c.peers) {
-        const Run8 run = peer.second;
-        const std::string name = std::string(c.name) + "/" + corpus.name + "/" + peer.first;
-        benchmark::RegisterBenchmark(name.c_str(), [&corpus, run](benchmark::State& state) {
-          for (auto _ : state) {
-            benchmark::DoNotOptimize(run(corpus.utf8.data(), corpus.utf8.size()));
-            benchmark::ClobberMemory();
-          }
-          state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.utf8.size()));
-        });
-      }
-    }
-    for (const Case16& c : cases16) {
-      if (!corpus.wellFormed && !c.malformedToo) continue;
-      for (const auto& peer : c.peers) {
-        const Run16 run = peer.second;
-        const std::string name = std::string(c.name) + "/" + corpus.name + "/" + peer.first;
-        benchmark::RegisterBenchmark(name.c_str(), [&corpus, run](benchmark::State& state) {
-          for (auto _ : state) {
-            benchmark::DoNotOptimize(run(corpus.utf16.data(), corpus.utf16.size()));
-            benchmark::ClobberMemory();
-          }
-          state.SetBytesProcessed(
-              static_cast<int64_t>(state.iterations() * corpus.utf16.size() * 2));
-        });
-      }
-    }
-  }
+#if WINTEXT_BENCH_SIMDUTF
+  // simdutf's matching calls, in the order of the cases above.
+  cases8[0].peers.emplace_back(
+      "simdutf", [](const char* s, size_t n) { return simdutf::utf16_length_from_utf8(s, n); });
+  cases8[1].peers.emplace_back("simdutf", [](const char* s, size_t n) {
+    return simdutf::validate_utf8_with_errors(s, n).count;
+  });
+  cases16[0].peers.emplace_back("simdutf", [](const unsigned short* s, size_t n) {
+    return simdutf::utf8_length_from_utf16le(reinterpret_cast<const char16_t*>(s), n);
+  });
+  cases16[1].peers.emplace_back("simdutf", [](const unsigned short* s, size_t n) {
+    return simdutf::validate_utf16le_with_errors(reinterpret_cast<const char16_t*>(s), n).count;
+  });
+#endif
+  RegisterMeasureCases(cases8, &Corpus::utf8, &PathSet::utf8);
+  RegisterMeasureCases(cases16, &Corpus::utf16, &PathSet::utf16);
 }
 
 // One call per iteration, through the path-sized strings in order, into a 260-unit buffer (the

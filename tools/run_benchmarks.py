@@ -13,10 +13,17 @@ Each benchmark runs --repetitions times, the repetitions of all benchmarks shuff
 (Google Benchmark's random interleaving), and the page gives the median: on a busy machine this
 keeps a slow moment from landing on one side of a comparison only.
 
+With --simdutf-dir (a directory holding simdutf's simdutf.cpp and simdutf.h) the bench is built
+with simdutf as a peer. After the main run, where wintext and simdutf each choose their kernels
+as they do on their own, the UTF conversions, lengths and validation run again once per kernel
+level that this machine has, wintext's level (WINTEXT_BENCH_KERNELS) beside simdutf's matching
+one (SIMDUTF_FORCE_IMPLEMENTATION): portable and fallback, sse2 and westmere, avx2 and haswell,
+avx512 and icelake (a level that is the main run's own is not run twice; --no-levels skips them).
+
 Usage: tools/run_benchmarks.py [--build-dir build/bench] [--output docs/performance.md]
                                [--chart docs/performance.svg] [--min-time 0.1] [--repetitions 5]
                                [--filter REGEX] [--no-build] [--save-json FILE] [--from-json FILE]
-                               [--no-chart]
+                               [--no-chart] [--simdutf-dir DIR] [--no-levels]
 --from-json rewrites the page from a run saved by --save-json (or from wintext_bench's own JSON
 output) instead of running again.
 """
@@ -39,6 +46,18 @@ LENGTH_CASES = [("utf16length_from_utf8", "Utf16LengthFromUtf8"),
                 ("find_invalid_utf8", "FindInvalidUtf8"),
                 ("utf8length_from_utf16", "Utf8LengthFromUtf16"),
                 ("find_invalid_utf16", "FindInvalidUtf16")]
+# simdutf's call beside each length and validation function.
+SIMDUTF_CALLS = {"utf16length_from_utf8": "utf16_length_from_utf8",
+                 "find_invalid_utf8": "validate_utf8_with_errors",
+                 "utf8length_from_utf16": "utf8_length_from_utf16le",
+                 "find_invalid_utf16": "validate_utf16le_with_errors"}
+# The kernel levels, each beside simdutf's matching set: (WINTEXT_BENCH_KERNELS,
+# SIMDUTF_FORCE_IMPLEMENTATION, title), from the widest.
+LEVELS = [("avx512", "icelake", "AVX-512"), ("avx2", "haswell", "AVX2"),
+          ("sse2", "westmere", "SSE"), ("portable", "fallback", "portable")]
+# What a level run measures: the UTF functions, wintext beside simdutf and the plain rendering.
+LEVEL_FILTER = ("^(utf8to16|utf16to8|utf16length_from_utf8|find_invalid_utf8|utf8length_from_utf16|"
+                "find_invalid_utf16)/[a-z_]+/(wintext|simdutf|reference)$")
 
 # The targets of the current speed issue, in its words. Each is (text, check), where check takes
 # the figures of the run and gives (what this run shows, met or not), or None when a figure is
@@ -95,21 +114,26 @@ def compare_cost(case, most):
     return check
 
 
+def slowest(cases, rows, peer):
+    """wintext at least as fast as peer on every (case, label) row: (what the run shows, met), from
+    the row with the lowest ratio; None when no row has both figures."""
+    worst = None
+    for case, label in rows:
+        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, peer)
+        if mine is None or theirs is None:
+            continue
+        got = ratio(mine, theirs)
+        if worst is None or got < worst[0]:
+            worst = (got, label)
+    if worst is None:
+        return None
+    return "%.2fx (slowest: %s)" % worst, worst[0] >= 1
+
+
 def as_fast_as_conversion(case):
     """Every corpus of the length or validation function at least as fast as the conversion."""
     def check(cases):
-        worst = None
-        for corpus in CORPORA:
-            mine = fig(cases, case + "/" + corpus, "wintext")
-            conv = fig(cases, case + "/" + corpus, "conversion")
-            if mine is None or conv is None:
-                continue
-            got = ratio(mine, conv)
-            if worst is None or got < worst[0]:
-                worst = (got, corpus)
-        if worst is None:
-            return None
-        return "%.2fx (slowest: %s)" % worst, worst[0] >= 1
+        return slowest(cases, [(case + "/" + c, c) for c in CORPORA], "conversion")
     return check
 
 
@@ -146,6 +170,52 @@ EARLIER_TARGETS = [
     ("Path cached GetPathFirst: <= 2 ns", at_most_ns("path/cached_first", 2.0)),
 ]
 
+# The targets against simdutf and the plain rendering, over the main run and the level runs. Each is
+# (text, run, check): run is "main" or a level's name, and check takes that run's figures and
+# context and gives (what the run shows, met or not), or None when a figure is missing.
+PEER_ROWS = ([("%s/%s" % (d, c), "%s, %s" % (title, name)) for d, title in DIRECTIONS
+              for c, name in [("ascii", "ASCII"), ("latin", "Latin"), ("cjk", "CJK"), ("emoji", "emoji mix")]]
+             + [("%s/%s" % (d, c), "%s, path set, %s" % (title, name)) for d, title in DIRECTIONS
+                for c, name in [("path", "count"), ("path_terminated", "-1")]])
+
+
+def against_simdutf(case, implementation):
+    def check(cases, context):
+        if context.get("simdutf_implementation") != implementation:
+            return None
+        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, "simdutf")
+        if mine is None or theirs is None:
+            return None
+        got = ratio(mine, theirs)
+        return "%.2fx" % got, got >= 1
+    return check
+
+
+def measure_against_simdutf(case):
+    """The length or validation function against simdutf's matching call, the slowest corpus."""
+    def check(cases, context):
+        return slowest(cases, [(case + "/" + c, c) for c in CORPORA + ["path"]], "simdutf")
+    return check
+
+
+def above_reference(cases, context):
+    """Every conversion row, malformed included, at least the plain rendering's speed."""
+    rows = ["%s/%s" % (d, c) for d, _ in DIRECTIONS for c in CORPORA + ["path", "path_terminated"]]
+    return slowest(cases, [(r, r) for r in rows], "reference")
+
+
+PEER_TARGETS = (
+    [("Every level on, %s: wintext >= simdutf (AVX-512)" % title, "main", against_simdutf(case, "icelake"))
+     for case, title in PEER_ROWS]
+    + [("AVX2 on both sides, %s: wintext >= simdutf (AVX2)" % title, "avx2", against_simdutf(case, "haswell"))
+       for case, title in PEER_ROWS]
+    + [("%s: >= simdutf's %s, every corpus and the path set" % (label, SIMDUTF_CALLS[case]), "main",
+        measure_against_simdutf(case)) for case, label in LENGTH_CASES]
+    + [("No conversion row below the plain rendering, malformed included: every level on", "main",
+        above_reference)]
+    + [("No conversion row below the plain rendering, malformed included: %s level" % title, level,
+        above_reference) for level, _, title in LEVELS])
+
 PEER_NOTES = (
     "The peers: `reference` is the plain rendering kept in tests/oracle (compiled at -O2); "
     "`icu_lenient` is u_strFromUTF8Lenient, `icu_strict` u_strFromUTF8WithSub, `icu` u_strToUTF8, "
@@ -155,7 +225,13 @@ PEER_NOTES = (
     "widens or narrows it unit by unit (ASCII only): floors, not conversions; `conversion` is "
     "wintext's own conversion of the same source, beside its length and validation functions. "
     "Peers without a terminated form find the terminator first (strlen or a loop). Peers that stop "
-    "or throw on malformed input are left out of the malformed cases.")
+    "or throw on malformed input are left out of the malformed cases. `simdutf` (where the run has "
+    "it) is simdutf's convert_utf8_to_utf16le and convert_utf16le_to_utf8, which check as they "
+    "convert and give 0 for ill-formed input (so they are no peer on the malformed corpus), and "
+    "beside the length and validation functions its utf16_length_from_utf8, "
+    "utf8_length_from_utf16le, validate_utf8_with_errors and validate_utf16le_with_errors; for a "
+    "terminated text it first finds the length (strlen, std::char_traits<char16_t>::length) and "
+    "writes the terminator after the text.")
 
 
 def cpu_name():
@@ -172,29 +248,72 @@ def cpu_name():
             name = value.strip()
         elif key == "flags" and not flags:
             flags = set(value.split())
-    simd = [f for f in ("sse2", "ssse3", "sse4_1", "avx2", "avx512f") if f in flags]
+    simd = [f for f in ("sse2", "ssse3", "sse4_1", "avx2", "avx512f", "avx512bw", "avx512vl",
+                        "avx512vbmi", "avx512_vbmi2") if f in flags]
     return "%s, %s logical CPUs, %s" % (name, os.cpu_count(), " ".join(simd) or "no SIMD flags read")
 
 
-def run(args):
-    exe = os.path.join(args.build_dir, "bench", "wintext_bench")
-    if not args.no_build:
-        subprocess.run(["cmake", "--preset", "bench"], cwd=ROOT, check=True,
-                       stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", "--preset", "bench"], cwd=ROOT, check=True,
-                       stdout=subprocess.DEVNULL)
+def bench_command(args, exe, filter_):
     command = [exe, "--benchmark_format=json", "--benchmark_min_time=%s" % args.min_time]
     if args.repetitions > 1:
         command += ["--benchmark_repetitions=%d" % args.repetitions,
                     "--benchmark_enable_random_interleaving=true",
                     "--benchmark_report_aggregates_only=true"]
-    if args.filter:
-        command.append("--benchmark_filter=" + args.filter)
-    out = subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.PIPE).stdout
-    shown = " ".join(os.path.relpath(c, ROOT) if os.path.isabs(c) else c for c in command)
-    return {"run": json.loads(out), "command": shown, "cpu": cpu_name(),
-            "repetitions": args.repetitions,
-            "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")}
+    if filter_:
+        command.append("--benchmark_filter=" + filter_)
+    return command
+
+
+def shown(command, env=None):
+    """The command as a reader would type it in the repository's root."""
+    words = ["%s=%s" % kv for kv in sorted((env or {}).items())]
+    words += [os.path.relpath(c, ROOT) if os.path.isabs(c) else c for c in command]
+    return " ".join(words)
+
+
+def run(args):
+    exe = os.path.join(args.build_dir, "bench", "wintext_bench")
+    if not args.no_build:
+        # The simdutf directory is always given, empty for none, so that the build is the one asked
+        # for and not what an earlier configuration left in the cache.
+        simdutf = os.path.abspath(args.simdutf_dir) if args.simdutf_dir else ""
+        subprocess.run(["cmake", "--preset", "bench", "-DWINTEXT_BENCH_SIMDUTF_DIR=" + simdutf],
+                       cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", "--preset", "bench"], cwd=ROOT, check=True,
+                       stdout=subprocess.DEVNULL)
+    # The main run: wintext and simdutf choose their kernels themselves (nothing forced).
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("WINTEXT_BENCH_KERNELS", "SIMDUTF_FORCE_IMPLEMENTATION")}
+    command = bench_command(args, exe, args.filter)
+    out = subprocess.run(command, cwd=ROOT, env=env, check=True, stdout=subprocess.PIPE).stdout
+    saved = {"run": json.loads(out), "command": shown(command), "cpu": cpu_name(),
+             "repetitions": args.repetitions, "tool": shown_tool(),
+             "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+             "levels": {}}
+    if args.no_levels:
+        return saved
+    context = saved["run"].get("context", {})
+    for level, implementation, _ in LEVELS:
+        if (context.get("wintext_kernels") == level
+                and context.get("simdutf_implementation", implementation) == implementation):
+            saved["levels"][level] = {"same_as": "main"}
+            continue
+        forced = {"WINTEXT_BENCH_KERNELS": level}
+        if "simdutf_implementation" in context:
+            forced["SIMDUTF_FORCE_IMPLEMENTATION"] = implementation
+        command = bench_command(args, exe, LEVEL_FILTER)
+        done = subprocess.run(command, cwd=ROOT, env=dict(env, **forced), stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, universal_newlines=True)
+        if done.returncode != 0:
+            # Exit status 2: this CPU or build lacks the level (the message says which side).
+            saved["levels"][level] = {"missing": done.stderr.strip() or "exit status %d" % done.returncode}
+            continue
+        saved["levels"][level] = {"run": json.loads(done.stdout), "command": shown(command, forced)}
+    return saved
+
+
+def shown_tool():
+    return " ".join(["tools/run_benchmarks.py"] + sys.argv[1:])
 
 
 def figure(bench):
@@ -235,7 +354,7 @@ def number(value, unit):
 
 
 # The order of the columns; peers not named here follow in the order of their names.
-PEER_ORDER = ["wintext", "conversion", "reference", "icu_lenient", "icu_strict", "icu", "icu_sub",
+PEER_ORDER = ["wintext", "conversion", "reference", "simdutf", "icu_lenient", "icu_strict", "icu", "icu_sub",
               "icu_preflight", "icu_strict_preflight", "iconv", "utfcpp", "utfcpp_unchecked",
               "memcpy", "copy_loop"]
 
@@ -295,17 +414,86 @@ def target_table(cases, targets):
     return lines + [""]
 
 
+def level_runs(saved, cases):
+    """{name: (cases, context, command) or a reason string} of the main run and the level runs."""
+    context = saved["run"].get("context", {})
+    runs = {"main": (cases, context, saved["command"])}
+    for level, _, _ in LEVELS:
+        entry = saved.get("levels", {}).get(level)
+        if entry is None:
+            runs[level] = "not run"
+        elif "same_as" in entry:
+            runs[level] = runs[entry["same_as"]][:2] + (None,)
+        elif "missing" in entry:
+            runs[level] = "not on this machine (%s)" % entry["missing"]
+        else:
+            runs[level] = (collect(entry["run"], saved["repetitions"]), entry["run"].get("context", {}),
+                           entry["command"])
+    return runs
+
+
+def run_title(name):
+    return "main run" if name == "main" else "%s run" % dict((l, t) for l, _, t in LEVELS)[name]
+
+
+def peer_target_table(runs):
+    lines = ["| target | this run | met | run |", "|---|---|---|---|"]
+    for text, name, check in PEER_TARGETS:
+        entry = runs.get(name)
+        result = check(entry[0], entry[1]) if isinstance(entry, tuple) else None
+        if result is None:
+            why = entry if isinstance(entry, str) else "not measured"
+            lines.append("| %s | %s | | %s |" % (text, why, run_title(name)))
+        else:
+            lines.append("| %s | %s | %s | %s |" % (text, result[0], "yes" if result[1] else "**no**",
+                                                   run_title(name)))
+    return lines + [""]
+
+
+def level_table(runs):
+    """wintext beside simdutf per kernel level: one row per UTF case, one column per level."""
+    present = [(l, t, runs[l]) for l, _, t in LEVELS if isinstance(runs.get(l), tuple)]
+    if not present:
+        return []
+    rows = ([("%s/%s" % (d, c), "%s, %s" % (title, c)) for d, title in DIRECTIONS for c in CORPORA]
+            + [(c, "%s, %s" % (dict(DIRECTIONS)[c.split("/")[0]], t)) for c, t in SHORT_CASES]
+            + [("%s/%s" % (case, c), "%s, %s" % (label, c)) for case, label in LENGTH_CASES
+               for c in CORPORA + ["path"]])
+    heads = []
+    for level, title, (cases, context, _) in present:
+        heads.append("%s: wintext `%s` / simdutf `%s`" % (title, context.get("wintext_kernels", level),
+                                                         context.get("simdutf_implementation", "-")))
+    lines = ["| case | %s |" % " | ".join(heads), "|---|" + "---:|" * len(present)]
+    for case, title in rows:
+        cells, unit = [], None
+        for _, _, (cases, _, _) in present:
+            mine, theirs = fig(cases, case, "wintext"), fig(cases, case, "simdutf")
+            if mine is None:
+                cells.append("")
+                continue
+            unit = mine[1]
+            if theirs is None:
+                cells.append(number(*mine))
+            else:
+                cells.append("%s / %s (%.2fx)" % (number(*mine), number(*theirs), ratio(mine, theirs)))
+        if any(cells):
+            lines.append("| %s (%s) | %s |" % (title, unit, " | ".join(cells)))
+    return lines + [""]
+
+
 def page(saved, cases, chart_name):
     bulk = [("%s/%s" % (d, c), "%s, %s" % (title, c)) for d, title in DIRECTIONS for c in CORPORA]
     lengths = [("%s/%s" % (case, c), "%s, %s" % (label, c)) for case, label in LENGTH_CASES for c in CORPORA]
-    shown = set(c for c, _ in bulk) | set(c for c, _ in lengths) | set(c for c, _ in SHORT_CASES)
+    shown = (set(c for c, _ in bulk) | set(c for c, _ in lengths) | set(c for c, _ in SHORT_CASES)
+             | set("%s/path" % case for case, _ in LENGTH_CASES))
     build = saved["run"].get("context", {}).get("library_build_type", "?")
     lines = ["<!-- SPDX-License-Identifier: MIT -->", "# Performance", "",
              "Generated by `tools/run_benchmarks.py` from one run of the `bench` preset's "
              "`wintext_bench`; do not edit.", "",
              "- CPU: %s" % saved["cpu"],
              "- Date: %s" % saved["date"],
-             "- Command: `%s`" % saved["command"],
+             "- Made by: `%s`" % saved.get("tool", "tools/run_benchmarks.py"),
+             "- Command of the main run: `%s`" % saved["command"],
              "- wintext and the peers' wrappers: Release (-O3); Google Benchmark itself: %s build" % build,
              "",
              "Each figure is the median of %d repetitions, the repetitions of all benchmarks shuffled "
@@ -318,7 +506,31 @@ def page(saved, cases, chart_name):
              "order, into a 260-unit buffer, with the string's count or with -1 (terminated); the "
              "figure is ns per call. A ratio is how many times faster wintext is (below 1: slower).", "",
              PEER_NOTES, "",
-             "## Targets", "", "The targets of the current speed work, checked against this run:", ""]
+             "## Targets", ""]
+    runs = level_runs(saved, cases)
+    context = saved["run"].get("context", {})
+    if "simdutf_implementation" in context:
+        lines += ["The targets of the current speed work, against simdutf %s and the plain rendering, "
+                  "each checked against the run named beside it. In the main run wintext and simdutf "
+                  "choose their kernels as they do on their own (this run: wintext `%s`, simdutf `%s`); "
+                  "each level run forces both sides' matching level. The commands:" % (
+                      context.get("simdutf_version", ""), context.get("wintext_kernels", "?"),
+                      context["simdutf_implementation"]), ""]
+    else:
+        lines += ["The targets of the current speed work, against simdutf and the plain rendering. This "
+                  "run has no simdutf (the bench was built without WINTEXT_BENCH_SIMDUTF_DIR), so the "
+                  "targets against it are not measured. The commands:", ""]
+    for level in ["main"] + [l for l, _, _ in LEVELS]:
+        entry = runs[level]
+        if not isinstance(entry, tuple):
+            lines.append("- %s: %s" % (run_title(level), entry))
+        elif entry[2] is None:
+            lines.append("- %s: the main run, whose own choice this level is" % run_title(level))
+        else:
+            lines.append("- %s: `%s`" % (run_title(level), entry[2]))
+    lines += [""]
+    lines += peer_target_table(runs)
+    lines += ["The targets of the earlier speed work, checked against the main run:", ""]
     lines += target_table(cases, TARGETS)
     lines += ["Earlier targets, which stay where they are:", ""]
     lines += target_table(cases, EARLIER_TARGETS)
@@ -333,6 +545,15 @@ def page(saved, cases, chart_name):
     lines += ["## Short calls", ""]
     for d, title in DIRECTIONS:
         lines += matrix(cases, [(c, t) for c, t in SHORT_CASES if c.startswith(d + "/")], title)
+    lines += matrix(cases, [("%s/path" % case, "%s, path set" % label) for case, label in LENGTH_CASES],
+                    "Lengths and validation")
+    table = level_table(runs)
+    if table:
+        lines += ["## Kernel levels", "",
+                  "The UTF functions on each kernel level, wintext's beside simdutf's matching set "
+                  "(the run named in the column, its command under Targets): wintext / simdutf "
+                  "(wintext's ratio).", ""]
+        lines += table
     lines += ["## Other functions", ""]
     for case in sorted(c for c in cases if c not in shown):
         lines += case_table(case, cases[case])
@@ -340,8 +561,9 @@ def page(saved, cases, chart_name):
 
 
 CHART_PEERS = {
-    "utf16to8": ["wintext", "reference", "icu", "icu_sub", "iconv", "utfcpp", "utfcpp_unchecked", "memcpy"],
-    "utf8to16": ["wintext", "reference", "icu_lenient", "icu_strict", "iconv", "utfcpp",
+    "utf16to8": ["wintext", "simdutf", "reference", "icu", "icu_sub", "iconv", "utfcpp",
+                 "utfcpp_unchecked", "memcpy"],
+    "utf8to16": ["wintext", "simdutf", "reference", "icu_lenient", "icu_strict", "iconv", "utfcpp",
                  "utfcpp_unchecked", "memcpy"],
 }
 
@@ -353,10 +575,13 @@ def draw_chart(cases, path):
     matplotlib.rcParams["svg.hashsalt"] = "wintext"  # the same ids every time
     import matplotlib.pyplot as plt
 
-    colours = ["#d62728", "#7f7f7f", "#1f77b4", "#aec7e8", "#9467bd", "#2ca02c", "#98df8a", "#c7c7c7"]
+    colours = ["#d62728", "#ff7f0e", "#7f7f7f", "#1f77b4", "#aec7e8", "#9467bd", "#2ca02c", "#98df8a",
+               "#c7c7c7"]
     figure_, axes = plt.subplots(len(DIRECTIONS), 1, figsize=(11, 8.5))
     for ax, (direction, title) in zip(axes, DIRECTIONS):
-        peers = CHART_PEERS[direction]
+        # The peers of this run (simdutf only where the bench was built with it).
+        peers = [p for p in CHART_PEERS[direction]
+                 if any(fig(cases, "%s/%s" % (direction, c), p) for c in CORPORA)]
         width = 0.8 / len(peers)
         for i, peer in enumerate(peers):
             xs, ys = [], []
@@ -365,7 +590,8 @@ def draw_chart(cases, path):
                 if value is not None and value[0] > 0:
                     xs.append(g - 0.4 + width * (i + 0.5))
                     ys.append(value[0])
-            ax.bar(xs, ys, width, label=peer, color=colours[i % len(colours)],
+            colour = colours[CHART_PEERS[direction].index(peer) % len(colours)]
+            ax.bar(xs, ys, width, label=peer, color=colour,
                    edgecolor="black" if peer == "wintext" else "none", linewidth=0.6)
         ax.set_yscale("log")
         ax.set_xticks(range(len(CORPORA)))
@@ -420,6 +646,10 @@ def main():
     parser.add_argument("--from-json", default="")
     parser.add_argument("--no-chart", action="store_true", help="write the page only")
     parser.add_argument("--chart-only", default="", help=argparse.SUPPRESS)
+    parser.add_argument("--simdutf-dir", default="",
+                        help="a directory with simdutf.cpp and simdutf.h: simdutf as a peer")
+    parser.add_argument("--no-levels", action="store_true",
+                        help="no runs per kernel level after the main run")
     args = parser.parse_args()
     chart_path = args.chart or os.path.splitext(args.output)[0] + ".svg"
 

@@ -13,4 +13,8 @@ trap 'rm -rf "${work}"' EXIT
 # The page's script reads the run (the figures mean nothing here; the chart is left out).
 python3 tools/run_benchmarks.py --from-json "${work}/run.json" --output "${work}/performance.md" --no-chart >/dev/null
 grep -q '^## Targets' "${work}/performance.md"
+# The kernel switch of the level runs: the portable level, chosen by name, is the one that ran.
+WINTEXT_BENCH_KERNELS=portable ./build/bench/bench/wintext_bench --benchmark_min_time=0.001 \
+  --benchmark_filter='^utf8to16/ascii/wintext$' --benchmark_format=json >"${work}/portable.json"
+grep -q '"wintext_kernels": "portable"' "${work}/portable.json"
 echo "benchmarks ran"

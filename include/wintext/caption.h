@@ -25,7 +25,7 @@ class BasicWinCaption : public BasicString<Char> {
 
   /// The same for `char16_t` (and 16-bit `wchar_t`) texts, for `WinCaptionW`.
   template <class Other,
-            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
   BasicWinCaption(const Other* first, const Other* second) noexcept
       : BasicWinCaption(reinterpret_cast<const Char*>(first),
                         reinterpret_cast<const Char*>(second)) {}

@@ -9,6 +9,8 @@
 #ifndef WINTEXT_CHAR_TYPES_H
 #define WINTEXT_CHAR_TYPES_H
 
+#include <type_traits>
+
 #if (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L) || __cplusplus >= 201703L
 #include <string_view>
 #define WINTEXT_HAS_STRING_VIEW 1  ///< defined where the standard views are offered (C++17)
@@ -46,13 +48,6 @@ struct IsCharOf {
 template <class Char>
 struct IsCharOf<Char, Char> {
   static const bool value = true;
-};
-
-template <bool Condition, class T = void>
-struct EnableIf {};
-template <class T>
-struct EnableIf<true, T> {
-  typedef T type;
 };
 
 /// A 16-bit text of a stand-in type as the library's own units.

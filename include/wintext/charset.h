@@ -171,70 +171,61 @@ using ::PhpStrCmpW;
 using ::Utf16LengthFromUtf8;
 using ::Utf8LengthFromUtf16;
 
-namespace detail {
-/* The result type R of an overload for the 16-bit stand-in type Unit. */
-template <class Unit, class R>
-struct ForUnit16 : EnableIf<IsAltChar<unsigned short, Unit>::value, R> {};
-}  // namespace detail
-
 /** ConvertUtf16ToUtf8 over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type ConvertUtf16ToUtf8(const Unit* source,
-                                                                      int sourceCount,
-                                                                      char* destination,
-                                                                      unsigned int destinationSize,
-                                                                      int writeBom) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertUtf16ToUtf8(const Unit* source, int sourceCount, char* destination,
+                   unsigned int destinationSize, int writeBom) noexcept {
   return ::ConvertUtf16ToUtf8(detail::Units16(source), sourceCount, destination, destinationSize,
                               writeBom);
 }
 /** ConvertUtf8ToUtf16 into char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type ConvertUtf8ToUtf16(
-    const char* source, int sourceLength, Unit* destination,
-    unsigned int destinationCount) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertUtf8ToUtf16(const char* source, int sourceLength, Unit* destination,
+                   unsigned int destinationCount) noexcept {
   return ::ConvertUtf8ToUtf16(source, sourceLength, detail::Units16(destination), destinationCount);
 }
 /** Utf8LengthFromUtf16 over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, size_t>::type Utf8LengthFromUtf16(const Unit* source,
-                                                                          int sourceCount,
-                                                                          int writeBom) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, size_t>::type
+Utf8LengthFromUtf16(const Unit* source, int sourceCount, int writeBom) noexcept {
   return ::Utf8LengthFromUtf16(detail::Units16(source), sourceCount, writeBom);
 }
 /** FindInvalidUtf16 over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type FindInvalidUtf16(const Unit* source,
-                                                                    int sourceCount) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+FindInvalidUtf16(const Unit* source, int sourceCount) noexcept {
   return ::FindInvalidUtf16(detail::Units16(source), sourceCount);
 }
 /** IsUtf16HighSurrogate for a char16_t (or 16-bit wchar_t) unit. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type IsUtf16HighSurrogate(Unit unit) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+IsUtf16HighSurrogate(Unit unit) noexcept {
   return ::IsUtf16HighSurrogate(static_cast<unsigned short>(unit));
 }
 /** IsUtf16LowSurrogate for a char16_t (or 16-bit wchar_t) unit. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type IsUtf16LowSurrogate(Unit unit) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+IsUtf16LowSurrogate(Unit unit) noexcept {
   return ::IsUtf16LowSurrogate(static_cast<unsigned short>(unit));
 }
 /** PhpStrCmpW over char16_t (or 16-bit wchar_t) texts. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type PhpStrCmpW(const Unit* first,
-                                                              const Unit* second) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+PhpStrCmpW(const Unit* first, const Unit* second) noexcept {
   return ::PhpStrCmpW(detail::Units16(first), detail::Units16(second));
 }
 /** ConvertMbToUtf16 into char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type ConvertMbToUtf16(const char* source,
-                                                                    Unit* destination,
-                                                                    int destinationCount) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertMbToUtf16(const char* source, Unit* destination, int destinationCount) noexcept {
   return ::ConvertMbToUtf16(source, detail::Units16(destination), destinationCount);
 }
 /** ConvertUtf16ToMb over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
-inline typename detail::ForUnit16<Unit, int>::type ConvertUtf16ToMb(const Unit* source,
-                                                                    char* destination,
-                                                                    int destinationSize) noexcept {
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertUtf16ToMb(const Unit* source, char* destination, int destinationSize) noexcept {
   return ::ConvertUtf16ToMb(detail::Units16(source), destination, destinationSize);
 }
 

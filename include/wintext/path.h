@@ -69,7 +69,7 @@ class BasicPath {
   explicit BasicPath(const Char* text) noexcept : m_text(text), m_info(nullptr) {}
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other,
-            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
   explicit BasicPath(const Other* text) noexcept
       : m_text(reinterpret_cast<const Char*>(text)), m_info(nullptr) {}
 
@@ -78,15 +78,16 @@ class BasicPath {
 
   /// A path holding a copy of a standard string (`std::string`; `std::u16string`, and
   /// `std::wstring` where `wchar_t` is 16 bits, for `PathW`), made as the string's sized
-  /// constructor makes it: it ends at a NUL inside the text, and a failure gives the null path.
+  /// constructor makes it: a NUL inside the text gives the null path (never a path cut short
+  /// there), and so does a failure.
   template <class Other, class Traits, class Alloc,
-            class = typename detail::EnableIf<detail::IsCharOf<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
   explicit BasicPath(const std::basic_string<Other, Traits, Alloc>& text) noexcept
       : m_text(text), m_info(nullptr) {}
 #if defined(WINTEXT_HAS_STRING_VIEW)
   /// The same for a standard view (C++17).
   template <class Other, class Traits,
-            class = typename detail::EnableIf<detail::IsCharOf<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
   explicit BasicPath(std::basic_string_view<Other, Traits> text) noexcept
       : m_text(text), m_info(nullptr) {}
 #endif
@@ -115,7 +116,7 @@ class BasicPath {
   WINTEXT_API BasicPath& operator=(const Char* text) noexcept;
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other>
-  typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicPath&>::type operator=(
+  typename std::enable_if<detail::IsAltChar<Char, Other>::value, BasicPath&>::type operator=(
       const Other* text) noexcept {
     return *this = reinterpret_cast<const Char*>(text);
   }
@@ -148,15 +149,15 @@ class BasicPath {
 
   /// `GetText()` as `char16_t` units, for `PathW`.
   template <class C = Char>
-  const typename detail::EnableIf<detail::IsAltChar<C, char16_t>::value, char16_t>::type*
-  GetU16Text() const noexcept {
+  const typename std::enable_if<detail::IsAltChar<C, char16_t>::value, char16_t>::type* GetU16Text()
+      const noexcept {
     return m_text.GetU16Text();
   }
 #if defined(WINTEXT_WCHAR_IS_UTF16)
   /// `GetText()` as `wchar_t` units, for `PathW` where `wchar_t` is 16 bits (Windows), so that
   /// `CreateFileW(path.GetWText(), ...)` needs no cast.
   template <class C = Char>
-  const typename detail::EnableIf<detail::IsAltChar<C, wchar_t>::value, wchar_t>::type* GetWText()
+  const typename std::enable_if<detail::IsAltChar<C, wchar_t>::value, wchar_t>::type* GetWText()
       const noexcept {
     return m_text.GetWText();
   }
@@ -238,8 +239,8 @@ class BasicPath {
   }
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other>
-  friend typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicPath>::type
-  operator/(const BasicPath& base, const Other* relative) noexcept {
+  friend typename std::enable_if<detail::IsAltChar<Char, Other>::value, BasicPath>::type operator/(
+      const BasicPath& base, const Other* relative) noexcept {
     return BasicPath(base, reinterpret_cast<const Char*>(relative));
   }
 
@@ -250,10 +251,10 @@ class BasicPath {
     return BasicPath(base, relative.m_text);
   }
   /// Joining with a standard string (or, in C++17, view) of the path's character type as the
-  /// relative part, copied as the string's sized constructor copies it (up to a NUL inside it).
-  /// A failed copy gives the null path.
+  /// relative part, copied as the string's sized constructor copies it. A NUL inside it or a
+  /// failed copy gives the null path.
   template <class Text>
-  friend typename detail::EnableIf<detail::IsStandardText<Char, Text>::value, BasicPath>::type
+  friend typename std::enable_if<detail::IsStandardText<Char, Text>::value, BasicPath>::type
   operator/(const BasicPath& base, const Text& relative) noexcept {
     const StringType part(relative);
     if (part.IsNull()) return Failed();

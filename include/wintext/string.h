@@ -85,7 +85,7 @@ template <class Char>
 struct TextRef {
   TextRef(const BasicString<Char>& s) noexcept : string(&s), text(nullptr) {}
   TextRef(const Char* t) noexcept : string(nullptr), text(t) {}
-  template <class Other, class = typename EnableIf<IsAltChar<Char, Other>::value>::type>
+  template <class Other, class = typename std::enable_if<IsAltChar<Char, Other>::value>::type>
   TextRef(const Other* t) noexcept : string(nullptr), text(reinterpret_cast<const Char*>(t)) {}
   const BasicString<Char>* string;
   const Char* text;
@@ -110,36 +110,37 @@ class BasicString {
 
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other,
-            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
   BasicString(const Other* text) noexcept : BasicString(reinterpret_cast<const Char*>(text)) {}
 
   /// A copy of the first `length` characters of `text`, in a buffer of its own; nothing at or
-  /// after `text[length]` is read. A NUL among them ends the text there (as the text constructor
-  /// would read it), so `Length` never counts a NUL. A null text gives the empty string for a
-  /// length of 0 and the null string otherwise; so does a length that `Length` cannot hold (from
-  /// 2^32 - 1 on), as does a failed allocation. A text that is empty or begins with NUL gives the
-  /// empty string and allocates nothing.
+  /// after `text[length]` is read. A NUL among them refuses the range: the null string, never a
+  /// text cut short at the NUL (`Length` never counts a NUL, and the shorter text would name
+  /// something else). A null text gives the empty string for a length of 0 and the null string
+  /// otherwise; so does a length that `Length` cannot hold (from 2^32 - 1 on), as does a failed
+  /// allocation. A length of 0 gives the empty string and allocates nothing.
   WINTEXT_API BasicString(const Char* text, size_t length) noexcept;
 
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other,
-            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
   BasicString(const Other* text, size_t length) noexcept
       : BasicString(reinterpret_cast<const Char*>(text), length) {}
 
   /// A copy of a standard string (`std::string`; `std::u16string`, and `std::wstring` where
-  /// `wchar_t` is 16 bits, for `StringW`), through the sized constructor: it ends at a NUL inside
-  /// it, and a failure gives the null string. Implicit, like the text constructor.
+  /// `wchar_t` is 16 bits, for `StringW`), through the sized constructor: a NUL inside it gives
+  /// the null string, and so does a failure. Implicit, like the text constructor.
   template <class Other, class Traits, class Alloc,
-            class = typename detail::EnableIf<detail::IsCharOf<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
   BasicString(const std::basic_string<Other, Traits, Alloc>& text) noexcept
       : BasicString(reinterpret_cast<const Char*>(text.data()), text.size()) {}
 
 #if defined(WINTEXT_HAS_STRING_VIEW)
-  /// A copy of a standard view's characters (C++17), as the sized constructor; a view with a null
-  /// data pointer and no characters gives the empty string.
+  /// A copy of a standard view's characters (C++17), as the sized constructor (a NUL inside it
+  /// gives the null string); a view with a null data pointer and no characters gives the empty
+  /// string.
   template <class Other, class Traits,
-            class = typename detail::EnableIf<detail::IsCharOf<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
   explicit BasicString(std::basic_string_view<Other, Traits> text) noexcept
       : BasicString(reinterpret_cast<const Char*>(text.data()), text.size()) {}
 #endif
@@ -185,15 +186,15 @@ class BasicString {
 
   /// `GetText()` as `char16_t` units, for `StringW` (standard UTF-16 interfaces).
   template <class C = Char>
-  const typename detail::EnableIf<detail::IsAltChar<C, char16_t>::value, char16_t>::type*
-  GetU16Text() const noexcept {
+  const typename std::enable_if<detail::IsAltChar<C, char16_t>::value, char16_t>::type* GetU16Text()
+      const noexcept {
     return reinterpret_cast<const char16_t*>(m_data->Text);
   }
 #if defined(WINTEXT_WCHAR_IS_UTF16)
   /// `GetText()` as `wchar_t` units, for `StringW` where `wchar_t` is 16 bits (Windows), so that
   /// `SetWindowTextW(window, caption.GetWText())` needs no cast.
   template <class C = Char>
-  const typename detail::EnableIf<detail::IsAltChar<C, wchar_t>::value, wchar_t>::type* GetWText()
+  const typename std::enable_if<detail::IsAltChar<C, wchar_t>::value, wchar_t>::type* GetWText()
       const noexcept {
     return reinterpret_cast<const wchar_t*>(m_data->Text);
   }
@@ -207,7 +208,7 @@ class BasicString {
   int Compare(const BasicString& other) const noexcept { return StringCompare(other.GetText()); }
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other,
-            class = typename detail::EnableIf<detail::IsAltChar<Char, Other>::value>::type>
+            class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
   int Compare(const Other* text) const noexcept {
     return StringCompare(reinterpret_cast<const Char*>(text));
   }
@@ -232,7 +233,7 @@ class BasicString {
   }
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other>
-  friend typename detail::EnableIf<detail::IsAltChar<Char, Other>::value, BasicString>::type
+  friend typename std::enable_if<detail::IsAltChar<Char, Other>::value, BasicString>::type
   operator+(const BasicString& base, const Other* text) noexcept {
     return BasicString(base, reinterpret_cast<const Char*>(text));
   }
