@@ -43,11 +43,9 @@ const Stray kStrays[] = {
 // that its pages are mapped in once.
 template <class Check>
 void AtEveryKernelLevel(Check check) {
-  static const char* const names[] = {"portable", "SSE2", "AVX2"};
-  for (int level :
-       {wintext::detail::kUtfPortable, wintext::detail::kUtfSse2, wintext::detail::kUtfAvx2}) {
-    if (!wintext::detail::UseUtfKernels(level)) continue;
-    SCOPED_TRACE(names[level]);
+  for (int level : wintext_test::AllKernelLevels()) {
+    if (!wintext::detail::UseKernels(level)) continue;
+    SCOPED_TRACE(wintext_test::KernelLevelName(level));
     check();
   }
   wintext_test::UseBestKernels();
