@@ -51,6 +51,16 @@ void ExpectHolds(const Value& value, const Text<typename Value::value_type>& exp
   EXPECT_EQ(value.GetLength(), expected.size());
 }
 
+// Gives the library the shape of a code page while in scope (0: the platform's own), through the
+// test build's hook.
+class CodePageScope {
+ public:
+  explicit CodePageScope(unsigned codePage) { wintext_test_set_code_page_shape(codePage); }
+  ~CodePageScope() { wintext_test_set_code_page_shape(0); }
+  CodePageScope(const CodePageScope&) = delete;
+  CodePageScope& operator=(const CodePageScope&) = delete;
+};
+
 }  // namespace wintext_test
 
 #endif  // WINTEXT_TESTS_PATH_PATH_SUPPORT_H
