@@ -81,6 +81,18 @@ seed("fuzz_utf_measure", "16-pairs-and-lone-surrogates",
 seed("fuzz_utf_measure", "16-terminated-empty-with-mark", b"\x01\x31" + utf16(0))
 
 
+# fuzz_utf_replacing: a kernel byte (modulo 3), a direction byte (odd: UTF-16 to UTF-8), a piece
+# size byte, then the source; see fuzz/fuzz_utf_replacing.cpp.
+seed("fuzz_utf_replacing", "8-maximal-subparts",
+     b"\x00\x00\x05" + bytes([0xEF, 0xBB, 0xBF, 0x61, 0xC0, 0x80, 0xE0, 0x80, 0xAF, 0xED, 0xA0, 0x80,
+                              0xF0, 0x9F, 0x98, 0x41, 0xF4, 0x90, 0x80, 0x80, 0xE2, 0x82, 0xAC, 0xFF,
+                              0xF0, 0x9F, 0x98, 0x80, 0xC3]))
+seed("fuzz_utf_replacing", "8-report-overlong-nul", b"\x01\x00\x04" + b"report.exe\xC0\x80.txt")
+seed("fuzz_utf_replacing", "8-blocks", b"\x02\x00\xff" + BLOCKS8 + bytes([0xED, 0xBF, 0xBF]) + BLOCKS8)
+seed("fuzz_utf_replacing", "16-lone-surrogates",
+     b"\x00\x01\x02" + utf16(0xFEFF, 0x41, 0xD83D, 0xDE00, 0xDC00, 0xD800, 0x41, 0xDBFF, 0xDFFF, 0xD800))
+seed("fuzz_utf_replacing", "16-pair-across-pieces", b"\x01\x01\x03" + utf16(0x41, 0x42, 0xD83D, 0xDE00, 0x43))
+
 # fuzz_codepage: a selector byte (0 OEM, 1 ANSI, 2 plain comparisons, 3 and 4 the ANSI
 # conversions), then texts and flags; see fuzz/fuzz_codepage.cpp.
 seed("fuzz_codepage", "oem-folded", b"\x00" + text("abc\x81\x94") + text("ABC\x9a\x99") + b"\x02")

@@ -18,12 +18,15 @@ Off Windows, Windows-1252 stands for the ANSI code page and code page 437 for th
 - uppercasing in 1252: a byte's character takes its simple uppercase mapping when that character
   has a byte in 1252, and stays itself otherwise.
 
-Usage: gen_codepage_tables.py [--output FILE] [--check FILE] [--capture DUMP]
+Usage: tools/gen_codepage_tables.py [--capture DUMP] [FILE]   write (default:
+                                                              src/platform/standin_tables.inc)
+       tools/gen_codepage_tables.py --check FILE             fail unless the file is what this
+                                                              script writes
 """
-import argparse
-import difflib
 import pathlib
 import sys
+
+import generated_file
 
 ANSI = "cp1252"
 OEM = "cp437"
@@ -190,31 +193,15 @@ def render():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--output", help="write the tables to this file (default: stdout)")
-    parser.add_argument("--check", help="fail unless this file holds exactly what would be written")
-    parser.add_argument("--capture", metavar="DUMP",
-                        help="first replace the captured OEM/ANSI services with those of this "
-                             "codepage_dump output (made on Windows, ANSI 1252 and OEM 437)")
-    args = parser.parse_args()
-    if args.capture:
-        write_capture(args.capture)
-    text = render()
-    if args.check:
-        committed = pathlib.Path(args.check).read_text()
-        if committed != text:
-            sys.stdout.writelines(difflib.unified_diff(
-                committed.splitlines(True), text.splitlines(True), args.check, "generated"))
-            print(f"{args.check} is stale: run {GENERATOR} --output {args.check}")
-            return 1
-        return 0
-    if args.output:
-        pathlib.Path(args.output).write_text(text)
-    else:
-        sys.stdout.write(text)
-    return 0
+    # --capture DUMP first replaces the captured OEM/ANSI services with those of this
+    # codepage_dump output (made on Windows, ANSI 1252 and OEM 437); the rest of the command line
+    # is every generator's.
+    if len(sys.argv) >= 3 and sys.argv[1] == "--capture":
+        write_capture(sys.argv[2])
+        del sys.argv[1:3]
+    check, out = generated_file.target("src/platform/standin_tables.inc")
+    generated_file.emit(render().rstrip("\n").split("\n"), out, check, __file__)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

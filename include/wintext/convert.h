@@ -167,6 +167,128 @@ size_t TerminatedLength(const Unit* text) noexcept {
   return n;
 }
 
+/// One UTF-8 sequence at the start of `available` (>= 1) bytes, by Unicode's well-formedness
+/// (its table of well-formed byte sequences): `length` bytes read and, when `valid`, the code
+/// point they encode. An ill-formed start gives its maximal subpart: the longest prefix of a
+/// well-formed sequence there (at least its first byte), which one U+FFFD replaces.
+struct Utf8Step {
+  size_t length;
+  char32_t value;
+  bool valid;
+};
+inline Utf8Step DecodeUtf8Step(const char* text, size_t available) noexcept {
+  const unsigned lead = static_cast<unsigned char>(text[0]);
+  Utf8Step step = {1, lead, lead < 0x80u};
+  if (step.valid) return step;
+  size_t need;                         // continuation bytes
+  unsigned low = 0x80u, high = 0xBFu;  // the range of the second byte
+  if (lead >= 0xC2u && lead <= 0xDFu) {
+    need = 1;
+  } else if (lead >= 0xE0u && lead <= 0xEFu) {
+    need = 2;
+    if (lead == 0xE0u) low = 0xA0u;   // no overlong forms
+    if (lead == 0xEDu) high = 0x9Fu;  // no surrogates
+  } else if (lead >= 0xF0u && lead <= 0xF4u) {
+    need = 3;
+    if (lead == 0xF0u) low = 0x90u;   // no overlong forms
+    if (lead == 0xF4u) high = 0x8Fu;  // nothing above U+10FFFF
+  } else {
+    return step;  // a stray continuation byte, C0, C1 or F5 to FF: never part of a sequence
+  }
+  char32_t value = lead & (0x3Fu >> need);
+  for (size_t i = 1; i <= need; ++i, low = 0x80u, high = 0xBFu) {
+    if (i >= available) return step;
+    const unsigned byte = static_cast<unsigned char>(text[i]);
+    if (byte < low || byte > high) return step;
+    value = (value << 6) | (byte & 0x3Fu);
+    step.length = i + 1;
+  }
+  step.value = value;
+  step.valid = true;
+  return step;
+}
+
+template <class Unit>
+void AppendUtf16(std::basic_string<Unit>& out, char32_t value) {
+  if (value < 0x10000u) {
+    out.push_back(static_cast<Unit>(value));
+  } else {
+    out.push_back(static_cast<Unit>(0xD7C0u + (value >> 10)));
+    out.push_back(static_cast<Unit>(0xDC00u | (value & 0x3FFu)));
+  }
+}
+
+/// Appends the conversion of well-formed UTF-8 (FindInvalidUtf8 gave -1 for it): marks kept as
+/// U+FEFF, where the plain conversion would skip one at the start.
+template <class Unit>
+void AppendWellFormedUtf8(std::basic_string<Unit>& out, const char* text, size_t length) {
+  for (; StartsWithMark(text, length); text += 3, length -= 3)
+    out.push_back(static_cast<Unit>(0xFEFF));
+  if (length == 0) return;
+  const int bytes = static_cast<int>(length);
+  const size_t at = out.size(), units = ::Utf16LengthFromUtf8(text, bytes);
+  out.resize(at + units + 1);
+  ::ConvertUtf8ToUtf16(text, bytes, Units16(&out[at]), Capacity(units + 1));
+  out.resize(at + units);
+}
+
+/// `ToUtf16Replacing` that validates at most `limit` bytes (at least 4) a call.
+template <class Unit>
+std::basic_string<Unit> ToUtf16ReplacingInPieces(const char* text, size_t length, size_t limit) {
+  std::basic_string<Unit> out;
+  if (text == nullptr) return out;
+  if (limit < 4) limit = 4;
+  for (size_t at = 0; at < length;) {
+    const size_t window = length - at < limit ? length - at : limit;
+    const int invalid = ::FindInvalidUtf8(text + at, static_cast<int>(window));
+    const size_t run = invalid < 0 ? window : static_cast<size_t>(invalid);
+    AppendWellFormedUtf8(out, text + at, run);
+    at += run;
+    if (at == length || run == window) continue;
+    // Ill-formed here, or a sequence that the window cut: decided on the whole text.
+    const Utf8Step step = DecodeUtf8Step(text + at, length - at);
+    AppendUtf16(out, step.valid ? step.value : static_cast<char32_t>(0xFFFD));
+    at += step.length;
+  }
+  return out;
+}
+
+/// `ToUtf8Replacing` that validates at most `limit` units (at least 2) a call.
+inline std::string ToUtf8ReplacingInPieces(const unsigned short* text, size_t count, size_t limit) {
+  std::string out;
+  if (text == nullptr) return out;
+  if (limit < 2) limit = 2;
+  for (size_t at = 0; at < count;) {
+    const size_t window = count - at < limit ? count - at : limit;
+    const int invalid = ::FindInvalidUtf16(text + at, static_cast<int>(window));
+    const size_t run = invalid < 0 ? window : static_cast<size_t>(invalid);
+    if (run != 0) {
+      const int units = static_cast<int>(run);
+      const size_t written = out.size(), bytes = ::Utf8LengthFromUtf16(text + at, units, 0);
+      out.resize(written + bytes + 1);
+      ::ConvertUtf16ToUtf8(text + at, units, &out[written], Capacity(bytes + 1), 0);
+      out.resize(written + bytes);
+      at += run;
+    }
+    if (at == count || run == window) continue;
+    // An unpaired surrogate, or a pair that the window cut: decided on the whole text.
+    const size_t pair = at + 1 < count && ::IsUtf16HighSurrogate(text[at]) != 0 &&
+                                ::IsUtf16LowSurrogate(text[at + 1]) != 0
+                            ? 2
+                            : 1;
+    if (pair == 2) {
+      const size_t written = out.size();
+      out.resize(written + 5);
+      ::ConvertUtf16ToUtf8(text + at, 2, &out[written], 5, 0);
+      out.resize(written + 4);
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    at += pair;
+  }
+  return out;
+}
+
 }  // namespace detail
 
 /// The UTF-16 form of `length` bytes of UTF-8 (see the file comment), as `std::u16string`, or as
@@ -226,6 +348,72 @@ template <class Unit, class Traits>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
     std::basic_string_view<Unit, Traits> text) {
   return ToUtf8(text.data(), text.size());
+}
+#endif
+
+/// The UTF-16 form of `length` bytes of UTF-8, each ill-formed subsequence replaced by one
+/// U+FFFD as Unicode's "substitution of maximal subparts" has it (the practice of the WHATWG
+/// decoder and of Python's `errors="replace"`): the longest start of a well-formed sequence that
+/// stands there, or else one byte, becomes one U+FFFD. Overlong forms, surrogates, values beyond
+/// U+10FFFF, stray continuation bytes and truncated sequences are all replaced; a leading
+/// byte-order mark is kept as U+FEFF. Well-formed text gives what `ToUtf16` gives (but for that
+/// mark). NULs inside `length` are converted; a null text gives the empty result.
+template <class Unit = char16_t>
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16Replacing(const char* text, size_t length) {
+  return detail::ToUtf16ReplacingInPieces<Unit>(text, length, detail::kUtfPieceLimit);
+}
+/// The same for a NUL-terminated UTF-8 text.
+template <class Unit = char16_t>
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16Replacing(const char* text) {
+  return ToUtf16Replacing<Unit>(text, detail::TerminatedLength(text));
+}
+/// The same for a standard string's bytes.
+template <class Unit = char16_t, class Traits, class Alloc>
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16Replacing(const std::basic_string<char, Traits, Alloc>& text) {
+  return ToUtf16Replacing<Unit>(text.data(), text.size());
+}
+#if defined(WINTEXT_HAS_STRING_VIEW)
+/// The same for a view's bytes (C++17).
+template <class Unit = char16_t>
+typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
+                        std::basic_string<Unit> >::type
+ToUtf16Replacing(std::string_view text) {
+  return ToUtf16Replacing<Unit>(text.data(), text.size());
+}
+#endif
+
+/// The UTF-8 form of `length` 16-bit units, each unpaired surrogate replaced by U+FFFD (EF BF
+/// BD): well-formed text gives what `ToUtf8` gives, a leading U+FEFF kept. NULs inside `length`
+/// are converted; a null text gives the empty result.
+template <class Unit>
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
+ToUtf8Replacing(const Unit* text, size_t length) {
+  return detail::ToUtf8ReplacingInPieces(detail::Units16(text), length, detail::kUtfPieceLimit);
+}
+/// The same for a NUL-terminated 16-bit text.
+template <class Unit>
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
+ToUtf8Replacing(const Unit* text) {
+  return ToUtf8Replacing(text, detail::TerminatedLength(text));
+}
+/// The same for a standard 16-bit string.
+template <class Unit, class Traits, class Alloc>
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
+ToUtf8Replacing(const std::basic_string<Unit, Traits, Alloc>& text) {
+  return ToUtf8Replacing(text.data(), text.size());
+}
+#if defined(WINTEXT_HAS_STRING_VIEW)
+/// The same for a standard 16-bit view (C++17).
+template <class Unit, class Traits>
+typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
+ToUtf8Replacing(std::basic_string_view<Unit, Traits> text) {
+  return ToUtf8Replacing(text.data(), text.size());
 }
 #endif
 

@@ -78,7 +78,8 @@ class BasicPath {
 
   /// A path holding a copy of a standard string (`std::string`; `std::u16string`, and
   /// `std::wstring` where `wchar_t` is 16 bits, for `PathW`), made as the string's sized
-  /// constructor makes it: it ends at a NUL inside the text, and a failure gives the null path.
+  /// constructor makes it: a NUL inside the text gives the null path (never a path cut short
+  /// there), and so does a failure.
   template <class Other, class Traits, class Alloc,
             class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
   explicit BasicPath(const std::basic_string<Other, Traits, Alloc>& text) noexcept
@@ -250,8 +251,8 @@ class BasicPath {
     return BasicPath(base, relative.m_text);
   }
   /// Joining with a standard string (or, in C++17, view) of the path's character type as the
-  /// relative part, copied as the string's sized constructor copies it (up to a NUL inside it).
-  /// A failed copy gives the null path.
+  /// relative part, copied as the string's sized constructor copies it. A NUL inside it or a
+  /// failed copy gives the null path.
   template <class Text>
   friend typename std::enable_if<detail::IsStandardText<Char, Text>::value, BasicPath>::type
   operator/(const BasicPath& base, const Text& relative) noexcept {

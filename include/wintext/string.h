@@ -114,11 +114,11 @@ class BasicString {
   BasicString(const Other* text) noexcept : BasicString(reinterpret_cast<const Char*>(text)) {}
 
   /// A copy of the first `length` characters of `text`, in a buffer of its own; nothing at or
-  /// after `text[length]` is read. A NUL among them ends the text there (as the text constructor
-  /// would read it), so `Length` never counts a NUL. A null text gives the empty string for a
-  /// length of 0 and the null string otherwise; so does a length that `Length` cannot hold (from
-  /// 2^32 - 1 on), as does a failed allocation. A text that is empty or begins with NUL gives the
-  /// empty string and allocates nothing.
+  /// after `text[length]` is read. A NUL among them refuses the range: the null string, never a
+  /// text cut short at the NUL (`Length` never counts a NUL, and the shorter text would name
+  /// something else). A null text gives the empty string for a length of 0 and the null string
+  /// otherwise; so does a length that `Length` cannot hold (from 2^32 - 1 on), as does a failed
+  /// allocation. A length of 0 gives the empty string and allocates nothing.
   WINTEXT_API BasicString(const Char* text, size_t length) noexcept;
 
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
@@ -128,16 +128,17 @@ class BasicString {
       : BasicString(reinterpret_cast<const Char*>(text), length) {}
 
   /// A copy of a standard string (`std::string`; `std::u16string`, and `std::wstring` where
-  /// `wchar_t` is 16 bits, for `StringW`), through the sized constructor: it ends at a NUL inside
-  /// it, and a failure gives the null string. Implicit, like the text constructor.
+  /// `wchar_t` is 16 bits, for `StringW`), through the sized constructor: a NUL inside it gives
+  /// the null string, and so does a failure. Implicit, like the text constructor.
   template <class Other, class Traits, class Alloc,
             class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
   BasicString(const std::basic_string<Other, Traits, Alloc>& text) noexcept
       : BasicString(reinterpret_cast<const Char*>(text.data()), text.size()) {}
 
 #if defined(WINTEXT_HAS_STRING_VIEW)
-  /// A copy of a standard view's characters (C++17), as the sized constructor; a view with a null
-  /// data pointer and no characters gives the empty string.
+  /// A copy of a standard view's characters (C++17), as the sized constructor (a NUL inside it
+  /// gives the null string); a view with a null data pointer and no characters gives the empty
+  /// string.
   template <class Other, class Traits,
             class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
   explicit BasicString(std::basic_string_view<Other, Traits> text) noexcept

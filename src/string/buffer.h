@@ -10,6 +10,7 @@
 
 #include <wintext/string.h>
 
+#include "charset/terminated.h"
 #include "platform/memory.h"
 
 namespace wintext {
@@ -35,18 +36,6 @@ struct StaticBuffers<unsigned short> {
   static StringDataW* Empty() noexcept { return &EmptyDataW; }
   static StringDataW* Null() noexcept { return &NullDataW; }
 };
-
-// Characters before the terminator.
-template <class Char>
-inline size_t Measure(const Char* text) noexcept {
-  const Char* end = text;
-  while (*end != 0) ++end;
-  return static_cast<size_t>(end - text);
-}
-template <>
-inline size_t Measure<char>(const char* text) noexcept {
-  return strlen(text);
-}
 
 // Characters before the first NUL among the first length ones (length if there is none).
 template <class Char>
@@ -100,24 +89,26 @@ struct StringAccess {
   static Data* FromText(const Char* text) noexcept {
     if (text == nullptr) return Null();
     if (text[0] == 0) return Empty();
-    const size_t length = Measure(text);
+    const size_t length = charset::TerminatedLength(text);
     Data* data = NewBuffer(length);
     if (data == nullptr) return Null();
     memcpy(data->Text, text, length * sizeof(Char));
     return data;
   }
 
-  // A buffer holding a copy of text[0, length), ended at its first NUL: a null text gives the
-  // empty string for length 0 and the null string otherwise, as a length beyond the largest
-  // Length does (before anything is read); a failure gives the null string.
+  // A buffer holding a copy of text[0, length). A NUL among those characters refuses the range
+  // (Length never counts a NUL, and cutting there would hand out a different, shorter text): the
+  // null string. A null text gives the empty string for length 0 and the null string otherwise,
+  // as a length beyond the largest Length does (before anything is read); a failure gives the
+  // null string.
   static Data* FromRange(const Char* text, size_t length) noexcept {
     if (text == nullptr) return length == 0 ? Empty() : Null();
     if (static_cast<uint64_t>(length) > platform::LengthLimit()) return Null();
-    const size_t n = MeasureWithin(text, length);
-    if (n == 0) return Empty();
-    Data* data = NewBuffer(n);
+    if (MeasureWithin(text, length) != length) return Null();
+    if (length == 0) return Empty();
+    Data* data = NewBuffer(length);
     if (data == nullptr) return Null();
-    memcpy(data->Text, text, n * sizeof(Char));
+    memcpy(data->Text, text, length * sizeof(Char));
     return data;
   }
 

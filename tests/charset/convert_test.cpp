@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "charset/utf8_sequence.h"
 #include "support/guarded.h"
 #include "support/utf_generator.h"
 
@@ -109,6 +110,14 @@ TEST(ToUtf16, PieceEdges) {
   EXPECT_EQ(ToUtf16InPieces<char16_t>(lead.data(), lead.size(), 6), u"abcd\u0081b");
 }
 
+// The header's short rule for a sequence's length, against the decoder's generated table.
+TEST(ToUtf16, SequenceLengthsAreTheDecodersTable) {
+  for (unsigned byte = 0; byte < 256; ++byte)
+    EXPECT_EQ(wintext::detail::LenientSequenceLength(static_cast<char>(byte)),
+              1u + wintext::detail::kUtf8Trailing[byte])
+        << "first byte " << byte;
+}
+
 TEST(ToUtf16, TerminatedNullAndStandardForms) {
   EXPECT_EQ(wintext::ToUtf16("a\xC3\xA9"), u"a\u00E9");
   EXPECT_EQ(wintext::ToUtf16(static_cast<const char*>(nullptr)), u"");
@@ -158,6 +167,100 @@ TEST(Unit16Overloads, SameResultsAsThePlainFunctions) {
   EXPECT_EQ(std::wstring(buffer), L"\u20AC");
   EXPECT_EQ(0, wintext::PhpStrCmpW(buffer, L"\u20AC"));
   EXPECT_EQ(1, wintext::IsUtf16LowSurrogate(L'\xDC00'));
+#endif
+}
+
+// Each ill-formed subsequence becomes one U+FFFD: the longest start of a well-formed sequence
+// that stands there, else one byte. (Python's decoder is held against the same rule over many
+// generated texts in tests/crosscheck.)
+struct Replacing8 {
+  const char* what;
+  std::string bytes;
+  std::u16string units;
+};
+
+const Replacing8 kReplacing8[] = {
+    {"well-formed", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"a\u00E9\u20AC\U0001F600"},
+    {"a leading mark is kept",
+     "\xEF\xBB\xBF"
+     "a",
+     u"\uFEFFa"},
+    {"marks further on too", "\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF\uFEFF"},
+    {"overlong NUL: two bytes, neither a subpart", "a\xC0\x80z", u"a\uFFFD\uFFFDz"},
+    {"overlong three-byte form", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
+    {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+    {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"truncated four-byte sequence: one subpart",
+     "\xF0\x9F\x98"
+     "a",
+     u"\uFFFDa"},
+    {"truncated at the end", "a\xE2\x82", u"a\uFFFD"},
+    {"a subpart stops at the byte that breaks it", "\xE2\x82\xE2\x82\xAC", u"\uFFFD\u20AC"},
+    {"stray continuation bytes, one each", "\x80\xBF", u"\uFFFD\uFFFD"},
+    {"bytes that begin nothing", "\xC1\xF5\xFF", u"\uFFFD\uFFFD\uFFFD"},
+    {"an ASCII byte is never swallowed", "\xC3\\", u"\uFFFD\\"},
+    {"NULs are converted", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+};
+
+TEST(Replacing, Utf8MaximalSubparts) {
+  for (const Replacing8& c : kReplacing8) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(wintext::ToUtf16Replacing(c.bytes), c.units);
+    // Validated in the smallest pieces: a sequence that a piece cuts is not taken for a broken one.
+    EXPECT_EQ(
+        wintext::detail::ToUtf16ReplacingInPieces<char16_t>(c.bytes.data(), c.bytes.size(), 4),
+        c.units);
+  }
+}
+
+struct Replacing16 {
+  const char* what;
+  std::u16string units;
+  std::string bytes;
+};
+
+const Replacing16 kReplacing16[] = {
+    {"well-formed, a leading U+FEFF kept", u"\uFEFFa\U0001F600",
+     "\xEF\xBB\xBF"
+     "a\xF0\x9F\x98\x80"},
+    {"lone high surrogate", std::u16string(u"a\xD800z"), "a\xEF\xBF\xBDz"},
+    {"lone low surrogate", std::u16string(u"\xDC00"), "\xEF\xBF\xBD"},
+    {"high then a pair", std::u16string(u"\xD800\xD83D\xDE00"), "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+    {"reversed pair: two", std::u16string(u"\xDE00\xD83D"), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"high at the end", std::u16string(u"ab\xDBFF"), "ab\xEF\xBF\xBD"},
+};
+
+TEST(Replacing, Utf16UnpairedSurrogates) {
+  for (const Replacing16& c : kReplacing16) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(wintext::ToUtf8Replacing(c.units), c.bytes);
+    const unsigned short* units = wintext::detail::Units16(c.units.data());
+    EXPECT_EQ(wintext::detail::ToUtf8ReplacingInPieces(units, c.units.size(), 2), c.bytes);
+  }
+}
+
+TEST(Replacing, EveryForm) {
+  // The name from the report: the overlong NUL stays visible instead of ending the name.
+  const char* upload = "report.exe\xC0\x80.txt";
+  EXPECT_EQ(wintext::ToUtf16Replacing(upload), u"report.exe\uFFFD\uFFFD.txt");
+  EXPECT_EQ(wintext::ToUtf16Replacing(upload, 3), u"rep");
+  EXPECT_EQ(wintext::ToUtf16Replacing(nullptr), u"");
+  EXPECT_EQ(wintext::ToUtf16Replacing(nullptr, 5), u"");
+  EXPECT_EQ(wintext::ToUtf8Replacing(u"a\xD800"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(wintext::ToUtf8Replacing(static_cast<const char16_t*>(nullptr)), "");
+  const unsigned short units[] = {0xDC00, 0x41, 0};
+  EXPECT_EQ(wintext::ToUtf8Replacing(units),
+            "\xEF\xBF\xBD"
+            "A");
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  EXPECT_EQ(wintext::ToUtf16Replacing(std::string_view("\xFF"
+                                                       "a")),
+            u"\uFFFDa");
+  EXPECT_EQ(wintext::ToUtf8Replacing(std::u16string_view(u"\xDFFF")), "\xEF\xBF\xBD");
+#endif
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+  EXPECT_EQ(wintext::ToUtf16Replacing<wchar_t>("\xC3"), L"\uFFFD");
+  EXPECT_EQ(wintext::ToUtf8Replacing(L"\xD800"), "\xEF\xBF\xBD");
 #endif
 }
 

@@ -29,6 +29,8 @@ MEANINGFUL = set(b'/\\:."\'<>|*?%$`;&=')
 
 
 def load_generator(path):
+    # The generator imports its neighbour in tools/, generated_file.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(path)))
     found = importlib.util.spec_from_file_location("gen_codepage_tables", path)
     module = importlib.util.module_from_spec(found)
     found.loader.exec_module(module)

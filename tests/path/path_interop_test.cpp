@@ -74,7 +74,8 @@ TYPED_TEST(PathInterop, ConstructionFromStandardStrings) {
   StdString<TypeParam> withNul = Std<TypeParam>("C:\\x");
   withNul.push_back(0);
   withNul += Std<TypeParam>("y");
-  ExpectText(P(withNul).GetText(), R"(C:\x)");
+  // A NUL inside is refused, never cut at: "C:\x" is not what the text names.
+  EXPECT_EQ(P(withNul).GetData(), NullBuffer<TypeParam>());
 #if defined(WINTEXT_HAS_STRING_VIEW)
   const StdString<TypeParam> s = Std<TypeParam>(R"(C:\dir\file)");
   using View = std::basic_string_view<typename StdString<TypeParam>::value_type>;
@@ -143,6 +144,11 @@ TYPED_TEST(PathInterop, JoiningKeepsFailures) {
     P assigned = base;
     assigned /= failed;
     EXPECT_TRUE(assigned.IsNull());
+    // A relative part holding a NUL is refused as a whole: the null path, not "C:\dir\a".
+    StdString<TypeParam> withNul = Std<TypeParam>("a");
+    withNul.push_back(0);
+    withNul += Std<TypeParam>("b");
+    EXPECT_TRUE((base / withNul).IsNull());
     {
       // The copy of the relative standard string fails: the null path, not the base.
       FailAllocation fail;

@@ -65,8 +65,10 @@ const SizedCase kSizedCases[] = {
     {"whole text", "abc", 3, Want::kText, "abc"},
     {"prefix, nothing after it read", "abcdef", 3, Want::kText, "abc"},
     {"high units", "\xE9\xFF", 2, Want::kText, "\xE9\xFF"},
-    {"a NUL inside ends the text", "ab\0cd", 5, Want::kText, "ab"},
-    {"a NUL first gives the empty string", "\0ab", 3, Want::kEmpty, ""},
+    {"a NUL inside refuses the range", "ab\0cd", 5, Want::kNull, nullptr},
+    {"a NUL first refuses it too", "\0ab", 3, Want::kNull, nullptr},
+    {"a NUL last refuses it too", "ab\0", 3, Want::kNull, nullptr},
+    {"a NUL past the length is not read", "ab\0", 2, Want::kText, "ab"},
     {"length 0", "abc", 0, Want::kEmpty, ""},
     {"null, length 0", nullptr, 0, Want::kEmpty, ""},
     {"null, a length", nullptr, 4, Want::kNull, nullptr},
@@ -98,11 +100,11 @@ TYPED_TEST(StringInterop, SizedConstructionTable) {
 
 TYPED_TEST(StringInterop, SizedConstructionRefusesWhatLengthCannotHold) {
   using Str = wintext::BasicString<TypeParam>;
-  Guarded<TypeParam> five = TestFixture::Exactly("ab\0de", 5);
+  Guarded<TypeParam> five = TestFixture::Exactly("abcde", 5);
   {
     LengthLimit limit(4);
-    EXPECT_EQ(Str(five.data(), 4).GetLength(), 2u);  // cut at the NUL
-    // Over the limit: the null string, even though the text would end at its NUL.
+    EXPECT_EQ(Str(five.data(), 4).GetLength(), 4u);
+    // Over the limit: the null string, refused before the characters are read.
     EXPECT_EQ(Str(five.data(), 5).GetData(), this->Null());
   }
   if (sizeof(size_t) > 4) {
@@ -121,7 +123,7 @@ TYPED_TEST(StringInterop, StandardStringsAndViews) {
   const S text(units, 4), withNul(units, 6);
   const Str fromString = text;  // implicit, like the text constructor
   EXPECT_EQ(UnitsOf(fromString.GetText()), TestFixture::Units("path"));
-  EXPECT_EQ(Str(withNul).GetLength(), 4u);
+  EXPECT_TRUE(Str(withNul).IsNull());  // never cut short at the NUL
   EXPECT_EQ(Str(S()).GetData(), this->Empty());
 #if defined(WINTEXT_HAS_STRING_VIEW)
   using V = std::basic_string_view<StdChar<TypeParam>>;
