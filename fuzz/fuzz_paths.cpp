@@ -457,8 +457,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(narrow == wide);
   RunIn<char>(932, Recode(text, 0x95, 0xE0), Recode(relative, 0x95, 0xE0), kDoubleByte, rest,
               restSize);
-  RunIn<char>(65001, Recode(text, 0xE8, 0xA1), Recode(relative, 0xE8, 0xA1), kUtf8, rest,
-              restSize);
+  RunIn<char>(65001, Recode(text, 0xE8, 0xA1), Recode(relative, 0xE8, 0xA1), kUtf8, rest, restSize);
   RunIn<unsigned short>(0, Recode(text, 0xD83D, 0xDE00), Recode(relative, 0xD83D, 0xDE00), kUtf16,
                         rest, restSize);
   return 0;

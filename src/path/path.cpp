@@ -131,9 +131,8 @@ void BasicPath<Char>::Join(const BasicPath& base, const Char* relative, size_t l
   size_t kept = base.GetLength();
   // Only one backslash goes: a base ending in two keeps one. A 0x5C that ends a double-byte
   // character is no backslash, and the base gets its separator after it.
-  if (head[kept - 1] == kBackslash &&
-      detail::PathCharacters<Char>::ForSeparators(
-          [&](auto steps) { return steps.Starts(head, kept - 1); }))
+  if (head[kept - 1] == kBackslash && detail::PathCharacters<Char>::ForSeparators(
+                                          [&](auto steps) { return steps.Starts(head, kept - 1); }))
     --kept;
   // Both parts are below 2^32 characters, so the sum cannot wrap; too large a sum gives the
   // null string.

@@ -16,6 +16,7 @@
 namespace {
 
 using wintext_test::AllocationCounter;
+using wintext_test::CodePageScope;
 using wintext_test::ExpectHolds;
 using wintext_test::ExpectText;
 using wintext_test::FailAllocation;
@@ -135,24 +136,27 @@ void CheckComponents(const wintext::BasicPath<Char>& p, const ComponentCase& c) 
   EXPECT_TRUE(p.GetPathEnd() >= begin && p.GetPathEnd() <= end);
 }
 
+// ASCII paths are analysed alike in every code page: single-byte, double-byte and UTF-8.
 TYPED_TEST(AnalysisTest, ComponentTable) {
   using P = wintext::BasicPath<TypeParam>;
   using T = Text<TypeParam>;
   AllocationCounter leaks;
-  for (const ComponentCase& c : kComponentCases) {
-    SCOPED_TRACE(testing::Message() << "«" << c.path << "»");
-    const P p = MakePath(T(c.path));
-    AllocationCounter first;
-    ASSERT_NE(p.GetPathRest(), nullptr);
-    EXPECT_EQ(first.Requests(), 1u);  // the record alone
-    // Once the record exists, the rest, the end and the drive copy nothing.
-    AllocationCounter none;
-    p.GetPathRest();
-    p.GetPathEnd();
-    p.GetDrive();
-    EXPECT_EQ(none.Requests(), 0u);
-    CheckComponents(p, c);
-  }
+  for (unsigned codePage : {0u, 932u, 65001u})
+    for (const ComponentCase& c : kComponentCases) {
+      const CodePageScope shape(codePage);
+      SCOPED_TRACE(testing::Message() << "«" << c.path << "», code page " << codePage);
+      const P p = MakePath(T(c.path));
+      AllocationCounter first;
+      ASSERT_NE(p.GetPathRest(), nullptr);
+      EXPECT_EQ(first.Requests(), 1u);  // the record alone
+      // Once the record exists, the rest, the end and the drive copy nothing.
+      AllocationCounter none;
+      p.GetPathRest();
+      p.GetPathEnd();
+      p.GetDrive();
+      EXPECT_EQ(none.Requests(), 0u);
+      CheckComponents(p, c);
+    }
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }
 

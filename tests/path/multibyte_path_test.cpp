@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/case_tables.h"
 #include "oracle/path_reference.h"
 #include "path/path_support.h"
 
@@ -79,6 +80,7 @@ const ComponentCase kDoubleByteCases[] = {
     {"\x81\x81\x81\\b", nullptr, 0, "\x81\x81\x81\\b", "", "", "\x81\x81\x81\\b"},
     // A lead byte just before the terminator is a byte alone.
     {"a\\\x95", nullptr, 0, "a", "\x95", "a", "\x95"},
+    {"\x95", nullptr, 0, "\x95", "", "", "\x95"},
 };
 
 void CheckComponents(const Path& p, const ComponentCase& c) {
@@ -151,7 +153,7 @@ TEST(DoubleBytePathTest, JoiningTable) {
 }
 
 struct TruncateCase {
-  unsigned codePage;
+  unsigned codePage;  // 0: a single-byte one, the platform's own where it is single-byte
   const char* path;
   unsigned limit;
   const char* result;
@@ -180,21 +182,32 @@ const TruncateCase kNarrowTruncates[] = {
     {0, R"(C:\dir\)" CJK3 CJK3 ".txt", 12, "C:\\...\xA1\xA8.txt"},
     // Bytes that continue no sequence are characters of their own.
     {65001, "C:\\dir\\\x80\x80\x80\x80\x80.txt", 12, "C:\\...\x80\x80.txt"},
-    {65001, "C:\\dir\\\xE8\xA1" "ABCD.txt", 15, "C:\\...ABCD.txt"},  // a sequence cut short
+    {65001,
+     "C:\\dir\\\xE8\xA1"
+     "ABCD.txt",
+     15, "C:\\...ABCD.txt"},  // a sequence cut short
     {65001, "C:\\dir\\\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 11, "C:\\...\xF0\x9F\x98\x80"},
     {65001, "C:\\dir\\\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 9, "C:\\..."},  // no whole one fits
 };
+
+// Whether the platform's own ANSI code page (the rows of code page 0) is a single-byte one: under
+// Wine it is the locale's.
+bool PlatformIsSingleByte() {
+  return wintext::charset::AnsiShape().form == wintext::platform::CodePageForm::kSingleByte;
+}
 
 TEST(MultiBytePathTest, NarrowTruncateTable) {
   for (const TruncateCase& c : kNarrowTruncates) {
     SCOPED_TRACE(testing::Message() << c.codePage << ": «" << c.path << "» to " << c.limit);
     CodePageScope codePage(c.codePage);
+    if (c.codePage == 0 && !PlatformIsSingleByte()) continue;
     const Path p(c.path);
     const wintext::String s = p.Truncate(c.limit);
     ExpectText(s.GetText(), c.result);
     EXPECT_EQ(s.GetLength(), strlen(c.result));
-    const Characters characters =
-        c.codePage == 932 ? kDoubleByte : c.codePage == 65001 ? kUtf8 : wintext_oracle::kEachUnit;
+    const Characters characters = c.codePage == 932     ? kDoubleByte
+                                  : c.codePage == 65001 ? kUtf8
+                                                        : wintext_oracle::kEachUnit;
     EXPECT_EQ(wintext_oracle::TruncatePath(Bytes(c.path), c.limit, characters), Bytes(c.result));
   }
 }
@@ -214,13 +227,18 @@ TEST(MultiBytePathTest, WideTruncateKeepsSurrogatePairs) {
     return u;
   };
   const Case cases[] = {
-      {with({H, L, H, L, '.', 't', 'x', 't'}), 11, {'C', ':', '\\', '.', '.', '.', '.', 't', 'x', 't'}},
-      {with({H, L, H, L, '.', 't', 'x', 't'}), 12,
+      {with({H, L, H, L, '.', 't', 'x', 't'}),
+       11,
+       {'C', ':', '\\', '.', '.', '.', '.', 't', 'x', 't'}},
+      {with({H, L, H, L, '.', 't', 'x', 't'}),
+       12,
        {'C', ':', '\\', '.', '.', '.', H, L, '.', 't', 'x', 't'}},
       // A low surrogate with no high one before it is a character alone; so is a lone high one.
-      {with({L, L, L, '.', 't', 'x', 't'}), 11,
+      {with({L, L, L, '.', 't', 'x', 't'}),
+       11,
        {'C', ':', '\\', '.', '.', '.', L, '.', 't', 'x', 't'}},
-      {with({'a', H, 'b', 'c', 'd', 'e', 'f'}), 12,
+      {with({'a', H, 'b', 'c', 'd', 'e', 'f'}),
+       12,
        {'C', ':', '\\', '.', '.', '.', H, 'b', 'c', 'd', 'e', 'f'}},
       {with({'a', 'b', H, L, 'c', 'd', 'e'}), 10, {'C', ':', '\\', '.', '.', '.', 'c', 'd', 'e'}},
   };

@@ -45,7 +45,7 @@ std::string OneCharacter(const char* bytes, int length) {
 struct Pool {
   UINT codePage = 0;
   UINT maxCharSize = 1;
-  std::vector<std::string> characters;  // everything the paths are made of
+  std::vector<std::string> characters;   // everything the paths are made of
   std::vector<std::string> backslashed;  // those of them whose second byte is 0x5C
 };
 
@@ -67,9 +67,12 @@ Pool FindCharacters() {
           const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
           const std::string c = OneCharacter(pair, 2);
           if (c.empty()) continue;
-          if (trail == 0x5C) backslashed.push_back(c);
-          else if (IsDBCSLeadByte(static_cast<BYTE>(trail))) leadTrailed.push_back(c);
-          else if (trail == 0x41 || trail == 0xA1) plain.push_back(c);
+          if (trail == 0x5C)
+            backslashed.push_back(c);
+          else if (IsDBCSLeadByte(static_cast<BYTE>(trail)))
+            leadTrailed.push_back(c);
+          else if (trail == 0x41 || trail == 0xA1)
+            plain.push_back(c);
         }
       }
     }
@@ -82,8 +85,8 @@ Pool FindCharacters() {
       }
     }
   }
-  const wchar_t* const letters[] = {L"\u00E9", L"\u00FC", L"\u0416", L"\u03B1", L"\u8868",
-                                    L"\u30BD", L"\U0001F600"};
+  const wchar_t* const letters[] = {L"\u00E9", L"\u00FC", L"\u0416",    L"\u03B1",
+                                    L"\u8868", L"\u30BD", L"\U0001F600"};
   for (const wchar_t* w : letters) {
     char bytes[8];
     BOOL usedDefault = FALSE;
@@ -129,12 +132,23 @@ class Generator {
     g.form = static_cast<Form>(random_() % 6);
     g.elements = 1 + random_() % 4;
     switch (g.form) {
-      case Form::kDrive: g.text = "C:\\"; break;
-      case Form::kUnc: g.text = "\\\\" + Element() + "\\" + Element() + "\\"; break;
-      case Form::kLongDrive: g.text = "\\\\?\\D:\\"; break;
-      case Form::kLongUnc: g.text = "\\\\?\\UNC\\" + Element() + "\\" + Element() + "\\"; break;
-      case Form::kRooted: g.text = "\\"; break;
-      case Form::kRelative: break;
+      case Form::kDrive:
+        g.text = "C:\\";
+        break;
+      case Form::kUnc:
+        g.text = "\\\\" + Element() + "\\" + Element() + "\\";
+        break;
+      case Form::kLongDrive:
+        g.text = "\\\\?\\D:\\";
+        break;
+      case Form::kLongUnc:
+        g.text = "\\\\?\\UNC\\" + Element() + "\\" + Element() + "\\";
+        break;
+      case Form::kRooted:
+        g.text = "\\";
+        break;
+      case Form::kRelative:
+        break;
     }
     g.text += Elements(g.elements);
     return g;
@@ -171,7 +185,8 @@ TEST(ShellPathsTest, AnalysisAgreesWithTheShell) {
     const char* t = p.GetText();
     EXPECT_EQ(p.GetPathEnd() - t, PathFindFileNameA(t) - t);
 
-    const bool oneElementUnc = (g.form == Form::kUnc || g.form == Form::kLongUnc) && g.elements == 1;
+    const bool oneElementUnc =
+        (g.form == Form::kUnc || g.form == Form::kLongUnc) && g.elements == 1;
     if (!oneElementUnc) {
       char head[MAX_PATH];
       strcpy(head, t);
