@@ -16,7 +16,9 @@
 namespace {
 
 using wintext_test::AllocationCounter;
+using wintext_test::CheckComponents;
 using wintext_test::CodePageScope;
+using wintext_test::ComponentCase;
 using wintext_test::ExpectHolds;
 using wintext_test::ExpectText;
 using wintext_test::FailAllocation;
@@ -29,17 +31,6 @@ using wintext_test::UnitsOf;
 template <class Char>
 class AnalysisTest : public ::testing::Test {};
 TYPED_TEST_SUITE(AnalysisTest, wintext_test::Widths, wintext_test::WidthNames);
-
-// Expected answers; null stands for a null pointer, 0 for no drive.
-struct ComponentCase {
-  const char* path;
-  const char* unc;
-  char drive;
-  const char* first;
-  const char* rest;
-  const char* head;
-  const char* end;
-};
 
 const ComponentCase kComponentCases[] = {
     {R"(a\b\c)", nullptr, 0, "a", R"(b\c)", R"(a\b)", "c"},
@@ -119,22 +110,6 @@ const ComponentCase kComponentCases[] = {
     {R"(\\?\UNC\server\share\)", R"(\\?\UNC\server\share\)", 0, "", "", R"(\\?\UNC\server\share\)",
      ""},
 };
-
-template <class Char>
-void CheckComponents(const wintext::BasicPath<Char>& p, const ComponentCase& c) {
-  const auto* unc = p.GetPathUnc();
-  ExpectText(unc != nullptr ? unc->GetText() : static_cast<const Char*>(nullptr), c.unc);
-  EXPECT_EQ(p.GetDrive(), Char(static_cast<unsigned char>(c.drive)));
-  ExpectText(p.GetPathFirst(), c.first);
-  ExpectText(p.GetPathRest(), c.rest);
-  ExpectText(p.GetPathHead(), c.head);
-  ExpectText(p.GetPathEnd(), c.end);
-  // The pointers into the text stay inside it.
-  const Char* begin = p.GetText();
-  const Char* end = begin + p.GetLength();
-  EXPECT_TRUE(p.GetPathRest() >= begin && p.GetPathRest() <= end);
-  EXPECT_TRUE(p.GetPathEnd() >= begin && p.GetPathEnd() <= end);
-}
 
 // ASCII paths are analysed alike in every code page: single-byte, double-byte and UTF-8.
 TYPED_TEST(AnalysisTest, ComponentTable) {

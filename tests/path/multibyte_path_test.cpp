@@ -21,7 +21,9 @@ using wintext::PathW;
 using wintext_oracle::Characters;
 using wintext_oracle::Division;
 using wintext_test::AllocationCounter;
+using wintext_test::CheckComponents;
 using wintext_test::CodePageScope;
+using wintext_test::ComponentCase;
 using wintext_test::ExpectText;
 using wintext_test::RecordOf;
 using wintext_test::UnitsOf;
@@ -45,16 +47,6 @@ wintext_oracle::PathUnits Bytes(const std::string& s) {
   for (char c : s) units.push_back(static_cast<unsigned char>(c));
   return units;
 }
-
-struct ComponentCase {
-  const char* path;
-  const char* unc;  // null: none
-  char drive;
-  const char* first;
-  const char* rest;
-  const char* head;
-  const char* end;
-};
 
 // Each component with a trail 5C in it, and the places where the byte before a 0x5C decides.
 const ComponentCase kDoubleByteCases[] = {
@@ -83,16 +75,6 @@ const ComponentCase kDoubleByteCases[] = {
     {"\x95", nullptr, 0, "\x95", "", "", "\x95"},
 };
 
-void CheckComponents(const Path& p, const ComponentCase& c) {
-  const wintext::String* unc = p.GetPathUnc();
-  ExpectText(unc != nullptr ? unc->GetText() : nullptr, c.unc);
-  EXPECT_EQ(p.GetDrive(), c.drive);
-  ExpectText(p.GetPathFirst(), c.first);
-  ExpectText(p.GetPathRest(), c.rest);
-  ExpectText(p.GetPathHead(), c.head);
-  ExpectText(p.GetPathEnd(), c.end);
-}
-
 TEST(DoubleBytePathTest, ComponentTable) {
   CodePageScope codePage(932);
   AllocationCounter leaks;
@@ -117,14 +99,18 @@ TEST(DoubleBytePathTest, ComponentTable) {
 TEST(DoubleBytePathTest, HeadsOfHeadsStayWhole) {
   CodePageScope codePage(932);
   const Path p(R"(C:\)" HYO R"(\)" SO R"(\x)");
-  const char* const heads[] = {R"(C:\)" HYO R"(\)" SO, R"(C:\)" HYO, R"(C:\)", R"(C:\)"};
-  const char* const ends[] = {SO, HYO, "", ""};
+  struct Step {
+    const char* head;
+    const char* end;  // the head's own last element
+  };
+  const Step steps[] = {
+      {R"(C:\)" HYO R"(\)" SO, SO}, {R"(C:\)" HYO, HYO}, {R"(C:\)", ""}, {R"(C:\)", ""}};
   const Path* head = &p;
-  for (size_t i = 0; i < 4; ++i) {
+  for (const Step& step : steps) {
     head = head->GetPathPath();
     ASSERT_NE(head, nullptr);
-    ExpectText(head->GetText(), heads[i]);
-    ExpectText(head->GetPathEnd(), ends[i]);
+    ExpectText(head->GetText(), step.head);
+    ExpectText(head->GetPathEnd(), step.end);
   }
 }
 
