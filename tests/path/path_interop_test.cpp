@@ -213,6 +213,9 @@ TEST(PathFilesystem, WhatCannotBeConvertedFaithfullyIsRefused) {
   EXPECT_EQ(bytes.native(), std::string(overlong.GetText()));
   EXPECT_EQ(wintext::Path(bytes), overlong);
   EXPECT_TRUE(wintext::PathW(bytes).IsNull());  // never the lenient "report.exe" + U+0000
+  EXPECT_TRUE(wintext::PathW(fs::path("a\xC0\xAF"
+                                      "b"))
+                  .IsNull());  // nor "a/b"
 #endif
   // The reason for refusing: the lenient decoder reads the overlong form as a NUL.
   EXPECT_TRUE(wintext::PathW(wintext::ToUtf16(overlong.GetText())).IsNull());
