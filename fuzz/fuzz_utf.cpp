@@ -170,12 +170,12 @@ void SingleValues(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SingleValues(data, size);
   Input in(data, size);
-  // The first byte chooses the kernel set (portable, SSE2, AVX2), so that each is fuzzed; a set
-  // that this CPU cannot run gives way to the highest one that it can.
-  const int level = in.Byte() % 3;
-  if (!wintext::detail::UseUtfKernels(level)) {
+  // The first byte chooses the kernel set (any level, portable to the highest), so that each is
+  // fuzzed; a set that this CPU cannot run gives way to the highest one that it can.
+  const int level = in.Byte() % wintext::detail::kLevelCount;
+  if (!wintext::detail::UseKernels(level)) {
     for (int lower = level - 1; lower >= 0; --lower)
-      if (wintext::detail::UseUtfKernels(lower)) break;
+      if (wintext::detail::UseKernels(lower)) break;
   }
   if (in.Byte() & 1)
     Utf16ToUtf8(in);

@@ -5,21 +5,11 @@
 #include <string.h>
 #include <wintext/charset.h>
 
+#include "charset/terminated.h"
 #include "platform/codepage.h"
 
 namespace wintext::charset {
 namespace {
-
-template <class Unit>
-size_t TextLength(const Unit* text) noexcept {
-  const Unit* end = text;
-  while (*end != 0) ++end;
-  return static_cast<size_t>(end - text);
-}
-template <>
-size_t TextLength<char>(const char* text) noexcept {
-  return strlen(text);
-}
 
 // Both directions: the service converts the source with its terminator into the destination;
 // this adds the empty and missing source, the terminator of the destination and the 1/0 result.
@@ -29,7 +19,7 @@ int Convert(int (*service)(const From*, int, To*, int) noexcept, const From* sou
   if (capacity <= 0) return 1;
   destination[0] = 0;
   if (source == nullptr) return 1;
-  const size_t length = TextLength(source);
+  const size_t length = TerminatedLength(source);
   if (length == 0) return 1;
   // The service takes the count with the terminator as an int; a longer text cannot be handed
   // over whole, which is a failed conversion.

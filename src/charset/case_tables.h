@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "platform/checked_reads.h"
+#include "platform/codepage.h"
 
 namespace wintext::charset {
 
@@ -31,41 +32,16 @@ void BuildCaseTablesOnce() noexcept;
 // any table; two other bytes are then looked up.)
 bool SuitsAsciiFolding(const unsigned char (&table)[256]) noexcept;
 
-// The loops of the comparison ignoring case over a table: the difference of the signed entries
-// at the first position where they differ, 0 where the first text's entry is 0. They all give
-// the same results; the ones that fold ASCII need a table that SuitsAsciiFolding.
-using CompareLoop = int (*)(const unsigned char (&table)[256], const unsigned char* first,
-                            const unsigned char* second) noexcept;
+// Whether each table suits ASCII folding (SuitsAsciiFolding), set by the build before it sets
+// CaseTablesBuilt: the comparison ignoring case then takes the kernel set's folding loop
+// (kernels/kernels.h), and the table loop otherwise.
+extern bool OemFolds;
+extern bool AnsiFolds;
 
-// Looks up every byte, and reads no byte past either terminator.
-int CompareIgnoringCaseByTable(const unsigned char (&table)[256], const unsigned char* first,
-                               const unsigned char* second) noexcept;
-
-// The loops that fold ASCII read up to a block past a terminator, never across a page boundary.
-// They are built on x86-64, except for a memory checker (a sanitizer, or WINTEXT_PLAIN_READS for
-// Valgrind: see platform/checked_reads.h), which must see no read past a terminator.
-#if (defined(__x86_64__) || defined(_M_X64)) && (defined(__GNUC__) || defined(__clang__)) && \
-    !defined(WINTEXT_CHECKED_READS)
-#define WINTEXT_FOLD_ASCII 1
-// 32 bytes a step as two SSE2 blocks, and as one AVX2 block (only where AVX2 is usable).
-int CompareIgnoringCaseSse2(const unsigned char (&table)[256], const unsigned char* first,
-                            const unsigned char* second) noexcept;
-int CompareIgnoringCaseAvx2(const unsigned char (&table)[256], const unsigned char* first,
-                            const unsigned char* second) noexcept;
-bool CpuRunsAvx2() noexcept;
-#endif
-
-// The loops by name, and the fastest on this CPU for a table that does, or does not, suit ASCII
-// folding (the table loop where no other is built). CompareLoopOf gives the loop's address as the
-// library sees it (a program's own address of a library function may differ, on Windows).
-enum class CompareLoopKind { kByTable, kSse2, kAvx2 };
-CompareLoopKind SelectCompareLoop(bool suitsFolding) noexcept;
-CompareLoop CompareLoopOf(CompareLoopKind kind) noexcept;
-
-// The loop for each table, chosen by the build (SelectCompareLoop(SuitsAsciiFolding(table)))
-// before it sets CaseTablesBuilt.
-extern CompareLoopKind OemCompareKind;
-extern CompareLoopKind AnsiCompareKind;
+// The shapes of the ANSI and the OEM code page, read by the build of the case tables (under the
+// same once-guard); each builds the tables if they are not built yet.
+const platform::CodePageShape& AnsiShape() noexcept;
+const platform::CodePageShape& OemShape() noexcept;
 
 // Builds the tables unless they are built; after the build this costs one acquire load.
 inline void BuildCaseTables() noexcept {

@@ -7,27 +7,24 @@
 #include <wintext/charset.h>
 
 #include "charset/case_tables.h"
-
-#if defined(WINTEXT_FOLD_ASCII)
-#include <emmintrin.h>
-
-#include "charset/ascii_fold_compare.h"
 #include "charset/kernels/kernels.h"
-#endif
 
 namespace wintext::charset {
 
 unsigned char OemUpperTable[256];
 unsigned char AnsiUpperTable[256];
 std::atomic<int32_t> CaseTablesBuilt{0};
-CompareLoopKind OemCompareKind = CompareLoopKind::kByTable;
-CompareLoopKind AnsiCompareKind = CompareLoopKind::kByTable;
+bool OemFolds = false;
+bool AnsiFolds = false;
 
 namespace {
 
 platform::OnceGuard g_caseTablesGuard;
+platform::CodePageShape g_ansiShape;
+platform::CodePageShape g_oemShape;
 
 void FillCaseTables() noexcept {
+  platform::QueryCodePageShapes(g_ansiShape, g_oemShape);
   for (int b = 0; b < 256; ++b) {
     OemUpperTable[b] = static_cast<unsigned char>(b);
     AnsiUpperTable[b] = static_cast<unsigned char>(b);
@@ -40,8 +37,8 @@ void FillCaseTables() noexcept {
   platform::AnsiUpperInPlace(oem, 256);
   platform::AnsiToOemInPlace(oem, 256);
   platform::AnsiUpperInPlace(ansi, 256);
-  OemCompareKind = SelectCompareLoop(SuitsAsciiFolding(OemUpperTable));
-  AnsiCompareKind = SelectCompareLoop(SuitsAsciiFolding(AnsiUpperTable));
+  OemFolds = SuitsAsciiFolding(OemUpperTable);
+  AnsiFolds = SuitsAsciiFolding(AnsiUpperTable);
   CaseTablesBuilt.store(1, std::memory_order_release);
 }
 
@@ -79,37 +76,28 @@ int CompareExact<unsigned char>(const unsigned char* first, const unsigned char*
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-// The kind of loop is read after the build, which chooses it.
-int BuildThenCompare(const unsigned char (&table)[256], const CompareLoopKind& kind,
-                     const char* first, const char* second, int ignoreCase) noexcept;
+// Whether the table folds is read after the build, which decides it.
+int BuildThenCompare(const unsigned char (&table)[256], const bool& folds, const char* first,
+                     const char* second, int ignoreCase) noexcept;
 
-int Compare(const unsigned char (&table)[256], const CompareLoopKind& kind, const char* first,
+int Compare(const unsigned char (&table)[256], const bool& folds, const char* first,
             const char* second, int ignoreCase) noexcept {
   // The first call builds the tables out of line, so that later calls save no registers.
   if (CaseTablesBuilt.load(std::memory_order_acquire) == 0)
-    return BuildThenCompare(table, kind, first, second, ignoreCase);
+    return BuildThenCompare(table, folds, first, second, ignoreCase);
   if (first == second) return 0;
   const auto* a = reinterpret_cast<const unsigned char*>(first);
   const auto* b = reinterpret_cast<const unsigned char*>(second);
   if (ignoreCase == 0) return CompareExact(a, b);
-  // Direct calls rather than one through a pointer: they cost less at this length.
-  switch (kind) {
-#if defined(WINTEXT_FOLD_ASCII)
-    case CompareLoopKind::kAvx2:
-      return CompareIgnoringCaseAvx2(table, a, b);
-    case CompareLoopKind::kSse2:
-      return CompareIgnoringCaseSse2(table, a, b);
-#endif
-    default:
-      return CompareIgnoringCaseByTable(table, a, b);
-  }
+  if (folds) return detail::SelectKernels().compareFolding(table, a, b);
+  return detail::portable::CompareByTable(table, a, b);
 }
 
 __attribute__((noinline, cold)) int BuildThenCompare(const unsigned char (&table)[256],
-                                                     const CompareLoopKind& kind, const char* first,
+                                                     const bool& folds, const char* first,
                                                      const char* second, int ignoreCase) noexcept {
   BuildCaseTablesOnce();
-  return Compare(table, kind, first, second, ignoreCase);
+  return Compare(table, folds, first, second, ignoreCase);
 }
 
 }  // namespace
@@ -124,90 +112,27 @@ bool SuitsAsciiFolding(const unsigned char (&table)[256]) noexcept {
   return true;
 }
 
-// Entries read as signed 8-bit numbers; the result is their difference. Where the first text
-// ends its entry is 0 and the loop stops; where only the second ends, d is nonzero or the first
-// entry is 0, so neither text is read past its terminator.
-int CompareIgnoringCaseByTable(const unsigned char (&table)[256], const unsigned char* first,
-                               const unsigned char* second) noexcept {
-  for (const unsigned char *a = first, *b = second;; ++a, ++b) {
-    // NOLINTNEXTLINE(bugprone-signed-char-misuse): the entries are signed 8-bit numbers
-    const int upperA = static_cast<signed char>(table[*a]);
-    const int d = upperA - static_cast<signed char>(table[*b]);
-    if (d != 0) return d;
-    if (upperA == 0) return 0;
-  }
-}
-
-#if defined(WINTEXT_FOLD_ASCII)
-
-namespace {
-
-// Two blocks of 16 bytes; the stops as in AVX2 (ascii_fold_compare_avx2.cpp).
-struct Sse2Block {
-  static constexpr size_t kSize = 32;
-  static uint32_t Stops16(const unsigned char* a, const unsigned char* b) noexcept {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    // A letter differing only in case: x ^ y is 20 and x | 20 is from a to z (x - ('a' + 0x80)
-    // as a signed byte below -0x80 + 26).
-    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
-    const __m128i letter =
-        _mm_cmplt_epi8(_mm_sub_epi8(lower, _mm_set1_epi8(static_cast<char>('a' + 0x80))),
-                       _mm_set1_epi8(static_cast<char>(-0x80 + 26)));
-    const __m128i caseOnly = _mm_cmpeq_epi8(_mm_xor_si128(x, y), _mm_set1_epi8(0x20));
-    const __m128i agree = _mm_or_si128(_mm_cmpeq_epi8(x, y), _mm_and_si128(caseOnly, letter));
-    // 0 where the bytes do not agree (agree is 0) or where x is 0.
-    const __m128i go = _mm_min_epu8(agree, x);
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(go, _mm_setzero_si128())));
-  }
-  static uint32_t Stops(const unsigned char* a, const unsigned char* b) noexcept {
-    return Stops16(a, b) | Stops16(a + 16, b + 16) << 16;
-  }
-};
-
-}  // namespace
-
-int CompareIgnoringCaseSse2(const unsigned char (&table)[256], const unsigned char* first,
-                            const unsigned char* second) noexcept {
-  return CompareFoldingAscii<Sse2Block>(table, first, second);
-}
-
-// The UTF kernels make the one choice of instruction set for the CPU at hand (cpuid and the
-// system's saved-state mask): AVX2 here too where they chose AVX2. Called by the build of the
-// tables.
-bool CpuRunsAvx2() noexcept {
-#if WINTEXT_UTF_KERNELS_X86
-  return &detail::SelectUtfKernels() == &detail::kAvx2Kernels;
-#else
-  return false;
-#endif
-}
-
-#endif
-
-CompareLoopKind SelectCompareLoop(bool suitsFolding) noexcept {
-#if defined(WINTEXT_FOLD_ASCII)
-  if (suitsFolding) return CpuRunsAvx2() ? CompareLoopKind::kAvx2 : CompareLoopKind::kSse2;
-#else
-  (void)suitsFolding;
-#endif
-  return CompareLoopKind::kByTable;
-}
-
-CompareLoop CompareLoopOf(CompareLoopKind kind) noexcept {
-  switch (kind) {
-#if defined(WINTEXT_FOLD_ASCII)
-    case CompareLoopKind::kSse2:
-      return CompareIgnoringCaseSse2;
-    case CompareLoopKind::kAvx2:
-      return CompareIgnoringCaseAvx2;
-#endif
-    default:
-      return CompareIgnoringCaseByTable;
-  }
-}
-
 void BuildCaseTablesOnce() noexcept { platform::RunOnce(g_caseTablesGuard, FillCaseTables); }
+
+const platform::CodePageShape& AnsiShape() noexcept {
+  BuildCaseTables();
+  return g_ansiShape;
+}
+
+const platform::CodePageShape& OemShape() noexcept {
+  BuildCaseTables();
+  return g_oemShape;
+}
+
+#if defined(WINTEXT_TEST_HOOKS)
+// Back to the state before the first call: the next code-page call builds everything again.
+void ForgetCaseTables() noexcept {
+  CaseTablesBuilt.store(0, std::memory_order_release);
+  memset(OemUpperTable, 0, sizeof OemUpperTable);
+  memset(AnsiUpperTable, 0, sizeof AnsiUpperTable);
+  platform::ResetOnce(g_caseTablesGuard);
+}
+#endif
 
 }  // namespace wintext::charset
 
@@ -224,13 +149,13 @@ extern "C" WINTEXT_API void ANSIUpper(const char* source, char* destination) noe
 
 extern "C" WINTEXT_API int OemCompare(const char* first, const char* second,
                                       int ignoreCase) noexcept {
-  return wintext::charset::Compare(OemUpperTable, wintext::charset::OemCompareKind, first, second,
+  return wintext::charset::Compare(OemUpperTable, wintext::charset::OemFolds, first, second,
                                    ignoreCase);
 }
 
 extern "C" WINTEXT_API int ANSICompare(const char* first, const char* second,
                                        int ignoreCase) noexcept {
-  return wintext::charset::Compare(AnsiUpperTable, wintext::charset::AnsiCompareKind, first, second,
+  return wintext::charset::Compare(AnsiUpperTable, wintext::charset::AnsiFolds, first, second,
                                    ignoreCase);
 }
 

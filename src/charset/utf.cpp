@@ -7,15 +7,12 @@
 #include <wintext/charset.h>
 
 #include "charset/kernels/kernels.h"
-#include "charset/measure_units.h"
+#include "charset/terminated.h"
 #include "charset/utf8_sequence.h"
 
 namespace wintext::detail {
 
 namespace {
-
-inline bool High(uint32_t unit) { return (unit & 0xFC00u) == 0xD800u; }
-inline bool Low(uint32_t unit) { return (unit & 0xFC00u) == 0xDC00u; }
 
 inline size_t Smaller(size_t a, size_t b) { return a < b ? a : b; }
 
@@ -32,7 +29,7 @@ const T* Ahead(const T* p, const T* end, size_t step) {
 // so that the short all-ASCII calls taken in ConvertUtf16ToUtf8 need no frame of this size.
 __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint8_t* out,
                                           size_t room) {
-  const UtfKernels& kernels = SelectUtfKernels();
+  const Kernels& kernels = SelectKernels();
   const uint16_t* const end = in + count;
   const uint16_t* retryAscii = in;
   const uint16_t* retryBlocks = in;
@@ -56,7 +53,7 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
       ++in;
       continue;
     }
-    if (kernels.multiToUtf8 != nullptr && in >= retryBlocks) {
+    if (in >= retryBlocks) {
       const UtfProgress<uint16_t, uint8_t> done = kernels.multiToUtf8(in, end, out, room);
       room -= static_cast<size_t>(done.out - out);
       const bool moved = done.in != in;
@@ -72,40 +69,16 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
         ++in;
         continue;
       }
-      code = 0x10000u + ((code - 0xD800u) << 10) + (next - 0xDC00u);
+      code = PairValue(code, next);
       taken = 2;
     }
-    if (code < 0x800u) {
-      if (room < 2) {
-        result = 0;
-        break;
-      }
-      out[0] = static_cast<uint8_t>(kUtf8LeadMark[1] | (code >> 6));
-      out[1] = static_cast<uint8_t>(0x80u | (code & 0x3Fu));
-      out += 2;
-      room -= 2;
-    } else if (code < 0x10000u) {
-      if (room < 3) {
-        result = 0;
-        break;
-      }
-      out[0] = static_cast<uint8_t>(kUtf8LeadMark[2] | (code >> 12));
-      out[1] = static_cast<uint8_t>(0x80u | ((code >> 6) & 0x3Fu));
-      out[2] = static_cast<uint8_t>(0x80u | (code & 0x3Fu));
-      out += 3;
-      room -= 3;
-    } else {
-      if (room < 4) {
-        result = 0;
-        break;
-      }
-      out[0] = static_cast<uint8_t>(kUtf8LeadMark[3] | (code >> 18));
-      out[1] = static_cast<uint8_t>(0x80u | ((code >> 12) & 0x3Fu));
-      out[2] = static_cast<uint8_t>(0x80u | ((code >> 6) & 0x3Fu));
-      out[3] = static_cast<uint8_t>(0x80u | (code & 0x3Fu));
-      out += 4;
-      room -= 4;
+    const size_t size = Utf8Size(code);
+    if (room < size) {
+      result = 0;
+      break;
     }
+    out = PutUtf8(code, out);
+    room -= size;
     in += taken;
   }
   *out = 0;
@@ -121,7 +94,7 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
 // line for the same reason as above.
 __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint16_t* out,
                                           size_t room) {
-  const UtfKernels& kernels = SelectUtfKernels();
+  const Kernels& kernels = SelectKernels();
   const uint8_t* const end = in + length;
   const uint8_t* retry = in;  // the kernels are not asked again before this
   size_t backOff = kFirstBackOff;
@@ -143,50 +116,26 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
           }
         }
       }
-      if (kernels.multiToUtf16 != nullptr) {
-        const UtfProgress<uint8_t, uint16_t> done = kernels.multiToUtf16(in, end, out, room);
-        room -= static_cast<size_t>(done.out - out);
-        const bool moved = done.in != in;
-        in = done.in, out = done.out;
-        if (moved) {
-          backOff = kFirstBackOff;
-          continue;
-        }
+      const UtfProgress<uint8_t, uint16_t> done = kernels.multiToUtf16(in, end, out, room);
+      room -= static_cast<size_t>(done.out - out);
+      const bool moved = done.in != in;
+      in = done.in, out = done.out;
+      if (moved) {
+        backOff = kFirstBackOff;
+        continue;
       }
       retry = Ahead(in, end, backOff);
       backOff = Smaller(2 * backOff, kLastBackOff);
     }
-    // Eight bytes of source and eight units of room at least: an ASCII word widens whole, and a
-    // sequence writes two units, the second one scratch unless it is a pair's low surrogate
-    // (the next unit or the terminator overwrites it).
-    const uint8_t* const stop = in < retry ? retry : in + 1;
+    // A word of ASCII or one sequence a step, while eight bytes and eight units of room are left.
     const uint8_t* const from = in;
-    while (in < stop && end - in >= 8 && room >= 8) {
-      const uint64_t word = LoadBytes8(in);
-      if ((word & kAsciiBytes8) == 0) {
-        for (size_t j = 0; j < 8; ++j) out[j] = static_cast<uint16_t>(word >> (8 * j) & 0xFFu);
-        in += 8, out += 8, room -= 8;
-        continue;
-      }
-      const Utf8Sequence s = DecodeSequence(word);
-      const uint32_t pair = TakesPair(s.value);
-      const uint32_t above = s.value - 0x10000u;
-      uint32_t unit = s.value <= 0x10FFFFu ? s.value : 0xFFFDu;
-      unit = pair != 0 ? 0xD800u + (above >> 10) : unit;
-      out[0] = static_cast<uint16_t>(unit);
-      out[1] = static_cast<uint16_t>(0xDC00u + (above & 0x3FFu));
-      out += 1 + pair, room -= 1 + pair;
-      in += s.length;
-    }
+    in = DecodeWords(in, in < retry ? retry : in + 1, end, &out, &room);
     if (in != from) continue;
     // The exact step: one sequence, with every test of the plain loop.
     const uint32_t first = *in;
     const uint32_t trailing = kUtf8Trailing[first];
     if (static_cast<size_t>(end - in) <= trailing) break;  // incomplete final sequence: dropped
-    // The decoding sum takes the following bytes whatever they are.
-    uint32_t value = first;
-    for (uint32_t j = 1; j <= trailing; ++j) value = (value << 6) + uint32_t{in[j]};
-    value -= kUtf8Offset[trailing];
+    const uint32_t value = SequenceValue(in, trailing);
     if (value <= 0xFFFFu) {
       *out++ = static_cast<uint16_t>(value);
       room -= 1;
@@ -224,11 +173,7 @@ extern "C" WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) noexcept {
 
 extern "C" WINTEXT_API int IsUtf8BOM(const char* bytes) noexcept {
   // Byte by byte, so that a shorter terminated text is read no further than its terminator.
-  return static_cast<unsigned char>(bytes[0]) == 0xEF &&
-                 static_cast<unsigned char>(bytes[1]) == 0xBB &&
-                 static_cast<unsigned char>(bytes[2]) == 0xBF
-             ? 1
-             : 0;
+  return StartsWithMark(reinterpret_cast<const uint8_t*>(bytes), 3) ? 1 : 0;
 }
 
 extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount,
@@ -253,12 +198,12 @@ extern "C" WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int 
     *out = 0;
     return 1;
   }
-  const size_t count = sourceCount == -1 ? MeasureUnits(source) : static_cast<size_t>(sourceCount);
+  const size_t count = wintext::charset::SourceCount(source, sourceCount);
   // Where the whole source fits, its leading ASCII goes straight to the kernel; a source that is
   // all ASCII (most paths and names) is done then. The rest starts at a unit of its own (an ASCII
   // unit pairs with nothing), so converting it alone gives the same bytes and result.
   if (count != 0 && count <= room) {
-    const size_t done = SelectUtfKernels().asciiToUtf8(source, count, out);
+    const size_t done = SelectKernels().asciiToUtf8(source, count, out);
     if (done == count) {
       out[count] = 0;
       return 1;
@@ -278,8 +223,8 @@ extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLeng
     return 1;
   }
   const auto* in = reinterpret_cast<const uint8_t*>(source);
-  size_t length = sourceLength == -1 ? MeasureUnits(in) : static_cast<size_t>(sourceLength);
-  if (length >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
+  size_t length = wintext::charset::SourceCount(in, sourceLength);
+  if (StartsWithMark(in, length)) {
     in += 3;
     length -= 3;
   }
@@ -290,7 +235,7 @@ extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLeng
   // As in ConvertUtf16ToUtf8: the leading ASCII of a source that fits goes straight to the
   // kernel, and the rest, which starts at a sequence's first byte, is converted on its own.
   if (length <= room) {
-    const size_t done = SelectUtfKernels().asciiToUtf16(in, length, destination);
+    const size_t done = SelectKernels().asciiToUtf16(in, length, destination);
     if (done == length) {
       destination[length] = 0;
       return 1;

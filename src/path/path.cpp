@@ -106,7 +106,7 @@ BasicPath<Char>::BasicPath(const BasicPath& base, const Char* relative) noexcept
     Access<Char>::SetBuffer(m_text, Access<Char>::Null());
     return;
   }
-  const size_t length = detail::Measure(relative);
+  const size_t length = charset::TerminatedLength(relative);
   if (relative[0] == kBackslash) return;
   if (base.GetLength() == 0) {
     Access<Char>::AssignText(m_text, relative);

@@ -10,6 +10,7 @@
 
 #include <wintext/string.h>
 
+#include "charset/terminated.h"
 #include "platform/memory.h"
 
 namespace wintext {
@@ -35,18 +36,6 @@ struct StaticBuffers<unsigned short> {
   static StringDataW* Empty() noexcept { return &EmptyDataW; }
   static StringDataW* Null() noexcept { return &NullDataW; }
 };
-
-// Characters before the terminator.
-template <class Char>
-inline size_t Measure(const Char* text) noexcept {
-  const Char* end = text;
-  while (*end != 0) ++end;
-  return static_cast<size_t>(end - text);
-}
-template <>
-inline size_t Measure<char>(const char* text) noexcept {
-  return strlen(text);
-}
 
 // Characters before the first NUL among the first length ones (length if there is none).
 template <class Char>
@@ -100,7 +89,7 @@ struct StringAccess {
   static Data* FromText(const Char* text) noexcept {
     if (text == nullptr) return Null();
     if (text[0] == 0) return Empty();
-    const size_t length = Measure(text);
+    const size_t length = charset::TerminatedLength(text);
     Data* data = NewBuffer(length);
     if (data == nullptr) return Null();
     memcpy(data->Text, text, length * sizeof(Char));

@@ -16,8 +16,8 @@ BasicWinCaption<Char>::BasicWinCaption(const Char* first, const Char* second) no
     Access::SetBuffer(*this, Access::Null());
     return;
   }
-  const size_t a = detail::Measure(first);
-  const size_t b = detail::Measure(second);
+  const size_t a = charset::TerminatedLength(first);
+  const size_t b = charset::TerminatedLength(second);
   // Either length beyond the largest Length already makes the total too large; below it the
   // sum fits 64 bits.
   const uint64_t total = (a > platform::kMaxLength || b > platform::kMaxLength)

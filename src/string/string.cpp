@@ -40,7 +40,7 @@ BasicString<Char>::BasicString(const BasicString& base, const Char* text) noexce
     m_data = head;
     return;
   }
-  const size_t tail = detail::Measure(text);
+  const size_t tail = charset::TerminatedLength(text);
   // Both counts are below 2^32 (or the text is refused), so the sum cannot wrap.
   if (tail > platform::kMaxLength) return;
   Data* data = Access<Char>::NewBuffer(static_cast<uint64_t>(head->Length) + tail);

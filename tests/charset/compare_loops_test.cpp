@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "charset/case_tables.h"
+#include "charset/kernels/kernels.h"
 #include "support/guarded.h"
+#include "support/kernel_levels.h"
 
 namespace {
 
@@ -19,18 +21,33 @@ namespace cs = wintext::charset;
 using Table = unsigned char[256];
 using wintext_test::Guarded;
 
+using Loop = decltype(wintext::detail::Kernels::compareFolding);
+
 struct NamedLoop {
-  const char* name;
-  cs::CompareLoop run;
+  std::string name;
+  Loop run;
 };
 
-// The loops that fold ASCII which this build has and this CPU runs (none in the checker builds).
+// The table loop, as the library's tables hold it (a program's own address of a library function
+// may differ, on Windows): the portable set's entry.
+Loop TableLoop() {
+  wintext::detail::UseKernels(wintext::detail::kPortable);
+  const Loop loop = wintext::detail::SelectKernels().compareFolding;
+  wintext_test::UseBestKernels();
+  return loop;
+}
+const Loop kTableLoop = TableLoop();
+
+// The loops that fold ASCII of the kernel sets that this build has and this CPU runs (none in the
+// checker builds, where every set looks each byte up).
 std::vector<NamedLoop> FoldingLoops() {
   std::vector<NamedLoop> loops;
-#if defined(WINTEXT_FOLD_ASCII)
-  loops.push_back({"sse2", cs::CompareLoopOf(cs::CompareLoopKind::kSse2)});
-  if (cs::CpuRunsAvx2()) loops.push_back({"avx2", cs::CompareLoopOf(cs::CompareLoopKind::kAvx2)});
-#endif
+  for (int level = 0; level < wintext::detail::kLevelCount; ++level) {
+    if (!wintext::detail::UseKernels(level)) continue;
+    const Loop loop = wintext::detail::SelectKernels().compareFolding;
+    if (loop != kTableLoop) loops.push_back({wintext_test::KernelLevelName(level), loop});
+  }
+  wintext_test::UseBestKernels();
   return loops;
 }
 
@@ -91,17 +108,14 @@ TEST(CompareLoopsTest, FoldingNeedsBothCasesOfALetterAlikeAndNoByteButZeroMapped
 
 TEST(CompareLoopsTest, BuildGivesEachTableTheLoopItsPropertyAllows) {
   BuildTables();
-  EXPECT_EQ(cs::OemCompareKind, cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::OemUpperTable)));
-  EXPECT_EQ(cs::AnsiCompareKind, cs::SelectCompareLoop(cs::SuitsAsciiFolding(cs::AnsiUpperTable)));
+  EXPECT_EQ(cs::OemFolds, cs::SuitsAsciiFolding(cs::OemUpperTable));
+  EXPECT_EQ(cs::AnsiFolds, cs::SuitsAsciiFolding(cs::AnsiUpperTable));
   // Both code pages here (Windows-1252 and 437, or the system's) take the faster loop.
   EXPECT_TRUE(cs::SuitsAsciiFolding(cs::OemUpperTable));
   EXPECT_TRUE(cs::SuitsAsciiFolding(cs::AnsiUpperTable));
-  EXPECT_EQ(cs::SelectCompareLoop(false), cs::CompareLoopKind::kByTable);
-#if defined(WINTEXT_FOLD_ASCII)
-  EXPECT_EQ(cs::SelectCompareLoop(true),
-            cs::CpuRunsAvx2() ? cs::CompareLoopKind::kAvx2 : cs::CompareLoopKind::kSse2);
-#else
-  EXPECT_EQ(cs::SelectCompareLoop(true), cs::CompareLoopKind::kByTable);
+#if WINTEXT_KERNELS_X86 && WINTEXT_BLOCK_READS
+  // Every vector set folds ASCII itself.
+  EXPECT_EQ(FoldingLoops().size(), static_cast<size_t>(wintext_test::CpuKernelLevel()));
 #endif
 }
 
@@ -122,11 +136,8 @@ TEST(CompareLoopsTest, TableWithoutThePropertyTakesTheTableLoop) {
     AsciiCompatibleTable(table);
     table[broken.byte] = static_cast<unsigned char>(broken.entry);
     SCOPED_TRACE(broken.first);
-    const cs::CompareLoopKind kind = cs::SelectCompareLoop(cs::SuitsAsciiFolding(table));
     EXPECT_FALSE(cs::SuitsAsciiFolding(table));
-    EXPECT_EQ(kind, cs::CompareLoopKind::kByTable);
-    const cs::CompareLoop loop = cs::CompareLoopOf(kind);
-    EXPECT_EQ(loop(table, Bytes(broken.first), Bytes(broken.second)), broken.expected);
+    EXPECT_EQ(kTableLoop(table, Bytes(broken.first), Bytes(broken.second)), broken.expected);
     // At the start of a 64-byte line the folding loops read the short texts in one block (near
     // a page end they would take the table for each byte).
     struct alignas(64) Line {
@@ -170,7 +181,7 @@ struct Tables {
 
 void ExpectSameResults(const Tables& tables, const std::string& first, const std::string& second) {
   const Table& table = *tables.table;
-  const int expected = cs::CompareIgnoringCaseByTable(table, Bytes(first), Bytes(second));
+  const int expected = kTableLoop(table, Bytes(first), Bytes(second));
   for (const NamedLoop& loop : FoldingLoops()) {
     ASSERT_EQ(loop.run(table, Bytes(first), Bytes(second)), expected)
         << loop.name << " over the " << tables.name << " table, first "

@@ -16,17 +16,35 @@ TEST(KernelLevel, TheLibraryChoosesTheHighestSetTheCpuCanRun) {
   // The first conversion makes the choice; nothing before it in this process has converted.
   unsigned short out[4];
   ASSERT_EQ(ConvertUtf8ToUtf16("ab", -1, out, 4), 1);
-  const detail::UtfKernels* chosen = &detail::SelectUtfKernels();
+  const int chosen = detail::KernelLevelInUse();
 
   const int cpu = wintext_test::CpuKernelLevel();
-  for (int level = detail::kUtfPortable; level <= detail::kUtfAvx2; ++level)
-    EXPECT_EQ(detail::UseUtfKernels(level), level <= cpu) << "level " << level;
-  ASSERT_TRUE(detail::UseUtfKernels(cpu));
-  EXPECT_EQ(chosen, &detail::SelectUtfKernels()) << "the library chose less than level " << cpu;
-  // The sets are distinct tables, so the comparison above tells them apart.
-  for (int level = detail::kUtfPortable; level < cpu; ++level) {
-    ASSERT_TRUE(detail::UseUtfKernels(level));
-    EXPECT_NE(chosen, &detail::SelectUtfKernels()) << "level " << level;
+  EXPECT_EQ(chosen, cpu) << "the library chose " << wintext_test::KernelLevelName(chosen)
+                         << " where the CPU runs " << wintext_test::KernelLevelName(cpu);
+  for (int level = detail::kPortable; level < detail::kLevelCount; ++level) {
+    EXPECT_EQ(detail::UseKernels(level), level <= cpu) << wintext_test::KernelLevelName(level);
+    if (level <= cpu) {
+      EXPECT_EQ(detail::KernelLevelInUse(), level);
+    }
+  }
+  // Every set has every entry: no caller checks for a null one.
+  for (int level = detail::kPortable; level <= cpu; ++level) {
+    ASSERT_TRUE(detail::UseKernels(level));
+    const detail::Kernels& k = detail::SelectKernels();
+    const void* const entries[] = {reinterpret_cast<const void*>(k.asciiToUtf16),
+                                   reinterpret_cast<const void*>(k.asciiToUtf8),
+                                   reinterpret_cast<const void*>(k.multiToUtf8),
+                                   reinterpret_cast<const void*>(k.multiToUtf16),
+                                   reinterpret_cast<const void*>(k.utf8Length),
+                                   reinterpret_cast<const void*>(k.firstInvalidUtf16),
+                                   reinterpret_cast<const void*>(k.utf16Length),
+                                   reinterpret_cast<const void*>(k.wellFormedUtf8),
+                                   reinterpret_cast<const void*>(k.terminatedLength8),
+                                   reinterpret_cast<const void*>(k.terminatedLength16),
+                                   reinterpret_cast<const void*>(k.compareFolding)};
+    static_assert(sizeof entries == sizeof(detail::Kernels), "every entry listed");
+    for (const void* entry : entries)
+      EXPECT_NE(entry, nullptr) << wintext_test::KernelLevelName(level);
   }
 }
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <wintext/convert.h>
+
+#include "charset/kernels/kernels.h"
+#include "charset/utf8_sequence.h"
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
 #include "support/kernel_levels.h"
@@ -47,25 +51,22 @@ void RunCases(const std::vector<Case>& cases, Function function) {
   }
 }
 
-// Each test runs once for each kernel set this CPU can run (portable, SSE2, AVX2).
+// Each test runs once for each kernel set this CPU can run.
 class MeasureKernels : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!wintext::detail::UseUtfKernels(GetParam()))
+    if (!wintext::detail::UseKernels(GetParam()))
       GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
   }
   void TearDown() override { wintext_test::UseBestKernels(); }
 };
 
 std::string KernelName(const ::testing::TestParamInfo<int>& param) {
-  static const char* const names[] = {"Portable", "Sse2", "Avx2"};
-  return names[param.param];
+  return wintext_test::KernelLevelName(param.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, MeasureKernels,
-                         ::testing::Values(wintext::detail::kUtfPortable, wintext::detail::kUtfSse2,
-                                           wintext::detail::kUtfAvx2),
-                         KernelName);
+                         ::testing::ValuesIn(wintext_test::AllKernelLevels()), KernelName);
 
 TEST_P(MeasureKernels, Utf16LengthFromUtf8Cases) {
   RunCases<char>(
@@ -473,6 +474,48 @@ TEST_P(MeasureKernels, Utf16LengthOverTheWordStepAndBackOff) {
           << "count " << count << " of " << text.size();
     }
   }
+}
+
+// The terminated lengths of each set: every start within an aligned line, bytes of 0 before the
+// text and inside 16-bit units, and texts that end right before a guard page.
+template <class Unit>
+void ExpectTerminatedLengths(size_t (*length)(const Unit*)) {
+  struct alignas(64) Lines {
+    Unit units[64 * 6];
+  } lines;
+  constexpr size_t kPerLine = 64 / sizeof(Unit);
+  for (size_t start = 0; start < kPerLine; ++start) {
+    for (size_t n = 0; n < 3 * kPerLine + 5; ++n) {
+      memset(&lines, 0, sizeof lines);
+      // Units with a 0 byte in them where they are 16 bits wide (0x0100, 0x0001 and the like).
+      for (size_t i = 0; i < n; ++i) {
+        const unsigned low = 1u + static_cast<unsigned>(i % 255);
+        const unsigned wide = i % 2 == 0 ? 0x100u | low : low << 8;
+        lines.units[start + i] = static_cast<Unit>(sizeof(Unit) == 1 ? low : wide);
+      }
+      lines.units[start + n + 1] = 'x';  // a unit after the terminator
+      ASSERT_EQ(length(lines.units + start), n) << "start " << start << ", length " << n;
+    }
+  }
+  for (size_t n = 0; n < 200; ++n) {
+    Guarded<Unit> text(n + 1);
+    for (size_t i = 0; i < n; ++i) text.data()[i] = static_cast<Unit>('a' + i % 26);
+    text.data()[n] = 0;
+    ASSERT_EQ(length(text.data()), n) << "at a page end, length " << n;
+  }
+}
+
+TEST_P(MeasureKernels, TerminatedLengthsCountUpToTheFirstZeroUnit) {
+  ExpectTerminatedLengths(wintext::detail::SelectKernels().terminatedLength8);
+  ExpectTerminatedLengths(wintext::detail::SelectKernels().terminatedLength16);
+}
+
+// The public headers' sequence length (<wintext/convert.h>) is the library's trailing-byte table.
+TEST(Utf8Tables, HeaderSequenceLengthIsTheTrailingByteTable) {
+  for (int byte = 0; byte < 256; ++byte)
+    EXPECT_EQ(wintext::detail::LenientSequenceLength(static_cast<char>(byte)),
+              1u + wintext::detail::kUtf8Trailing[byte])
+        << "byte " << byte;
 }
 
 }  // namespace

@@ -138,26 +138,23 @@ const ToUtf8Case kToUtf8[] = {
     {"null source, size 0, count 0", {}, 0, 0, 0, {}, 1, true},
 };
 
-// Every test runs once for each kernel set this CPU can run (portable, SSE2, AVX2).
+// Every test runs once for each kernel set this CPU can run.
 class Utf : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     // A set that this CPU can run must be there to test; only the others are skipped.
     const bool runs = GetParam() <= wintext_test::CpuKernelLevel();
-    ASSERT_EQ(wintext::detail::UseUtfKernels(GetParam()), runs) << "kernel level " << GetParam();
+    ASSERT_EQ(wintext::detail::UseKernels(GetParam()), runs) << "kernel level " << GetParam();
     if (!runs) GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
   }
   void TearDown() override { wintext_test::UseBestKernels(); }
 };
 
 std::string KernelName(const ::testing::TestParamInfo<int>& param) {
-  static const char* const names[] = {"Portable", "Sse2", "Avx2"};
-  return names[param.param];
+  return wintext_test::KernelLevelName(param.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, Utf,
-                         ::testing::Values(wintext::detail::kUtfPortable, wintext::detail::kUtfSse2,
-                                           wintext::detail::kUtfAvx2),
+INSTANTIATE_TEST_SUITE_P(Kernels, Utf, ::testing::ValuesIn(wintext_test::AllKernelLevels()),
                          KernelName);
 
 TEST_P(Utf, ToUtf8Cases) {

@@ -248,6 +248,7 @@ TEST(TypedAccess, PathAccessorsReachChar16AndWchar) {
   EXPECT_EQ(std::u16string(p.GetPathFirst<char16_t>()), u"dir");
   EXPECT_EQ(std::u16string(p.GetPathRest<char16_t>()), u"sub\\file.txt");
   EXPECT_EQ(std::u16string(p.GetPathHead<char16_t>()), u"C:\\dir\\sub");
+  EXPECT_EQ(std::u16string(p.GetExtension<char16_t>()), u".txt");
   EXPECT_EQ(std::u16string(p.GetText<char16_t>()), u"C:\\dir\\sub\\file.txt");
   EXPECT_EQ(std::u16string(p.c_str<char16_t>()), u"C:\\dir\\sub\\file.txt");
   EXPECT_EQ(std::u16string(p.GetPathPath()->GetText<char16_t>()), u"C:\\dir\\sub");

@@ -8,11 +8,13 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "charset/kernels/kernels.h"
 
 namespace wintext_test {
 
-#if WINTEXT_UTF_KERNELS_X86
+#if WINTEXT_KERNELS_X86
 struct CpuidRegisters {
   uint32_t eax, ebx, ecx, edx;
 };
@@ -47,20 +49,33 @@ inline int CpuKernelLevel() { return 0; }
 // The reason a test for this set is skipped: the set is not in this build, or this CPU (or the
 // system, which must save the AVX state) cannot run it.
 inline const char* KernelsUnavailable(int level) {
-#if !WINTEXT_UTF_KERNELS_X86
-  if (level != wintext::detail::kUtfPortable)
-    return "SSE2 and AVX2 kernels are not built for this target";
+#if !WINTEXT_KERNELS_X86
+  if (level != wintext::detail::kPortable) return "vector kernels are not built for this target";
 #endif
-  if (level == wintext::detail::kUtfSse2) return "this CPU lacks SSE2";
-  if (level == wintext::detail::kUtfAvx2)
+  if (level == wintext::detail::kSse2) return "this CPU lacks SSE2";
+  if (level == wintext::detail::kAvx2)
     return "this CPU lacks AVX2 or the system does not save its state";
   return "no such kernel set";
 }
 
+// The sets' names, for test names and messages.
+inline const char* KernelLevelName(int level) {
+  static const char* const kNames[] = {"Portable", "Sse2", "Avx2"};
+  static_assert(sizeof kNames / sizeof kNames[0] == wintext::detail::kLevelCount, "a name a set");
+  return level >= 0 && level < wintext::detail::kLevelCount ? kNames[level] : "None";
+}
+
+// Every level, for the parametrised tests.
+inline std::vector<int> AllKernelLevels() {
+  std::vector<int> levels;
+  for (int level = 0; level < wintext::detail::kLevelCount; ++level) levels.push_back(level);
+  return levels;
+}
+
 // Back to the best set this CPU can run, as on first use.
 inline void UseBestKernels() {
-  for (int level = wintext::detail::kUtfAvx2; level >= 0; --level)
-    if (wintext::detail::UseUtfKernels(level)) return;
+  for (int level = wintext::detail::kLevelCount - 1; level >= 0; --level)
+    if (wintext::detail::UseKernels(level)) return;
 }
 
 }  // namespace wintext_test

@@ -4,7 +4,7 @@
 // AVX2 is usable.
 #include "charset/kernels/kernels.h"
 
-#if WINTEXT_UTF_KERNELS_X86
+#if WINTEXT_KERNELS_X86
 
 #include <string.h>
 
@@ -16,6 +16,92 @@ namespace {
 #define WINTEXT_AVX2 __attribute__((target("avx2")))
 // Every CPU with AVX2 has POPCNT too.
 #define WINTEXT_AVX2_POPCNT __attribute__((target("avx2,popcnt")))
+#define WINTEXT_TARGET WINTEXT_AVX2_POPCNT
+
+// The vector layer of generic.h: sixteen units, two mask bits per unit.
+struct VectorLayer {
+  using Vec = __m256i;
+  using Mask = __m256i;
+  using Tally = __m256i;
+  static constexpr size_t kUnits = 16;
+  static constexpr unsigned kUnitBits = 2;
+  static constexpr size_t kFoldBytes = 32;
+
+  WINTEXT_TARGET static Vec Load(const uint16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
+    return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(bits))),
+                              _mm256_set1_epi16(static_cast<short>(value)));
+  }
+  WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+  WINTEXT_TARGET static bool Any(Mask m) { return _mm256_testz_si256(m, m) == 0; }
+  WINTEXT_TARGET static uint64_t Bits(Mask m) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(m));
+  }
+  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
+    const __m256i all = _mm256_or_si256(_mm256_or_si256(Load(p), Load(p + 16)),
+                                        _mm256_or_si256(Load(p + 32), Load(p + 48)));
+    return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
+  }
+  WINTEXT_TARGET static Tally NoTally() { return _mm256_setzero_si256(); }
+  WINTEXT_TARGET static Tally Count(Tally t, Mask m) { return _mm256_sub_epi16(t, m); }
+  // Lanes of 16 bits, summed in pairs to 32 bits and then across.
+  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes),
+                       _mm256_madd_epi16(t, _mm256_set1_epi16(1)));
+    uint64_t sum = 0;
+    for (int32_t lane : lanes) sum += static_cast<uint64_t>(lane);
+    return sum;
+  }
+  WINTEXT_TARGET static unsigned PopCount(uint64_t x) {
+    return static_cast<unsigned>(__builtin_popcountll(x));
+  }
+
+  WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
+    const auto* p = reinterpret_cast<const __m256i*>(line);
+    const __m256i zero = _mm256_setzero_si256();
+    const auto low =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_load_si256(p), zero)));
+    const auto high = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_load_si256(p + 1), zero)));
+    return uint64_t{high} << 32 | low;
+  }
+  // packs works within 128-bit lanes; the permute puts the four quarters back in order.
+  WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
+    const auto* p = reinterpret_cast<const __m256i*>(line);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_cmpeq_epi16(_mm256_load_si256(p), zero);
+    const __m256i b = _mm256_cmpeq_epi16(_mm256_load_si256(p + 1), zero);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8);
+    return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
+  }
+
+  // As in the SSE2 layer, 32 bytes at once.
+  WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
+    const __m256i letter =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-0x80 + 26)),
+                          _mm256_sub_epi8(lower, _mm256_set1_epi8(static_cast<char>('a' + 0x80))));
+    const __m256i caseOnly = _mm256_cmpeq_epi8(_mm256_xor_si256(x, y), _mm256_set1_epi8(0x20));
+    const __m256i agree =
+        _mm256_or_si256(_mm256_cmpeq_epi8(x, y), _mm256_and_si256(caseOnly, letter));
+    const __m256i go = _mm256_min_epu8(agree, x);
+    return static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(go, _mm256_setzero_si256())));
+  }
+};
+
+}  // namespace
+}  // namespace wintext::detail
+
+#include "charset/kernels/generic.h"
+
+namespace wintext::detail {
+namespace {
 
 // A short run (16 to 128, as for a path) goes in one or two groups of four blocks at fixed
 // places, the later ones moved back to end at n where the run is shorter: the blocks overlap
@@ -262,11 +348,12 @@ __attribute__((noinline)) WINTEXT_AVX2 size_t StoreBlockExactly(uint8_t* out, __
 // own (no bytes); a high surrogate in the last place waits for the next block. A block is written
 // in pieces (eight units giving one or two bytes each, or four units giving up to three), each
 // stored whole: a piece's store may write scratch past its end, which the next piece overwrites.
-// After the last piece of a block (at most 16 bytes of scratch) the next block's bytes and then
-// the terminator or more bytes overwrite it, where the next block is sure to give at least 15
-// bytes: none of its first 15 units is a high surrogate on its own. There is always room for them,
-// so the caller's remaining source writes over the scratch before the terminator, or on it.
-// Otherwise the block's pieces are stored exactly.
+// After the last piece of a block (at most kScratchBytes, 16 bytes of scratch) the next block's
+// bytes and then the terminator or more bytes overwrite it, where the next block is sure to give at
+// least 15 bytes: none of its first 15 units is a high surrogate on its own. There is always room
+// for them, so the caller's remaining source writes over the scratch before the terminator, or on
+// it. Otherwise the block's pieces are stored exactly.
+static_assert(kScratchBytes >= 16, "a piece of 16 bytes is stored whole");
 WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2(
     const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
   const __m256i zero = _mm256_setzero_si256();
@@ -394,117 +481,6 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
   return {in, out};
 }
 
-// ---- Measuring and checking UTF-16 ---------------------------------------------------------
-
-// The surrogates of 16 units, two mask bits per unit: highs and lows.
-struct Surrogates16 {
-  uint32_t highs;
-  uint32_t lows;
-};
-
-WINTEXT_AVX2 inline Surrogates16 SurrogatesOf(__m256i v) {
-  const __m256i top6 = _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFC00)));
-  return {static_cast<uint32_t>(_mm256_movemask_epi8(
-              _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xD800))))),
-          static_cast<uint32_t>(_mm256_movemask_epi8(
-              _mm256_cmpeq_epi16(top6, _mm256_set1_epi16(static_cast<short>(0xDC00)))))};
-}
-
-WINTEXT_AVX2 inline __m256i SurrogateLanes(__m256i v) {
-  return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))),
-                            _mm256_set1_epi16(static_cast<short>(0xD800)));
-}
-
-WINTEXT_AVX2 inline bool HasSurrogate(__m256i v) {
-  const __m256i s = SurrogateLanes(v);
-  return _mm256_testz_si256(s, s) == 0;
-}
-
-// Whether the 64 units at in are all below 0x80.
-WINTEXT_AVX2 inline bool AsciiUnits64(const uint16_t* in) {
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
-  const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
-  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 48));
-  const __m256i all = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
-  return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
-}
-
-// Blocks of 16 units, each starting at a character's first unit: a high surrogate in the last
-// place is left for the next block. Every unit counts 3 bytes, less one below 0x800 and one more
-// below 0x80 (summed lane by lane); a pair counts 4 at its high unit and 0 at its low one, and a
-// high surrogate without a low one after it 0.
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx2(const uint16_t* in, size_t count,
-                                                               uint64_t* bytes) {
-  const __m256i zero = _mm256_setzero_si256();
-  size_t at = 0;
-  uint64_t total = 0;
-  while (count - at >= 16) {
-    // Each lane of sum falls by at most 2 a block: flushed before it could wrap.
-    __m256i sum = zero;
-    for (int blocks = 0; blocks < 8192 && count - at >= 16; ++blocks) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
-      const __m256i below80 = _mm256_cmpeq_epi16(
-          _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
-      if (static_cast<uint32_t>(_mm256_movemask_epi8(below80)) == 0xFFFFFFFFu) {
-        // ASCII: runs of it go 64 units at a time, one byte each.
-        at += 16, total += 16;
-        while (count - at >= 64 && AsciiUnits64(in + at)) at += 64, total += 64;
-        continue;
-      }
-      const __m256i below800 = _mm256_cmpeq_epi16(
-          _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xF800))), zero);
-      sum = _mm256_add_epi16(sum, _mm256_add_epi16(below80, below800));
-      size_t taken = 16;
-      if (HasSurrogate(v)) {
-        const Surrogates16 s = SurrogatesOf(v);
-        const uint32_t paired = s.highs & (s.lows >> 2);
-        const uint32_t alone = s.highs & ~(s.lows >> 2) & 0x3FFFFFFFu;
-        const uint32_t ends = s.lows & (s.highs << 2);
-        if ((s.highs >> 30) != 0) taken = 15, total -= 3;  // its 3 bytes come off
-        // Two mask bits per unit: +1 for a pair's high unit, -3 for its low one, -3 alone.
-        total += static_cast<uint64_t>(__builtin_popcount(paired)) / 2;
-        total -= 3 * static_cast<uint64_t>(__builtin_popcount(alone | ends) / 2);
-      }
-      total += uint64_t{3} * 16;
-      at += taken;
-    }
-    // Lanes of 16 bits, summed in pairs to 32 bits and then across.
-    const __m256i pairs = _mm256_madd_epi16(sum, _mm256_set1_epi16(1));
-    alignas(32) int32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), pairs);
-    for (int32_t lane : lanes) total += static_cast<uint64_t>(static_cast<int64_t>(lane));
-  }
-  *bytes += total;
-  return at;
-}
-
-// The first surrogate out of place in leading blocks of 16 units, each starting at a character's
-// first unit; or where the blocks end.
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx2(const uint16_t* in, size_t count) {
-  size_t at = 0;
-  while (count - at >= 16) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
-    if (count - at >= 32) {  // two blocks without surrogates at once
-      const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 16));
-      const __m256i either = _mm256_or_si256(SurrogateLanes(v), SurrogateLanes(w));
-      if (_mm256_testz_si256(either, either) != 0) {
-        at += 32;
-        continue;
-      }
-    }
-    if (!HasSurrogate(v)) {
-      at += 16;
-      continue;
-    }
-    const Surrogates16 s = SurrogatesOf(v);
-    const uint32_t bad = (s.highs & ~(s.lows >> 2) & 0x3FFFFFFFu) | (s.lows & ~(s.highs << 2));
-    if (bad != 0) return at + static_cast<size_t>(__builtin_ctz(bad)) / 2;
-    at += (s.highs >> 30) != 0 ? 15 : 16;
-  }
-  return at;
-}
-
 // ---- UTF-8 to UTF-16 -------------------------------------------------------------------------
 
 #include "charset/kernels/gather_lanes.inc"
@@ -576,7 +552,8 @@ inline size_t CarriedBytes(uint32_t carried) {
 // the blocks keep kTailBytes of source behind them, so that the exact loop writes at least eight
 // more units when the source ends first (each sequence is at most six bytes; an incomplete last
 // one, at most five bytes, is dropped).
-constexpr size_t kTailBytes = 6 * 8 + 5;
+constexpr size_t kTailBytes = 6 * kScratchUnits + 5;
+static_assert(kScratchUnits >= 8, "a group leaves up to eight scratch units");
 
 // Decodes 16 bytes at in into 16 lanes (see above); ored into *bad: lanes of four-byte first bytes
 // whose value lies outside U+10000..U+10FFFF.
@@ -761,17 +738,20 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx2(const uint8_t
   return WalkBlocks<true>(in, length, &units);
 }
 
-const UtfKernels kAvx2Kernels = {
-    AsciiToUtf16Avx2,       // asciiToUtf16
-    AsciiToUtf8Avx2,        // asciiToUtf8
-    MultiToUtf8Avx2,        // multiToUtf8
-    MultiToUtf16Avx2,       // multiToUtf16
-    Utf8LengthAvx2,         // utf8Length
-    FirstInvalidUtf16Avx2,  // firstInvalidUtf16
-    Utf16LengthAvx2,        // utf16Length
-    WellFormedUtf8Avx2,     // wellFormedUtf8
+const Kernels kAvx2Kernels = {
+    AsciiToUtf16Avx2,             // asciiToUtf16
+    AsciiToUtf8Avx2,              // asciiToUtf8
+    MultiToUtf8Avx2,              // multiToUtf8
+    MultiToUtf16Avx2,             // multiToUtf16
+    Utf8LengthVector,             // utf8Length
+    FirstInvalidUtf16Vector,      // firstInvalidUtf16
+    Utf16LengthAvx2,              // utf16Length
+    WellFormedUtf8Avx2,           // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,      // compareFolding
 };
 
 }  // namespace wintext::detail
 
-#endif  // WINTEXT_UTF_KERNELS_X86
+#endif  // WINTEXT_KERNELS_X86

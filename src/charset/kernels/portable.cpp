@@ -1,45 +1,208 @@
 // SPDX-License-Identifier: MIT
-// The portable kernels: eight bytes (four units) at a time in a 64-bit word.
+// The portable kernels: every entry, in plain code, eight bytes (four units) at a time in a 64-bit
+// word where the text allows it. The other sets share the ones they have no kernel of their own
+// for, and the callers finish with them where a vector kernel stops.
 #include <string.h>
 
 #include "charset/kernels/kernels.h"
+#include "charset/utf8_sequence.h"
 
 namespace wintext::detail {
 namespace {
 
-size_t AsciiToUtf16Portable(const uint8_t* in, size_t n, uint16_t* out) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    memcpy(&word, in + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) break;
-    for (size_t j = 0; j < 8; ++j) out[i + j] = in[i + j];
-  }
-  return i;
+constexpr uint64_t kAsciiUnits4 = 0xFF80FF80FF80FF80u;  // bits that are 0 in four ASCII units
+
+inline uint64_t Word(const void* p) {
+  uint64_t word;
+  memcpy(&word, p, sizeof word);
+  return word;
 }
 
-size_t AsciiToUtf8Portable(const uint16_t* in, size_t n, uint8_t* out) {
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    uint64_t word;
-    memcpy(&word, in + i, 8);
-    if ((word & 0xFF80FF80FF80FF80ull) != 0) break;
-    for (size_t j = 0; j < 4; ++j) out[i + j] = static_cast<uint8_t>(in[i + j]);
+// How many leading units of in[0, n) are ASCII, counted in whole 8-byte words only.
+template <class Unit>
+inline size_t AsciiWords(const Unit* in, size_t n) {
+  constexpr size_t kPerWord = 8 / sizeof(Unit);
+  constexpr uint64_t kHigh = sizeof(Unit) == 1 ? kAsciiBytes8 : kAsciiUnits4;
+  size_t done = 0;
+  while (n - done >= kPerWord && (Word(in + done) & kHigh) == 0) done += kPerWord;
+  return done;
+}
+
+// Unicode's well-formed byte sequences: the range of the second byte after each first byte (the
+// third and fourth are always 80-BF). Returns the sequence's length, or 0 when bytes[0, n) do not
+// begin with a whole well-formed sequence.
+inline size_t WellFormedSequence(const uint8_t* in, size_t n) {
+  const uint32_t first = in[0];
+  size_t length;
+  uint32_t low = 0x80u;
+  uint32_t high = 0xBFu;
+  if (first < 0x80u) return 1;
+  if (first < 0xC2u) return 0;  // a continuation byte, or the first byte of an overlong form
+  if (first < 0xE0u) {
+    length = 2;
+  } else if (first < 0xF0u) {
+    length = 3;
+    if (first == 0xE0u) low = 0xA0u;   // overlong below U+0800
+    if (first == 0xEDu) high = 0x9Fu;  // surrogates
+  } else if (first < 0xF5u) {
+    length = 4;
+    if (first == 0xF0u) low = 0x90u;   // overlong below U+10000
+    if (first == 0xF4u) high = 0x8Fu;  // beyond U+10FFFF
+  } else {
+    return 0;
   }
-  return i;
+  if (n < length) return 0;
+  if (in[1] < low || in[1] > high) return 0;
+  for (size_t j = 2; j < length; ++j)
+    if ((in[j] & 0xC0u) != 0x80u) return 0;
+  return length;
 }
 
 }  // namespace
 
-const UtfKernels kPortableKernels = {
-    AsciiToUtf16Portable,  // asciiToUtf16
-    AsciiToUtf8Portable,   // asciiToUtf8
-    nullptr,               // multiToUtf8
-    nullptr,               // multiToUtf16
-    nullptr,               // utf8Length
-    nullptr,               // firstInvalidUtf16
-    nullptr,               // utf16Length
-    nullptr,               // wellFormedUtf8
+namespace portable {
+
+size_t AsciiToUtf16(const uint8_t* in, size_t n, uint16_t* out) {
+  const size_t done = AsciiWords(in, n);
+  for (size_t i = 0; i < done; ++i) out[i] = in[i];
+  return done;
+}
+
+size_t AsciiToUtf8(const uint16_t* in, size_t n, uint8_t* out) {
+  const size_t done = AsciiWords(in, n);
+  for (size_t i = 0; i < done; ++i) out[i] = static_cast<uint8_t>(in[i]);
+  return done;
+}
+
+// One character a step while two units of source and four bytes of room are left; a high
+// surrogate without a low one after it is dropped, as by the conversion. No scratch.
+UtfProgress<uint16_t, uint8_t> MultiToUtf8(const uint16_t* in, const uint16_t* end, uint8_t* out,
+                                           size_t room) {
+  while (end - in >= 2 && room >= 4) {
+    uint32_t code = in[0];
+    size_t taken = 1;
+    if (High(code)) {
+      if (!Low(in[1])) {
+        ++in;
+        continue;
+      }
+      code = PairValue(code, in[1]);
+      taken = 2;
+    }
+    uint8_t* const next = PutUtf8(code, out);
+    room -= static_cast<size_t>(next - out);
+    out = next;
+    in += taken;
+  }
+  return {in, out};
+}
+
+// Any bytes, a word of ASCII or one sequence a step (one unit of scratch at most).
+UtfProgress<uint8_t, uint16_t> MultiToUtf16(const uint8_t* in, const uint8_t* end, uint16_t* out,
+                                            size_t room) {
+  in = DecodeWords(in, end, end, &out, &room);
+  return {in, out};
+}
+
+// A high surrogate pairs with a low one that follows it (4 bytes) and is dropped otherwise; every
+// other unit takes 1, 2 or 3 bytes.
+size_t Utf8Length(const uint16_t* in, size_t count, uint64_t* bytes) {
+  const uint16_t* const start = in;
+  const uint16_t* const end = in + count;
+  uint64_t total = 0;
+  while (in < end) {
+    const uint32_t unit = *in;
+    if (unit < 0x80u) {
+      const size_t words = AsciiWords(in, static_cast<size_t>(end - in));
+      in += words, total += words;
+      if (words != 0) continue;
+      ++in, ++total;
+    } else if (unit < 0x800u) {
+      ++in, total += 2;
+    } else if (!High(unit)) {
+      ++in, total += 3;
+    } else if (end - in >= 2 && Low(in[1])) {
+      in += 2, total += 4;
+    } else {
+      ++in;  // dropped: nothing, or no low surrogate, follows it
+    }
+  }
+  *bytes += total;
+  return static_cast<size_t>(in - start);
+}
+
+size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
+  size_t at = 0;
+  while (at < count) {
+    const uint32_t unit = in[at];
+    if (unit < 0x80u) {
+      const size_t words = AsciiWords(in + at, count - at);
+      at += words;
+      if (words != 0) continue;
+      ++at;
+    } else if ((unit & 0xF800u) != 0xD800u) {
+      ++at;
+    } else if (High(unit) && count - at >= 2 && Low(in[at + 1])) {
+      at += 2;
+    } else {
+      return at;  // a high surrogate without its low one, or a low one alone
+    }
+  }
+  return count;
+}
+
+size_t Utf16Length(const uint8_t* in, size_t length, uint64_t* units) {
+  const uint8_t* const end = in + length;
+  MeasureLast(MeasureWords(in, end, end, units), end, units);
+  return length;
+}
+
+size_t WellFormedUtf8(const uint8_t* in, size_t length) {
+  size_t at = 0;
+  while (at < length) {
+    if (in[at] < 0x80u) {
+      const size_t words = AsciiWords(in + at, length - at);
+      at += words;
+      if (words != 0) continue;
+    }
+    const size_t step = WellFormedSequence(in + at, length - at);
+    if (step == 0) return at;
+    at += step;
+  }
+  return length;
+}
+
+size_t TerminatedLength8(const uint8_t* text) {
+  return strlen(reinterpret_cast<const char*>(text));
+}
+
+size_t TerminatedLength16(const uint16_t* text) {
+  const uint16_t* p = text;
+  while (*p != 0) ++p;
+  return static_cast<size_t>(p - text);
+}
+
+// Entries read as signed 8-bit numbers; the result is their difference. Where the first text
+// ends its entry is 0 and the loop stops; where only the second ends, d is nonzero or the first
+// entry is 0, so neither text is read past its terminator.
+int CompareByTable(const CaseTable& table, const unsigned char* first,
+                   const unsigned char* second) noexcept {
+  for (const unsigned char *a = first, *b = second;; ++a, ++b) {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): the entries are signed 8-bit numbers
+    const int upperA = static_cast<signed char>(table[*a]);
+    const int d = upperA - static_cast<signed char>(table[*b]);
+    if (d != 0) return d;
+    if (upperA == 0) return 0;
+  }
+}
+
+}  // namespace portable
+
+const Kernels kPortableKernels = {
+    portable::AsciiToUtf16,       portable::AsciiToUtf8,    portable::MultiToUtf8,
+    portable::MultiToUtf16,       portable::Utf8Length,     portable::FirstInvalidUtf16,
+    portable::Utf16Length,        portable::WellFormedUtf8, portable::TerminatedLength8,
+    portable::TerminatedLength16, portable::CompareByTable,
 };
 
 }  // namespace wintext::detail

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The choice of kernel set for the CPU at hand. Nothing here runs before the first conversion:
-// no constructor, no thread-local state; the choice is one pointer, stored on first use.
+// The choice of kernel set for the CPU at hand. Nothing here runs before the first call: no
+// constructor, no thread-local state; the choice is one pointer, stored on first use.
 #include <atomic>
 
 #include "charset/kernels/kernels.h"
 
-#if WINTEXT_UTF_KERNELS_X86
+#if WINTEXT_KERNELS_X86
 #include <cpuid.h>
 #endif
 
 namespace wintext::detail {
 namespace {
 
-#if WINTEXT_UTF_KERNELS_X86
+#if WINTEXT_KERNELS_X86
 
 // SSE2 is part of x86-64; on i686 the CPU says whether it has it (CPUID.1:EDX bit 26).
 bool CpuHasSse2() {
@@ -25,7 +25,8 @@ bool CpuHasSse2() {
 #endif
 }
 
-// AVX2 is usable when the CPU has it and the system saves the YMM state (OSXSAVE, XCR0).
+// AVX2 is usable when the CPU has it and the system saves the XMM and YMM state (OSXSAVE, XCR0
+// bits 1 and 2).
 bool CpuHasAvx2() {
   unsigned a = 0;
   unsigned b = 0;
@@ -43,27 +44,27 @@ bool CpuHasAvx2() {
 }
 
 int BestLevel() {
-  if (!CpuHasSse2()) return kUtfPortable;
-  return CpuHasAvx2() ? kUtfAvx2 : kUtfSse2;
+  if (!CpuHasSse2()) return kPortable;
+  return CpuHasAvx2() ? kAvx2 : kSse2;
 }
 
-const UtfKernels* const kLevels[] = {&kPortableKernels, &kSse2Kernels, &kAvx2Kernels};
+const Kernels* const kLevels[] = {&kPortableKernels, &kSse2Kernels, &kAvx2Kernels};
 
 #else
 
-int BestLevel() { return kUtfPortable; }
+int BestLevel() { return kPortable; }
 
-const UtfKernels* const kLevels[] = {&kPortableKernels};
+const Kernels* const kLevels[] = {&kPortableKernels};
 
 #endif
 
 // Plain loads and stores of one pointer: a race between first calls stores the same value.
-std::atomic<const UtfKernels*> selected{nullptr};
+std::atomic<const Kernels*> selected{nullptr};
 
 }  // namespace
 
-const UtfKernels& SelectUtfKernels() {
-  const UtfKernels* kernels = selected.load(std::memory_order_relaxed);
+const Kernels& SelectKernels() {
+  const Kernels* kernels = selected.load(std::memory_order_relaxed);
   if (kernels == nullptr) {
     kernels = kLevels[BestLevel()];
     selected.store(kernels, std::memory_order_relaxed);
@@ -71,10 +72,17 @@ const UtfKernels& SelectUtfKernels() {
   return *kernels;
 }
 
-bool UseUtfKernels(int level) {
+bool UseKernels(int level) {
   if (level < 0 || level > BestLevel()) return false;
   selected.store(kLevels[level], std::memory_order_relaxed);
   return true;
+}
+
+int KernelLevelInUse() {
+  const Kernels* in = &SelectKernels();
+  int level = 0;
+  while (kLevels[level] != in) ++level;
+  return level;
 }
 
 }  // namespace wintext::detail

@@ -2,11 +2,106 @@
 // The SSE2 kernels: sixteen at a time for ASCII, eight for other text.
 #include "charset/kernels/kernels.h"
 
-#if WINTEXT_UTF_KERNELS_X86
+#if WINTEXT_KERNELS_X86
 
 #include <string.h>
 
 #include "charset/kernels/sse2_blocks.h"
+
+namespace wintext::detail {
+namespace {
+
+#define WINTEXT_TARGET WINTEXT_SSE2
+
+// Set bits of x, without the POPCNT instruction (nor a call into the compiler's runtime).
+inline unsigned BitCount(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
+}
+
+// The vector layer of generic.h: eight units, two mask bits per unit.
+struct VectorLayer {
+  using Vec = __m128i;
+  using Mask = __m128i;
+  using Tally = __m128i;
+  static constexpr size_t kUnits = 8;
+  static constexpr unsigned kUnitBits = 2;
+  static constexpr size_t kFoldBytes = 32;
+
+  WINTEXT_TARGET static Vec Load(const uint16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
+    return _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(bits))),
+                           _mm_set1_epi16(static_cast<short>(value)));
+  }
+  WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
+  WINTEXT_TARGET static bool Any(Mask m) { return _mm_movemask_epi8(m) != 0; }
+  WINTEXT_TARGET static uint64_t Bits(Mask m) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(m));
+  }
+  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
+    const __m128i all =
+        _mm_or_si128(_mm_or_si128(Load(p), Load(p + 8)), _mm_or_si128(Load(p + 16), Load(p + 24)));
+    return _mm_movemask_epi8(Where(all, 0xFF80, 0)) == 0xFFFF;
+  }
+  WINTEXT_TARGET static Tally NoTally() { return _mm_setzero_si128(); }
+  WINTEXT_TARGET static Tally Count(Tally t, Mask m) { return _mm_sub_epi16(t, m); }
+  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_madd_epi16(t, _mm_set1_epi16(1)));
+    uint64_t sum = 0;
+    for (int32_t lane : lanes) sum += static_cast<uint64_t>(lane);
+    return sum;
+  }
+  static unsigned PopCount(uint64_t x) { return BitCount(x); }
+
+  WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(line) + i);
+      const auto zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+      bits |= static_cast<uint64_t>(static_cast<uint32_t>(zeros)) << (16 * i);
+    }
+    return bits;
+  }
+  WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
+    uint64_t bits = 0;
+    for (int i = 0; i < 2; ++i) {
+      const auto* p = reinterpret_cast<const __m128i*>(line) + 2 * i;
+      const __m128i a = _mm_cmpeq_epi16(_mm_load_si128(p), _mm_setzero_si128());
+      const __m128i b = _mm_cmpeq_epi16(_mm_load_si128(p + 1), _mm_setzero_si128());
+      const auto zeros = _mm_movemask_epi8(_mm_packs_epi16(a, b));
+      bits |= static_cast<uint64_t>(static_cast<uint32_t>(zeros)) << (16 * i);
+    }
+    return bits;
+  }
+
+  // A letter differing only in case: x ^ y is 20 and x | 20 is from a to z (x - ('a' + 0x80) as a
+  // signed byte below -0x80 + 26). 0 where the bytes do not agree (agree is 0) or where x is 0.
+  WINTEXT_TARGET static uint64_t FoldStops16(const unsigned char* a, const unsigned char* b) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
+    const __m128i letter =
+        _mm_cmplt_epi8(_mm_sub_epi8(lower, _mm_set1_epi8(static_cast<char>('a' + 0x80))),
+                       _mm_set1_epi8(static_cast<char>(-0x80 + 26)));
+    const __m128i caseOnly = _mm_cmpeq_epi8(_mm_xor_si128(x, y), _mm_set1_epi8(0x20));
+    const __m128i agree = _mm_or_si128(_mm_cmpeq_epi8(x, y), _mm_and_si128(caseOnly, letter));
+    const __m128i go = _mm_min_epu8(agree, x);
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(go, _mm_setzero_si128())));
+  }
+  WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
+    return FoldStops16(a, b) | FoldStops16(a + 16, b + 16) << 16;
+  }
+};
+
+}  // namespace
+}  // namespace wintext::detail
+
+#include "charset/kernels/generic.h"
 
 namespace wintext::detail {
 namespace {
@@ -143,108 +238,23 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
   return {in, out};
 }
 
-// ---- Measuring and checking UTF-16 ---------------------------------------------------------
-
-// The surrogates of 8 units, two mask bits per unit: highs and lows.
-struct Surrogates8 {
-  uint32_t highs;
-  uint32_t lows;
-};
-
-WINTEXT_SSE2 inline Surrogates8 SurrogatesOf(__m128i v) {
-  const __m128i top6 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00)));
-  return {static_cast<uint32_t>(
-              _mm_movemask_epi8(_mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xD800))))),
-          static_cast<uint32_t>(_mm_movemask_epi8(
-              _mm_cmpeq_epi16(top6, _mm_set1_epi16(static_cast<short>(0xDC00)))))};
-}
-
-WINTEXT_SSE2 inline __m128i SurrogateLanes(__m128i v) {
-  return _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
-                         _mm_set1_epi16(static_cast<short>(0xD800)));
-}
-
-// Set bits of x, without the POPCNT instruction (nor a call into the compiler's runtime).
-inline uint32_t BitCount(uint32_t x) {
-  x -= (x >> 1) & 0x55555555u;
-  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-  return (x * 0x01010101u) >> 24;
-}
-
-// As the AVX2 kernel, 8 units a block.
-WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t Utf8LengthSse2(const uint16_t* in, size_t count,
-                                                        uint64_t* bytes) {
-  const __m128i zero = _mm_setzero_si128();
-  size_t at = 0;
-  uint64_t total = 0;
-  while (count - at >= 8) {
-    __m128i sum = zero;  // each lane falls by at most 2 a block: flushed before it could wrap
-    for (int blocks = 0; blocks < 8192 && count - at >= 8; ++blocks) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-      const __m128i below80 =
-          _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero);
-      const __m128i below800 =
-          _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))), zero);
-      sum = _mm_add_epi16(sum, _mm_add_epi16(below80, below800));
-      size_t taken = 8;
-      if (_mm_movemask_epi8(SurrogateLanes(v)) != 0) {
-        const Surrogates8 s = SurrogatesOf(v);
-        const uint32_t paired = s.highs & (s.lows >> 2);
-        const uint32_t alone = s.highs & ~(s.lows >> 2) & 0x3FFFu;
-        const uint32_t ends = s.lows & (s.highs << 2);
-        if ((s.highs >> 14) != 0) taken = 7, total -= 3;  // its 3 bytes come off
-        total += static_cast<uint64_t>(BitCount(paired)) / 2;
-        total -= 3 * static_cast<uint64_t>(BitCount(alone | ends) / 2);
-      }
-      total += uint64_t{3} * 8;
-      at += taken;
-    }
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_madd_epi16(sum, _mm_set1_epi16(1)));
-    for (int32_t lane : lanes) total += static_cast<uint64_t>(static_cast<int64_t>(lane));
-  }
-  *bytes += total;
-  return at;
-}
-
-// As the AVX2 kernel, 8 units a block.
-WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Sse2(const uint16_t* in, size_t count) {
-  size_t at = 0;
-  while (count - at >= 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
-    if (count - at >= 16) {  // two blocks without surrogates at once
-      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at + 8));
-      if (_mm_movemask_epi8(_mm_or_si128(SurrogateLanes(v), SurrogateLanes(w))) == 0) {
-        at += 16;
-        continue;
-      }
-    }
-    if (_mm_movemask_epi8(SurrogateLanes(v)) == 0) {
-      at += 8;
-      continue;
-    }
-    const Surrogates8 s = SurrogatesOf(v);
-    const uint32_t bad = (s.highs & ~(s.lows >> 2) & 0x3FFFu) | (s.lows & ~(s.highs << 2));
-    if (bad != 0) return at + static_cast<size_t>(__builtin_ctz(bad)) / 2;
-    at += (s.highs >> 14) != 0 ? 7 : 8;
-  }
-  return at;
-}
-
 }  // namespace
 
-const UtfKernels kSse2Kernels = {
-    AsciiToUtf16Sse2,       // asciiToUtf16
-    AsciiToUtf8Sse2,        // asciiToUtf8
-    MultiToUtf8Sse2,        // multiToUtf8
-    nullptr,                // multiToUtf16
-    Utf8LengthSse2,         // utf8Length
-    FirstInvalidUtf16Sse2,  // firstInvalidUtf16
-    nullptr,                // utf16Length
-    nullptr,                // wellFormedUtf8
+// The UTF-8 decoding kernels need a byte shuffle, which SSE2 lacks: the portable ones stand in.
+const Kernels kSse2Kernels = {
+    AsciiToUtf16Sse2,             // asciiToUtf16
+    AsciiToUtf8Sse2,              // asciiToUtf8
+    MultiToUtf8Sse2,              // multiToUtf8
+    portable::MultiToUtf16,       // multiToUtf16
+    Utf8LengthVector,             // utf8Length
+    FirstInvalidUtf16Vector,      // firstInvalidUtf16
+    portable::Utf16Length,        // utf16Length
+    portable::WellFormedUtf8,     // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,      // compareFolding
 };
 
 }  // namespace wintext::detail
 
-#endif  // WINTEXT_UTF_KERNELS_X86
+#endif  // WINTEXT_KERNELS_X86

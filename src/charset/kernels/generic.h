@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+// The kernels whose shape is the same at every vector width, written once over a small vector
+// layer V and compiled per instruction set: sse2.cpp, avx2.cpp and avx512.cpp each define their
+// layer and WINTEXT_TARGET (the target attribute of their instruction set) and then include this
+// file, which instantiates the kernels for it with internal linkage.
+//
+// The layer V gives, for 16-bit units:
+//   Vec, Mask                      a vector of kUnits units, and a mask of some of its units;
+//   Load(p)                        kUnits units from p (unaligned);
+//   Where(v, bits, value)          the units u with (u & bits) == value;
+//   Or(m, n), Any(m)               union, and whether any unit is set;
+//   Bits(m)                        kUnitBits bits per unit (unit i from bit kUnitBits * i up);
+//   Ascii4(p)                      whether the 4 * kUnits units from p are all below 0x80;
+//   Tally, NoTally(), Count(t, m), Tallied(t)
+//                                  a count of set units per lane, exact over 8192 blocks;
+//   PopCount(x)                    the bits set in x;
+// for the terminated lengths:
+//   ZeroUnits8(line), ZeroUnits16(line)
+//                                  one bit per unit of the aligned 64-byte line: its 0 units;
+// and for the folding comparison, over kFoldBytes bytes:
+//   FoldStops(a, b)                one bit per byte where the bytes disagree other than by the
+//                                  case of an ASCII letter, or where a's byte is 0.
+#ifndef WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H
+#define WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "charset/kernels/kernels.h"
+
+#if !defined(WINTEXT_TARGET)
+#error "define WINTEXT_TARGET (the target attribute of the instruction set) first"
+#endif
+
+namespace wintext::detail {
+namespace {
+
+// All kUnits units of a mask's bits, and all but the last.
+template <class V>
+constexpr uint64_t AllUnits() {
+  return V::kUnits * V::kUnitBits == 64 ? ~uint64_t{0}
+                                        : (uint64_t{1} << (V::kUnits * V::kUnitBits)) - 1;
+}
+
+// The first surrogate out of place in leading blocks of kUnits units, each starting at a
+// character's first unit (a high surrogate in the last place waits for the next block); or where
+// the blocks end.
+template <class V>
+WINTEXT_TARGET size_t FirstInvalidUtf16Blocks(const uint16_t* in, size_t count) {
+  constexpr size_t kUnits = V::kUnits;
+  constexpr unsigned kStep = V::kUnitBits;
+  constexpr unsigned kLast = kUnits * kStep - kStep;
+  size_t at = 0;
+  while (count - at >= kUnits) {
+    const typename V::Vec v = V::Load(in + at);
+    if (count - at >= 2 * kUnits) {  // two blocks without surrogates at once
+      const typename V::Vec w = V::Load(in + at + kUnits);
+      if (!V::Any(V::Or(V::Where(v, 0xF800, 0xD800), V::Where(w, 0xF800, 0xD800)))) {
+        at += 2 * kUnits;
+        continue;
+      }
+    }
+    if (!V::Any(V::Where(v, 0xF800, 0xD800))) {
+      at += kUnits;
+      continue;
+    }
+    const uint64_t highs = V::Bits(V::Where(v, 0xFC00, 0xD800));
+    const uint64_t lows = V::Bits(V::Where(v, 0xFC00, 0xDC00));
+    const uint64_t bad =
+        (highs & ~(lows >> kStep) & (AllUnits<V>() >> kStep)) | (lows & ~(highs << kStep));
+    if (bad != 0) return at + static_cast<size_t>(__builtin_ctzll(bad)) / kStep;
+    at += (highs >> kLast) != 0 ? kUnits - 1 : kUnits;
+  }
+  return at;
+}
+
+// Blocks of kUnits units, each starting at a character's first unit: a high surrogate in the last
+// place is left for the next block. Every unit counts 3 bytes, less one below 0x800 and one more
+// below 0x80 (tallied lane by lane); a pair counts 4 at its high unit and 0 at its low one, and a
+// high surrogate without a low one after it 0.
+template <class V>
+WINTEXT_TARGET size_t Utf8LengthBlocks(const uint16_t* in, size_t count, uint64_t* bytes) {
+  constexpr size_t kUnits = V::kUnits;
+  constexpr unsigned kStep = V::kUnitBits;
+  constexpr unsigned kLast = kUnits * kStep - kStep;
+  size_t at = 0;
+  uint64_t total = 0;
+  while (count - at >= kUnits) {
+    typename V::Tally tally = V::NoTally();
+    for (int blocks = 0; blocks < 8192 && count - at >= kUnits; ++blocks) {
+      const typename V::Vec v = V::Load(in + at);
+      const typename V::Mask below80 = V::Where(v, 0xFF80, 0);
+      if (V::Bits(below80) == AllUnits<V>()) {
+        // ASCII: runs of it go four blocks at a time, one byte each.
+        at += kUnits, total += kUnits;
+        while (count - at >= 4 * kUnits && V::Ascii4(in + at))
+          at += 4 * kUnits, total += 4 * kUnits;
+        continue;
+      }
+      tally = V::Count(V::Count(tally, below80), V::Where(v, 0xF800, 0));
+      size_t taken = kUnits;
+      if (V::Any(V::Where(v, 0xF800, 0xD800))) {
+        const uint64_t highs = V::Bits(V::Where(v, 0xFC00, 0xD800));
+        const uint64_t lows = V::Bits(V::Where(v, 0xFC00, 0xDC00));
+        const uint64_t paired = highs & (lows >> kStep);
+        const uint64_t alone = highs & ~(lows >> kStep) & (AllUnits<V>() >> kStep);
+        const uint64_t ends = lows & (highs << kStep);
+        if ((highs >> kLast) != 0) taken = kUnits - 1, total -= 3;  // its 3 bytes come off
+        // +1 for a pair's high unit, -3 for its low one, -3 for a high one alone.
+        total += V::PopCount(paired) / kStep;
+        total -= 3 * static_cast<uint64_t>(V::PopCount(alone | ends) / kStep);
+      }
+      total += uint64_t{3} * kUnits;
+      at += taken;
+    }
+    total -= V::Tallied(tally);
+  }
+  *bytes += total;
+  return at;
+}
+
+#if WINTEXT_BLOCK_READS
+// The units before the first 0 unit, an aligned 64-byte line at a time: the line that holds a
+// unit is read whole, bytes before the text and past its terminator included (see kernels.h).
+template <class V, class Unit>
+WINTEXT_TARGET size_t LineLength(const Unit* text) {
+  const auto address = reinterpret_cast<uintptr_t>(text);
+  if (address % sizeof(Unit) != 0) {  // units that straddle lines take the plain loop
+    const Unit* p = text;
+    while (*p != 0) ++p;
+    return static_cast<size_t>(p - text);
+  }
+  // The aligned line that holds the text's first byte: an address below the text, not a position
+  // inside it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const char* line = reinterpret_cast<const char*>(address & ~uintptr_t{63});
+  const auto zeros = [](const char* l) {
+    return sizeof(Unit) == 1 ? V::ZeroUnits8(l) : V::ZeroUnits16(l);
+  };
+  uint64_t found = zeros(line) >> ((address & 63) / sizeof(Unit));  // from the text's first unit
+  if (found != 0) return static_cast<size_t>(__builtin_ctzll(found));
+  do {
+    line += 64;
+    found = zeros(line);
+  } while (found == 0);
+  return (reinterpret_cast<uintptr_t>(line) - address) / sizeof(Unit) +
+         static_cast<size_t>(__builtin_ctzll(found));
+}
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedLength8Lines(const uint8_t* text) {
+  return LineLength<VectorLayer>(text);
+}
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedLength16Lines(const uint16_t* text) {
+  return LineLength<VectorLayer>(text);
+}
+
+// The comparison ignoring case that folds ASCII itself (kernels.h; the table SuitsAsciiFolding).
+// Two bytes have equal entries when they are equal or when they are the two cases of an ASCII
+// letter, and an entry is 0 only for the byte 0. FoldStops gives the positions where the bytes do
+// not agree so, or where the first text's byte is 0: a block skips every position before its first
+// stop, and the table decides at the stop: the entries differ (the result), or the first text ends
+// (0), or two bytes from 80 up have the same uppercase form (go on after it). Within a block of a
+// page end in either text, one position at a time goes through the table instead, so that the
+// reads past a terminator stay within its page.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY int CompareFoldingBlocks(const CaseTable& table,
+                                                             const unsigned char* a,
+                                                             const unsigned char* b) noexcept {
+  constexpr size_t kSize = VectorLayer::kFoldBytes;
+  constexpr uintptr_t kPage = 4096;
+  constexpr uintptr_t kLastStart = kPage - kSize;
+  for (;;) {
+    // Whole blocks up to the first stop, while neither text is within a block of a page end.
+    while ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kLastStart &&
+           (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kLastStart) {
+      const uint64_t stops = VectorLayer::FoldStops(a, b);
+      if (stops != 0) {
+        const auto at = static_cast<unsigned>(__builtin_ctzll(stops));
+        a += at;
+        b += at;
+        break;
+      }
+      // On to the next block boundary of the first text: after the first block its loads are
+      // aligned (a block's bytes already seen are seen again, and agreed).
+      const size_t step = kSize - (reinterpret_cast<uintptr_t>(a) & (kSize - 1));
+      a += step;
+      b += step;
+    }
+    // Equal bytes have equal entries, and the entry 0 only for the byte 0: the texts end here
+    // or go on without a look at the table.
+    if (*a == *b) {
+      if (*a == 0) return 0;
+    } else {
+      // NOLINTNEXTLINE(bugprone-signed-char-misuse): the entries are signed 8-bit numbers
+      const int upperA = static_cast<signed char>(table[*a]);
+      const int d = upperA - static_cast<signed char>(table[*b]);
+      if (d != 0) return d;
+      if (upperA == 0) return 0;
+    }
+    ++a;
+    ++b;
+  }
+}
+#endif
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Vector(const uint16_t* in,
+                                                                   size_t count) {
+  return FirstInvalidUtf16Blocks<VectorLayer>(in, count);
+}
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in, size_t count,
+                                                            uint64_t* bytes) {
+  return Utf8LengthBlocks<VectorLayer>(in, count, bytes);
+}
+
+}  // namespace
+}  // namespace wintext::detail
+
+// The entries of the table that this file gives: the plain loops where block reads are not
+// allowed.
+#if WINTEXT_BLOCK_READS
+#define WINTEXT_TERMINATED_LENGTH8 TerminatedLength8Lines
+#define WINTEXT_TERMINATED_LENGTH16 TerminatedLength16Lines
+#define WINTEXT_COMPARE_FOLDING CompareFoldingBlocks
+#else
+#define WINTEXT_TERMINATED_LENGTH8 portable::TerminatedLength8
+#define WINTEXT_TERMINATED_LENGTH16 portable::TerminatedLength16
+#define WINTEXT_COMPARE_FOLDING portable::CompareByTable
+#endif
+
+#endif  // WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H
