@@ -13,6 +13,10 @@
       the Debian packages made by cpack from BUILD into OUT: control fields, file lists, lintian,
       the symbols file (it matches the library, and stamps each symbol with the version that
       brought it, by the exports test's lists in DIR); both unpacked into OUT/root
+  check_package.py abi LIBRARY OUT RECORD... --headers DIR...
+      the library's ABI (libabigail's abidw over the public headers in DIR, into OUT) against
+      each recorded one (abi/, tools/abi_baseline.sh): a removed or changed function or
+      variable (a public struct's layout, a parameter's type) fails; additions are listed
   check_package.py zip BUILD OUT --name NAME
       the Windows .zip NAME.zip made by cpack from BUILD into OUT: its file list; unpacked into
       OUT (OUT/NAME is the installed tree)
@@ -195,6 +199,32 @@ def windows_zip(args):
                 r"testhooks|\.exe$|copyright|changelog\.gz")
 
 
+def abi(args):
+    """abidiff of the library against each record: removals and changes fail, additions pass."""
+    if not shutil.which("abidw") or not shutil.which("abidiff"):
+        fail("abidw and abidiff not found (Debian: apt install abigail-tools)")
+    # abidw reads the types from the debug information: without it, it compares symbols only.
+    if ".debug_info" not in run("readelf", "-S", args.library):
+        fail(f"{args.library} has no debug information")
+    built = pathlib.Path(args.out)
+    headers = [option for folder in args.headers for option in ("--headers-dir", folder)]
+    # Recorded as tools/abi_baseline.sh records a release.
+    run("abidw", *headers, "--drop-private-types", "--no-corpus-path", "--no-comp-dir-path",
+        "--no-show-locs", "--out-file", str(built), args.library)
+    for record in args.records:
+        diff = subprocess.run(["abidiff", record, str(built)], capture_output=True, text=True)
+        print(f"--- against {record}\n{diff.stdout}{diff.stderr}", end="")
+        # abidiff's status: bit 1 an error, bit 2 a usage error, bit 4 a change, bit 8 an
+        # incompatible one. Summary lines: "Functions changes summary: R Removed, C Changed ...".
+        if diff.returncode & 3:
+            fail(f"abidiff failed (status {diff.returncode})")
+        broken = re.search(r"summary:.*(^|[^0-9])[1-9][0-9]* (Removed|Changed)", diff.stdout, re.M)
+        if diff.returncode & 8 or broken:
+            fail(f"ABI broken against {record}")
+        print("additions only, compatible with " + record if diff.returncode & 4
+              else "the same as " + record)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -221,6 +251,12 @@ def main():
     p.add_argument("--version", required=True)
     p.add_argument("--expected", required=True)
     p.set_defaults(run=debian)
+    p = commands.add_parser("abi")
+    p.add_argument("library")
+    p.add_argument("out")
+    p.add_argument("records", nargs="+")
+    p.add_argument("--headers", nargs="+", required=True)
+    p.set_defaults(run=abi)
     p = commands.add_parser("zip")
     p.add_argument("build")
     p.add_argument("out")
