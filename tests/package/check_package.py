@@ -92,7 +92,7 @@ def files(args):
 
 
 def expected_names(folder):
-    """{demangled name: True for an addition, False for the specified interface}."""
+    """{demangled name: True for an addition, False for the first interface}."""
     names = {}
     for path in sorted(pathlib.Path(folder).glob("*.txt")):
         for line in path.read_text().splitlines():
@@ -103,7 +103,7 @@ def expected_names(folder):
 
 
 def check_symbols(symbols, version, folder):
-    """Each symbol at 1.0.0 (N.0.0) if specified, at a later version up to this one if added."""
+    """Each symbol of the first interface at N.0.0; each addition later, up to this version."""
     lines = [line.split() for line in symbols.splitlines()[1:] if line.strip()]
     mangled = [fields[0].split("@")[0] for fields in lines]
     demangled = run("c++filt", "--no-strip-underscore", input="\n".join(mangled)).splitlines()
@@ -116,12 +116,12 @@ def check_symbols(symbols, version, folder):
         if name not in added:
             wrong.append(f"{name}: in no list of the exports test")
         elif not added[name] and stamp != first:
-            wrong.append(f"{name}: specified, stamped {stamp} rather than {first}")
+            wrong.append(f"{name}: of the first interface, stamped {stamp} rather than {first}")
         elif added[name] and not key(first) < key(stamp) <= key(version):
             wrong.append(f"{name}: an addition, stamped {stamp}")
     if wrong:
         fail("symbols file:\n  " + "\n  ".join(wrong))
-    print(f"symbols file: {len(lines)} symbols, the specified ones at {first}, the additions "
+    print(f"symbols file: {len(lines)} symbols, the first interface at {first}, the additions "
           f"after it")
 
 
