@@ -59,7 +59,8 @@ def tree_files(root):
     root = pathlib.Path(root)
     if not root.exists():
         return []
-    return sorted(str(p.relative_to(root)) for p in root.rglob("*") if p.is_file() or p.is_symlink())
+    return sorted(str(p.relative_to(root)) for p in root.rglob("*")
+                  if p.is_file() or p.is_symlink())
 
 
 def cpack(build, generator, out):
