@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: MIT
+// The AVX-512 kernels (F, BW, VL, VBMI, VBMI2). They are compiled for AVX-512 function by
+// function (the rest of the library stays at the baseline) and are only ever called after cpuid
+// and the system's saved-state mask say that AVX-512 is usable. Masked loads and stores take the
+// tails and short texts whole: a masked-off element is neither read nor written, so they stay
+// within the text and the room. The UTF-8 decoding kernels are the AVX2 ones (every CPU with
+// AVX-512 has AVX2).
+#include "charset/kernels/kernels.h"
+
+#if WINTEXT_KERNELS_X86
+
+// GCC 12 takes the undefined vectors that its AVX-512 intrinsics start from for uninitialised
+// variables (its bug 105593).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <immintrin.h>
+
+namespace wintext::detail {
+namespace {
+
+#define WINTEXT_TARGET                                                         \
+  __attribute__((                                                              \
+      target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
+             "popcnt")))
+
+// The first n bits (n <= 64, or 32).
+WINTEXT_TARGET inline uint64_t FirstBits64(size_t n) {
+  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
+WINTEXT_TARGET inline uint32_t FirstBits32(size_t n) {
+  return n >= 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
+}
+
+// The vector layer of generic.h: 32 units, one mask bit per unit.
+struct VectorLayer {
+  using Vec = __m512i;
+  using Mask = __mmask32;
+  using Tally = __m512i;
+  static constexpr size_t kUnits = 32;
+  static constexpr unsigned kUnitBits = 1;
+  static constexpr size_t kFoldBytes = 64;
+
+  WINTEXT_TARGET static Vec Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
+  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
+    return _mm512_cmpeq_epi16_mask(_mm512_and_si512(v, _mm512_set1_epi16(static_cast<short>(bits))),
+                                   _mm512_set1_epi16(static_cast<short>(value)));
+  }
+  WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return a | b; }
+  WINTEXT_TARGET static bool Any(Mask m) { return m != 0; }
+  WINTEXT_TARGET static uint64_t Bits(Mask m) { return m; }
+  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
+    const __m512i all = _mm512_or_si512(_mm512_or_si512(Load(p), Load(p + 32)),
+                                        _mm512_or_si512(Load(p + 64), Load(p + 96)));
+    return _mm512_test_epi16_mask(all, _mm512_set1_epi16(static_cast<short>(0xFF80))) == 0;
+  }
+  WINTEXT_TARGET static Tally NoTally() { return _mm512_setzero_si512(); }
+  WINTEXT_TARGET static Tally Count(Tally t, Mask m) {
+    return _mm512_mask_add_epi16(t, m, t, _mm512_set1_epi16(1));
+  }
+  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
+    return static_cast<uint32_t>(
+        _mm512_reduce_add_epi32(_mm512_madd_epi16(t, _mm512_set1_epi16(1))));
+  }
+  WINTEXT_TARGET static unsigned PopCount(uint64_t x) {
+    return static_cast<unsigned>(__builtin_popcountll(x));
+  }
+
+  WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
+    const __m512i v = _mm512_load_si512(line);
+    return _mm512_testn_epi8_mask(v, v);
+  }
+  WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
+    const __m512i v = _mm512_load_si512(line);
+    return _mm512_testn_epi16_mask(v, v);
+  }
+
+  // As in the SSE2 layer, 64 bytes at once: the stops are where the bytes are neither equal nor
+  // the two cases of an ASCII letter (x | 20 from a to z, x ^ y 20), or where x is 0.
+  WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
+    const __m512i x = _mm512_loadu_si512(a);
+    const __m512i y = _mm512_loadu_si512(b);
+    const __m512i lower = _mm512_or_si512(x, _mm512_set1_epi8(0x20));
+    const __mmask64 letter =
+        _mm512_cmplt_epu8_mask(_mm512_sub_epi8(lower, _mm512_set1_epi8('a')), _mm512_set1_epi8(26));
+    const __mmask64 caseOnly =
+        _mm512_cmpeq_epi8_mask(_mm512_xor_si512(x, y), _mm512_set1_epi8(0x20));
+    const __mmask64 agree = _mm512_cmpeq_epi8_mask(x, y) | (caseOnly & letter);
+    return ~agree | _mm512_testn_epi8_mask(x, x);
+  }
+};
+
+}  // namespace
+}  // namespace wintext::detail
+
+#include "charset/kernels/generic.h"
+
+namespace wintext::detail {
+namespace {
+
+// ---- ASCII -----------------------------------------------------------------------------------
+
+// Units 0 to n of a 64-byte block widened into out, by two masked stores.
+WINTEXT_TARGET inline void StoreWidened(uint16_t* out, __m512i bytes, size_t n) {
+  const __m512i low = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
+  const __m512i high = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
+  if (n >= 64) {
+    _mm512_storeu_si512(out, low);
+    _mm512_storeu_si512(out + 32, high);
+    return;
+  }
+  _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
+  if (n > 32) _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
+}
+
+// The leading ASCII bytes exactly: whole blocks of 64 while they last, then the block that holds
+// the first other byte (or the end) loaded and stored under a mask.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx512(const uint8_t* in, size_t n,
+                                                              uint16_t* out) {
+  size_t i = 0;
+  for (; n - i >= 128; i += 128) {
+    const __m512i a = _mm512_loadu_si512(in + i);
+    const __m512i b = _mm512_loadu_si512(in + i + 64);
+    if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) break;
+    StoreWidened(out + i, a, 64);
+    StoreWidened(out + i + 64, b, 64);
+  }
+  for (;;) {
+    const size_t left = n - i;
+    if (left == 0) return i;
+    const uint64_t load = FirstBits64(left);
+    const __m512i v = _mm512_maskz_loadu_epi8(load, in + i);
+    const uint64_t high = _mm512_movepi8_mask(v);
+    const size_t ascii =
+        high != 0 ? static_cast<size_t>(__builtin_ctzll(high)) : (left < 64 ? left : 64);
+    StoreWidened(out + i, v, ascii);
+    i += ascii;
+    if (ascii < 64) return i;
+  }
+}
+
+// The leading units below 0x80 exactly, 32 a step, the last step under a mask.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Avx512(const uint16_t* in, size_t n,
+                                                             uint8_t* out) {
+  const __m512i nonAscii = _mm512_set1_epi16(static_cast<short>(0xFF80));
+  size_t i = 0;
+  for (; n - i >= 64; i += 64) {
+    const __m512i a = _mm512_loadu_si512(in + i);
+    const __m512i b = _mm512_loadu_si512(in + i + 32);
+    if (_mm512_test_epi16_mask(_mm512_or_si512(a, b), nonAscii) != 0) break;
+    // packus works within 128-bit lanes; the permute puts the eight quarters back in order.
+    const __m512i packed = _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
+                                                    _mm512_packus_epi16(a, b));
+    _mm512_storeu_si512(out + i, packed);
+  }
+  for (;;) {
+    const size_t left = n - i;
+    if (left == 0) return i;
+    const uint32_t load = FirstBits32(left);
+    const __m512i v = _mm512_maskz_loadu_epi16(load, in + i);
+    const uint32_t high = _mm512_test_epi16_mask(v, nonAscii);
+    const size_t ascii =
+        high != 0 ? static_cast<size_t>(__builtin_ctz(high)) : (left < 32 ? left : 32);
+    _mm512_mask_cvtepi16_storeu_epi8(out + i, FirstBits32(ascii), v);
+    i += ascii;
+    if (ascii < 32) return i;
+  }
+}
+
+// ---- UTF-16 to UTF-8 -------------------------------------------------------------------------
+
+// 32 units from 0x80 to 0x7FF or below: each 16-bit lane gets its one or two bytes, first |
+// second << 8, and a compressing shuffle keeps the first byte of every lane and the second of the
+// lanes from 0x80 up. Returns the bytes, stored exactly.
+WINTEXT_TARGET inline size_t StoreTwoAtMost(__m512i v, __mmask32 ascii, uint8_t* out) {
+  const __m512i lead = _mm512_or_si512(_mm512_srli_epi16(v, 6), _mm512_set1_epi16(0xC0));
+  const __m512i trail =
+      _mm512_or_si512(_mm512_and_si512(v, _mm512_set1_epi16(0x3F)), _mm512_set1_epi16(0x80));
+  const __m512i pair =
+      _mm512_mask_mov_epi16(_mm512_or_si512(lead, _mm512_slli_epi16(trail, 8)), ascii, v);
+  // Bit 2i of keep is lane i's first byte, bit 2i + 1 its second: 01 for ASCII, 11 otherwise.
+  const uint64_t keep =
+      _pdep_u64(~static_cast<uint64_t>(ascii), 0xAAAAAAAAAAAAAAAAu) | 0x5555555555555555u;
+  const __m512i bytes = _mm512_maskz_compress_epi8(keep, pair);
+  const auto length = static_cast<size_t>(__builtin_popcountll(keep));
+  _mm512_mask_storeu_epi8(out, FirstBits64(length), bytes);
+  return length;
+}
+
+// 16 units of any kind in 32-bit lanes (u, and next, the unit after each), as the conversion
+// encodes them: one to three bytes for a unit of the BMP and a low surrogate alone, four at the
+// high surrogate of a pair and none at its low one, none for a high surrogate alone. Each lane gets
+// its bytes from its lowest byte up, and a compressing shuffle keeps them. The low surrogate of a
+// pair whose high one is in the last lane is the first unit after the 16: *taken says 17 then.
+WINTEXT_TARGET inline size_t StoreAny16(const uint16_t* in, uint8_t* out, size_t* taken) {
+  const __m512i u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+  const __m512i next =
+      _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1)));
+  const __m512i low6 = _mm512_set1_epi32(0x3F);
+  const __m512i c80 = _mm512_set1_epi32(0x80);
+  const __m512i top6 = _mm512_set1_epi32(0xFC00);
+  const __mmask16 ascii = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x80));
+  const __mmask16 two = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x800)) & ~ascii;
+  const __mmask16 high =
+      _mm512_cmpeq_epi32_mask(_mm512_and_si512(u, top6), _mm512_set1_epi32(0xD800));
+  const __mmask16 lowNext =
+      _mm512_cmpeq_epi32_mask(_mm512_and_si512(next, top6), _mm512_set1_epi32(0xDC00));
+  const auto pairs = static_cast<__mmask16>(high & lowNext);
+  const auto pairEnds = static_cast<__mmask16>(pairs << 1);
+  // Three bytes: E0 | u >> 12, 80 | (u >> 6 & 3F), 80 | (u & 3F).
+  const __m512i last = _mm512_or_si512(_mm512_and_si512(u, low6), c80);
+  const __m512i middle = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(u, 6), low6), c80);
+  __m512i bytes =
+      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(u, 12), _mm512_set1_epi32(0xE0)),
+                      _mm512_or_si512(_mm512_slli_epi32(middle, 8), _mm512_slli_epi32(last, 16)));
+  // Two bytes: C0 | u >> 6, 80 | (u & 3F).
+  bytes = _mm512_mask_mov_epi32(
+      bytes, two,
+      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(u, 6), _mm512_set1_epi32(0xC0)),
+                      _mm512_slli_epi32(last, 8)));
+  bytes = _mm512_mask_mov_epi32(bytes, ascii, u);
+  // The bytes kept in each lane, as the top bits of its bytes: three by default.
+  __m512i keep = _mm512_set1_epi32(0x00808080);
+  keep = _mm512_mask_mov_epi32(keep, two, _mm512_set1_epi32(0x00008080));
+  keep = _mm512_mask_mov_epi32(keep, ascii, _mm512_set1_epi32(0x00000080));
+  if (high != 0) {
+    // The code point of a pair, at its high unit: (u << 10) + next - (D800 << 10) - DC00 + 10000.
+    const __m512i code = _mm512_add_epi32(_mm512_slli_epi32(u, 10),
+                                          _mm512_sub_epi32(next, _mm512_set1_epi32(0x35FDC00)));
+    const __m512i four = _mm512_or_si512(
+        _mm512_or_si512(
+            _mm512_or_si512(_mm512_srli_epi32(code, 18), _mm512_set1_epi32(0xF0)),
+            _mm512_slli_epi32(
+                _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(code, 12), low6), c80), 8)),
+        _mm512_or_si512(
+            _mm512_slli_epi32(
+                _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(code, 6), low6), c80), 16),
+            _mm512_slli_epi32(_mm512_or_si512(_mm512_and_si512(code, low6), c80), 24)));
+    bytes = _mm512_mask_mov_epi32(bytes, pairs, four);
+    keep = _mm512_mask_mov_epi32(keep, pairs, _mm512_set1_epi32(static_cast<int>(0x80808080u)));
+    // A high surrogate alone and the low one of a pair give no bytes here.
+    keep = _mm512_maskz_mov_epi32(static_cast<__mmask16>(~((high & ~pairs) | pairEnds)), keep);
+  }
+  const uint64_t mask = _mm512_movepi8_mask(keep);
+  const __m512i packed = _mm512_maskz_compress_epi8(mask, bytes);
+  const auto length = static_cast<size_t>(__builtin_popcountll(mask));
+  _mm512_mask_storeu_epi8(out, FirstBits64(length), packed);
+  *taken = 16 + (pairs >> 15);
+  return length;
+}
+
+// Blocks of 32 units of any kind (kernels.h): every block is stored exactly, under a mask, so
+// nothing is written past what it converted. A block reads up to 34 units and writes up to 128
+// bytes.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx512(
+    const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
+  while (end - in >= 34 && room >= 128) {
+    const __m512i v = _mm512_loadu_si512(in);
+    const __mmask32 ascii = _mm512_cmplt_epu16_mask(v, _mm512_set1_epi16(0x80));
+    if (ascii == 0xFFFFFFFFu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi16_epi8(v));
+      in += 32, out += 32, room -= 32;
+      continue;
+    }
+    size_t length;
+    if (_mm512_cmpge_epu16_mask(v, _mm512_set1_epi16(0x800)) == 0) {
+      length = StoreTwoAtMost(v, ascii, out);
+      in += 32;
+    } else {
+      size_t first = 0;
+      size_t second = 0;
+      length = StoreAny16(in, out, &first);
+      length += StoreAny16(in + first, out + length, &second);
+      in += first + second;
+    }
+    out += length, room -= length;
+  }
+  return {in, out};
+}
+
+}  // namespace
+
+const Kernels kAvx512Kernels = {
+    AsciiToUtf16Avx512,           // asciiToUtf16
+    AsciiToUtf8Avx512,            // asciiToUtf8
+    MultiToUtf8Avx512,            // multiToUtf8
+    avx2::MultiToUtf16,           // multiToUtf16
+    Utf8LengthVector,             // utf8Length
+    FirstInvalidUtf16Vector,      // firstInvalidUtf16
+    avx2::Utf16Length,            // utf16Length
+    avx2::WellFormedUtf8,         // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,      // compareFolding
+};
+
+}  // namespace wintext::detail
+
+#endif  // WINTEXT_KERNELS_X86
