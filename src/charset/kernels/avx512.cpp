@@ -188,74 +188,104 @@ WINTEXT_TARGET inline size_t StoreTwoAtMost(__m512i v, __mmask32 ascii, uint8_t*
   return length;
 }
 
-// 16 units of any kind in 32-bit lanes (u, and next, the unit after each), as the conversion
-// encodes them: one to three bytes for a unit of the BMP and a low surrogate alone, four at the
-// high surrogate of a pair and none at its low one, none for a high surrogate alone. Each lane gets
-// its bytes from its lowest byte up, and a compressing shuffle keeps them. The low surrogate of a
-// pair whose high one is in the last lane is the first unit after the 16: *taken says 17 then.
-WINTEXT_TARGET inline size_t StoreAny16(const uint16_t* in, uint8_t* out, size_t* taken) {
-  const __m512i u = _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
-  const __m512i next =
-      _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1)));
-  const __m512i low6 = _mm512_set1_epi32(0x3F);
-  const __m512i c80 = _mm512_set1_epi32(0x80);
-  const __m512i top6 = _mm512_set1_epi32(0xFC00);
-  const __mmask16 ascii = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x80));
-  const __mmask16 two = _mm512_cmplt_epu32_mask(u, _mm512_set1_epi32(0x800)) & ~ascii;
-  const __mmask16 high =
-      _mm512_cmpeq_epi32_mask(_mm512_and_si512(u, top6), _mm512_set1_epi32(0xD800));
-  const __mmask16 lowNext =
-      _mm512_cmpeq_epi32_mask(_mm512_and_si512(next, top6), _mm512_set1_epi32(0xDC00));
-  const auto pairs = static_cast<__mmask16>(high & lowNext);
-  const auto pairEnds = static_cast<__mmask16>(pairs << 1);
-  // Three bytes: E0 | u >> 12, 80 | (u >> 6 & 3F), 80 | (u & 3F).
-  const __m512i last = _mm512_or_si512(_mm512_and_si512(u, low6), c80);
-  const __m512i middle = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(u, 6), low6), c80);
-  __m512i bytes =
-      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(u, 12), _mm512_set1_epi32(0xE0)),
-                      _mm512_or_si512(_mm512_slli_epi32(middle, 8), _mm512_slli_epi32(last, 16)));
-  // Two bytes: C0 | u >> 6, 80 | (u & 3F).
-  bytes = _mm512_mask_mov_epi32(
-      bytes, two,
-      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi32(u, 6), _mm512_set1_epi32(0xC0)),
-                      _mm512_slli_epi32(last, 8)));
-  bytes = _mm512_mask_mov_epi32(bytes, ascii, u);
-  // The bytes kept in each lane, as the top bits of its bytes: three by default.
-  __m512i keep = _mm512_set1_epi32(0x00808080);
-  keep = _mm512_mask_mov_epi32(keep, two, _mm512_set1_epi32(0x00008080));
-  keep = _mm512_mask_mov_epi32(keep, ascii, _mm512_set1_epi32(0x00000080));
-  if (high != 0) {
-    // The code point of a pair, at its high unit: (u << 10) + next - (D800 << 10) - DC00 + 10000.
-    const __m512i code = _mm512_add_epi32(_mm512_slli_epi32(u, 10),
-                                          _mm512_sub_epi32(next, _mm512_set1_epi32(0x35FDC00)));
-    const __m512i four = _mm512_or_si512(
-        _mm512_or_si512(
-            _mm512_or_si512(_mm512_srli_epi32(code, 18), _mm512_set1_epi32(0xF0)),
-            _mm512_slli_epi32(
-                _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(code, 12), low6), c80), 8)),
-        _mm512_or_si512(
-            _mm512_slli_epi32(
-                _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(code, 6), low6), c80), 16),
-            _mm512_slli_epi32(_mm512_or_si512(_mm512_and_si512(code, low6), c80), 24)));
-    bytes = _mm512_mask_mov_epi32(bytes, pairs, four);
-    keep = _mm512_mask_mov_epi32(keep, pairs, _mm512_set1_epi32(static_cast<int>(0x80808080u)));
-    // A high surrogate alone and the low one of a pair give no bytes here.
-    keep = _mm512_maskz_mov_epi32(static_cast<__mmask16>(~((high & ~pairs) | pairEnds)), keep);
+// The byte shuffles that spread 16 units of a block, each as its first and second byte (in the
+// 16-bit lanes of the first source) and its third (the low byte of its lane in the second source),
+// over three bytes each: unit k of half h to bytes 3k to 3k + 2.
+struct Spread {
+  uint8_t index[2][64];
+};
+
+constexpr Spread MakeSpread() {
+  Spread t{};
+  for (int half = 0; half < 2; ++half) {
+    for (int slot = 0; slot < 64; ++slot) {
+      const int unit = 16 * half + (slot < 48 ? slot / 3 : 15);
+      const int byte = slot < 48 ? slot % 3 : 2;
+      t.index[half][slot] = static_cast<uint8_t>(byte < 2 ? 2 * unit + byte : 64 + 2 * unit);
+    }
   }
-  const uint64_t mask = _mm512_movepi8_mask(keep);
-  const __m512i packed = _mm512_maskz_compress_epi8(mask, bytes);
-  const auto length = static_cast<size_t>(__builtin_popcountll(mask));
-  _mm512_mask_storeu_epi8(out, FirstBits64(length), packed);
-  *taken = 16 + (pairs >> 15);
+  return t;
+}
+
+alignas(64) constexpr Spread kSpread = MakeSpread();
+
+// 32 units of any kind, as the conversion encodes them: one to three bytes for a unit of the BMP
+// and for a low surrogate alone, two at each unit of a pair, none for a high surrogate alone; a
+// high surrogate in the last place waits for the next block (*taken is 31 then). Each unit's bytes
+// go to three bytes of their own (first and second in its 16-bit lane of first, third in third),
+// and a compressing shuffle keeps those it gives. Stored exactly, 16 units at a time.
+WINTEXT_TARGET inline size_t StoreAny(__m512i v, __mmask32 ascii, uint8_t* out, size_t* taken) {
+  const __m512i low6 = _mm512_set1_epi16(0x3F);
+  const __m512i c80 = _mm512_set1_epi16(0x80);
+  const __mmask32 from80 = ~ascii;
+  const __mmask32 from800 = _mm512_cmpge_epu16_mask(v, _mm512_set1_epi16(0x800));
+  const __mmask32 two = from80 & ~from800;
+  const __m512i top6 = _mm512_and_si512(v, _mm512_set1_epi16(static_cast<short>(0xFC00)));
+  const __mmask32 high =
+      _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xD800)));
+  const __mmask32 low =
+      _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xDC00)));
+  const __mmask32 pairHigh = high & (low >> 1);
+  const __mmask32 pairLow = low & (pairHigh << 1);
+  const __mmask32 none = high & ~pairHigh;  // alone, or last: it waits for the next block
+  const __m512i last = _mm512_or_si512(_mm512_and_si512(v, low6), c80);
+  const __m512i middle = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(v, 6), low6), c80);
+  // Three bytes by default, first | second << 8 (the third is last).
+  __m512i pair = _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi16(v, 12), _mm512_set1_epi16(0xE0)),
+                                 _mm512_slli_epi16(middle, 8));
+  pair = _mm512_mask_mov_epi16(
+      pair, two,
+      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi16(v, 6), _mm512_set1_epi16(0xC0)),
+                      _mm512_slli_epi16(last, 8)));
+  pair = _mm512_mask_mov_epi16(pair, ascii, v);
+  if ((high | low) != 0) {
+    // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10), at its high
+    // unit; its low unit takes the two low bits of that from the lane before.
+    const __m512i above10 =
+        _mm512_add_epi16(_mm512_and_si512(v, _mm512_set1_epi16(0x3FF)), _mm512_set1_epi16(0x40));
+    const __m512i highBytes = _mm512_or_si512(
+        _mm512_or_si512(_mm512_srli_epi16(above10, 8), _mm512_set1_epi16(0xF0)),
+        _mm512_slli_epi16(
+            _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(above10, 2), low6), c80), 8));
+    const __m512i previous = _mm512_permutexvar_epi16(
+        _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12,
+                         11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0),
+        above10);
+    const __m512i lowFirst = _mm512_or_si512(
+        _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(previous, _mm512_set1_epi16(3)), 4),
+                        _mm512_and_si512(_mm512_srli_epi16(v, 6), _mm512_set1_epi16(0xF))),
+        c80);
+    pair = _mm512_mask_mov_epi16(pair, pairHigh, highBytes);
+    pair =
+        _mm512_mask_mov_epi16(pair, pairLow, _mm512_or_si512(lowFirst, _mm512_slli_epi16(last, 8)));
+  }
+  // Per unit: its first byte unless it gives none, its second from 0x80 up, its third for the
+  // three-byte units.
+  const uint32_t keep0 = ~none;
+  const uint32_t keep1 = from80 & ~none;
+  const uint32_t keep2 = from800 & ~(high | pairLow);
+  size_t length = 0;
+  for (int half = 0; half < 2; ++half) {
+    const unsigned shift = 16 * static_cast<unsigned>(half);
+    const uint64_t keep = _pdep_u64(keep0 >> shift & 0xFFFF, 0x249249249249u) |
+                          _pdep_u64(keep1 >> shift & 0xFFFF, 0x492492492492u) |
+                          _pdep_u64(keep2 >> shift & 0xFFFF, 0x924924924924u);
+    const __m512i spread =
+        _mm512_permutex2var_epi8(pair, _mm512_load_si512(kSpread.index[half]), last);
+    const __m512i bytes = _mm512_maskz_compress_epi8(keep, spread);
+    const auto n = static_cast<size_t>(__builtin_popcountll(keep));
+    _mm512_mask_storeu_epi8(out + length, FirstBits64(n), bytes);
+    length += n;
+  }
+  *taken = 32 - (high >> 31);
   return length;
 }
 
 // Blocks of 32 units of any kind (kernels.h): every block is stored exactly, under a mask, so
-// nothing is written past what it converted. A block reads up to 34 units and writes up to 128
-// bytes.
+// nothing is written past what it converted. A block reads 32 units and writes up to 96 bytes.
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx512(
     const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
-  while (end - in >= 34 && room >= 128) {
+  while (end - in >= 32 && room >= 96) {
     const __m512i v = _mm512_loadu_si512(in);
     const __mmask32 ascii = _mm512_cmplt_epu16_mask(v, _mm512_set1_epi16(0x80));
     if (ascii == 0xFFFFFFFFu) {
@@ -268,11 +298,9 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Av
       length = StoreTwoAtMost(v, ascii, out);
       in += 32;
     } else {
-      size_t first = 0;
-      size_t second = 0;
-      length = StoreAny16(in, out, &first);
-      length += StoreAny16(in + first, out + length, &second);
-      in += first + second;
+      size_t taken = 0;
+      length = StoreAny(v, ascii, out, &taken);
+      in += taken;
     }
     out += length, room -= length;
   }
