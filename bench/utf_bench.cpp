@@ -290,6 +290,8 @@ std::vector<Peer16> PeersTo8() {
   return peers;
 }
 
+// A peer that gives 0 for a corpus (simdutf refuses ill-formed text) would be timed on an early
+// exit: such a case reports an error instead of a figure.
 void RegisterCorpora() {
   for (const Corpus& corpus : Corpora()) {
     for (const Peer8& peer : PeersTo16()) {
@@ -298,6 +300,10 @@ void RegisterCorpora() {
       const std::string name = "utf8to16/" + corpus.name + "/" + peer.name;
       benchmark::RegisterBenchmark(name.c_str(), [&corpus, peer](benchmark::State& state) {
         std::vector<unsigned short> out(corpus.utf8.size() + 1);
+        if (peer.run(corpus.utf8.data(), corpus.utf8.size(), out.data(), out.size()) == 0) {
+          state.SkipWithError("the peer gave 0 for this text");
+          return;
+        }
         for (auto _ : state) {
           benchmark::DoNotOptimize(
               peer.run(corpus.utf8.data(), corpus.utf8.size(), out.data(), out.size()));
@@ -312,6 +318,10 @@ void RegisterCorpora() {
       const std::string name = "utf16to8/" + corpus.name + "/" + peer.name;
       benchmark::RegisterBenchmark(name.c_str(), [&corpus, peer](benchmark::State& state) {
         std::vector<char> out(corpus.utf16.size() * 3 + 1);
+        if (peer.run(corpus.utf16.data(), corpus.utf16.size(), out.data(), out.size()) == 0) {
+          state.SkipWithError("the peer gave 0 for this text");
+          return;
+        }
         for (auto _ : state) {
           benchmark::DoNotOptimize(
               peer.run(corpus.utf16.data(), corpus.utf16.size(), out.data(), out.size()));

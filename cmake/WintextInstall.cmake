@@ -103,4 +103,7 @@ else()
   set(CPACK_GENERATOR DEB)
   include(${CMAKE_CURRENT_LIST_DIR}/WintextDebian.cmake)
 endif()
+# For the package checks (tests/package): include(CPack) leaves the source package's values.
+set(WINTEXT_PACKAGE_GENERATOR ${CPACK_GENERATOR})
+set(WINTEXT_PACKAGE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
 include(CPack)

@@ -231,7 +231,9 @@ PEER_NOTES = (
     "beside the length and validation functions its utf16_length_from_utf8, "
     "utf8_length_from_utf16le, validate_utf8_with_errors and validate_utf16le_with_errors; for a "
     "terminated text it first finds the length (strlen, std::char_traits<char16_t>::length) and "
-    "writes the terminator after the text.")
+    "writes the terminator after the text. simdutf's lengths do not check their input: on "
+    "ill-formed input their count is not the length of a conversion (wintext's is that of its "
+    "own), so the malformed rows of the lengths compare different work.")
 
 
 def cpu_name():
@@ -316,6 +318,23 @@ def shown_tool():
     return " ".join(["tools/run_benchmarks.py"] + sys.argv[1:])
 
 
+# Options that say where the results go, not what is measured.
+OUTPUT_OPTIONS = ("--output", "--chart", "--save-json", "--no-chart")
+
+
+def measuring_command(tool):
+    """The command that made the run, without the options that only say where it was written."""
+    words, kept, skip = tool.split(), [], False
+    for word in words:
+        if skip:
+            skip = False
+        elif word.split("=")[0] in OUTPUT_OPTIONS:
+            skip = "=" not in word and word != "--no-chart"
+        else:
+            kept.append(word)
+    return " ".join(kept)
+
+
 def figure(bench):
     """(value, unit) of one benchmark: GB/s where it counts bytes, else ns per call."""
     if "bytes_per_second" in bench:
@@ -328,6 +347,8 @@ def collect(data, repetitions):
     """{case: {peer: (value, unit)}} from the medians (or the single runs)."""
     cases = {}
     for bench in data["benchmarks"]:
+        if bench.get("error_occurred"):
+            continue
         if bench.get("run_type") == "aggregate":
             if bench.get("aggregate_name") != "median":
                 continue
@@ -492,9 +513,11 @@ def page(saved, cases, chart_name):
              "`wintext_bench`; do not edit.", "",
              "- CPU: %s" % saved["cpu"],
              "- Date: %s" % saved["date"],
-             "- Made by: `%s`" % saved.get("tool", "tools/run_benchmarks.py"),
+             "- Made by: `%s`" % measuring_command(saved.get("tool", "tools/run_benchmarks.py")),
              "- Command of the main run: `%s`" % saved["command"],
-             "- wintext and the peers' wrappers: Release (-O3); Google Benchmark itself: %s build" % build,
+             "- wintext (linked as the library's static copy, the same code as the shared library, so that "
+             "the bench can switch its kernel level) and the peers' wrappers: Release (-O3); Google "
+             "Benchmark itself: %s build" % build,
              "",
              "Each figure is the median of %d repetitions, the repetitions of all benchmarks shuffled "
              "together. The machine is shared with other work: absolute figures can move by a factor "

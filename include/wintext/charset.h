@@ -59,7 +59,9 @@ WINTEXT_API int PhpStrCmpW(const unsigned short* first,
  * was converted and 0 when the destination was too small: it then holds the whole characters that
  * fit and a terminator. With a capacity of 0 nothing is written and the result is 1 only for a
  * source count of 0. A null source converts as an empty text, and so does a count below -1. The
- * destination may be null only with a capacity of 0. Nothing is allocated; no state is kept. */
+ * destination may be null only with a capacity of 0. Nothing is allocated; no state is kept:
+ * any number of threads may convert at once, sharing one source, each into its own destination.
+ */
 
 /** UTF-16 to UTF-8. The mark's room rule: writeBom nonzero writes EF BB BF exactly when the
  *  destination has 5 bytes or more (the mark, one character of 1 byte and the terminator), before

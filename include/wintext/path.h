@@ -53,6 +53,8 @@ template <class Char>
 struct PathAccess;
 }  // namespace detail
 
+struct PathHashIgnoreCase;
+
 /// A Windows path of `Char` (see the file comment). `Path` and `PathW` are the two
 /// instantiations.
 template <class Char>
@@ -244,30 +246,108 @@ class BasicPath {
     return BasicPath(base, reinterpret_cast<const Char*>(relative));
   }
 
-  /// Joining with another path's text as the relative part, by the same rules. A null relative
-  /// path (a failure earlier on) gives the null path.
+  /// Joining with another path's text as the relative part, by the same rules. A null base or a
+  /// null relative path (a failure earlier on) gives the null path.
   friend BasicPath operator/(const BasicPath& base, const BasicPath& relative) noexcept {
-    if (relative.IsNull()) return Failed();
+    if (base.IsNull() || relative.IsNull()) return Failed();
     return BasicPath(base, relative.m_text);
   }
   /// Joining with a standard string (or, in C++17, view) of the path's character type as the
-  /// relative part, copied as the string's sized constructor copies it. A NUL inside it or a
-  /// failed copy gives the null path.
+  /// relative part, copied as the string's sized constructor copies it. A null base, a NUL
+  /// inside it or a failed copy gives the null path.
   template <class Text>
   friend typename std::enable_if<detail::IsStandardText<Char, Text>::value, BasicPath>::type
   operator/(const BasicPath& base, const Text& relative) noexcept {
+    if (base.IsNull()) return Failed();
     const StringType part(relative);
     if (part.IsNull()) return Failed();
     return BasicPath(base, part);
   }
-  /// Joins `relative` onto this path, as `*this = *this / relative`.
+  /// Joins `relative` onto this path, as `*this = *this / relative`, except that the null path
+  /// stays the null path whatever the relative part: a failure earlier in a chain of joins is
+  /// never lost.
   template <class Relative>
   BasicPath& operator/=(const Relative& relative) noexcept {
+    if (IsNull()) return *this;
     return *this = *this / relative;
   }
 
+  // Path operations. Lexical only: nothing here reads the file system or the current directory.
+  // Unlike the accessors above, each of them takes '/' as a separator as well as '\', and none
+  // uses the record, so they work on paths of any length. The null path gives null results.
+
+  /// The last element's extension, from its last dot ("archive.tar.gz" gives ".gz"), as a
+  /// pointer into this path's own text; the empty text at the end of the text when the last
+  /// element has none. Leading dots do not start one (".profile" has none), and "a." has ".".
+  /// The last element follows the last separator and any drive or UNC share ("C:a.txt" gives
+  /// ".txt", `\\srv\sh.x` none). Null for the null path.
+  WINTEXT_API const Char* GetExtension() const noexcept;
+  /// The last element without its extension (`C:\dir\a.txt` gives "a"); the empty string for
+  /// a path without a last element, the null string for the null path or a failed allocation.
+  WINTEXT_API StringType GetStem() const noexcept;
+  /// This path with its last element's extension replaced: an extension without a leading dot
+  /// gets one ("txt" and ".txt" both give "a.txt"), and "" removes it. The null path for the
+  /// null path, a null extension, an extension holding a separator, a path whose last element
+  /// cannot carry one (the empty path, a root, a drive, a trailing separator, "." or "..") and a
+  /// failed allocation.
+  WINTEXT_API BasicPath WithExtension(const Char* extension) const noexcept;
+  /// The same for a `char16_t` (and 16-bit `wchar_t`) extension, for `PathW`.
+  template <class Other>
+  typename std::enable_if<detail::IsAltChar<Char, Other>::value, BasicPath>::type WithExtension(
+      const Other* extension) const noexcept {
+    return WithExtension(reinterpret_cast<const Char*>(extension));
+  }
+  /// True for a drive and root (`C:\`, "C:/") and for a path that starts with two separators
+  /// (UNC, `\\?\`, `\\.\`); false for a drive-relative path ("C:foo"), a rooted path without
+  /// a drive (`\foo`), a relative path, the empty path and the null path.
+  WINTEXT_API bool IsAbsolute() const noexcept;
+  /// True when the text starts with `\\?\` exactly (backslashes; "//?/" is not one).
+  WINTEXT_API bool IsExtendedLength() const noexcept;
+  /// The lexical normal form: '/' becomes `\`; repeated separators collapse (the two that start
+  /// a UNC path stay); "." elements go; ".." removes the element before it, is dropped at a root
+  /// and kept at the start of a relative or drive-relative path (`a\..\..\b` gives `..\b`);
+  /// a trailing separator goes except after a root. The empty path gives ".". A path that starts
+  /// with `\\?\` comes back unchanged (sharing this path's buffer), as the system leaves such
+  /// paths; so does the null path. A failed allocation gives the null path.
+  WINTEXT_API BasicPath Normalize() const noexcept;
+  /// The relative path that leads from `base` to this path, both normalised first: `..\` for
+  /// each of base's elements past the ones they share, then this path's remaining elements, or
+  /// "." when there are neither. Elements, drives and shares match ignoring case, as
+  /// `CompareIgnoreCase` compares. Defined when both paths are absolute on the same drive or
+  /// share (a `\\?\` path and a plain one never share a root), or both are relative with no
+  /// drive and no root; otherwise the null path: for a drive-relative or rooted-relative path on
+  /// either side, for an empty or null path, for a null base, and when base, past the shared
+  /// elements, climbs out with ".." (the way back would need the current directory's name). An
+  /// empty base stands for ".". A result too long for a string, or a failed allocation, gives
+  /// the null path too.
+  WINTEXT_API BasicPath RelativeTo(const BasicPath& base) const noexcept;
+  /// The extended-length (`\\?\`) form of an absolute path, normalised: `C:\a` gives
+  /// `\\?\C:\a`, `\\srv\sh\a` gives `\\?\UNC\srv\sh\a`, `\\.\dev` gives
+  /// `\\?\dev`. A path that already starts with `\\?\` comes back unchanged. The null path
+  /// for a path that is not absolute, for the null path and for a failed allocation.
+  WINTEXT_API BasicPath ToExtendedLength() const noexcept;
+
+  /// Three-way comparison as Windows file systems compare names (ordinal, ignoring case): −1, 0
+  /// or 1, by each UTF-16 unit's simple uppercase form, a text ordering after its proper
+  /// prefixes. The texts are compared as they are: `C:\a` and "C:/a" differ (compare the
+  /// `Normalize()` forms to compare paths). `Path` compares the UTF-16 forms of its texts in the
+  /// ANSI code page. On Windows the system answers (`CompareStringOrdinal`); elsewhere a table
+  /// made from the Unicode character data (its simple uppercase mappings). The system's table is
+  /// narrower for a few units whose Unicode uppercase form does not map back to them (U+00B5,
+  /// U+0131, U+017F, the titlecase digraphs, U+03C2 final sigma, Greek symbol variants), which
+  /// compare as themselves on Windows. The null path compares as the empty text, as the
+  /// comparison operators take it. Allocates nothing.
+  WINTEXT_API int CompareIgnoreCase(const BasicPath& other) const noexcept;
+  /// `CompareIgnoreCase(other) == 0`. Allocates nothing.
+  WINTEXT_API bool EqualsIgnoreCase(const BasicPath& other) const noexcept;
+
  private:
   friend struct detail::PathAccess<Char>;
+  friend struct PathHashIgnoreCase;
+
+  /// The hash of the text folded as `CompareIgnoreCase` folds it, reached through
+  /// `PathHashIgnoreCase`.
+  WINTEXT_API size_t HashIgnoreCase() const noexcept;
 
   static BasicPath Failed() noexcept { return BasicPath(static_cast<const Char*>(nullptr)); }
 
@@ -328,6 +408,34 @@ struct BasicPathInfo {
 
 typedef BasicPathInfo<char> PathInfo;             ///< record of a `Path`
 typedef BasicPathInfo<unsigned short> PathInfoW;  ///< record of a `PathW`
+
+/// Orders paths by `CompareIgnoreCase`: a `std::map` or `std::set` key compare for names as
+/// Windows file systems compare them.
+struct PathLessIgnoreCase {
+  /// `a.CompareIgnoreCase(b) < 0`.
+  template <class Char>
+  bool operator()(const BasicPath<Char>& a, const BasicPath<Char>& b) const noexcept {
+    return a.CompareIgnoreCase(b) < 0;
+  }
+};
+
+/// Equality by `EqualsIgnoreCase`, for `std::unordered_map` keys with `PathHashIgnoreCase`.
+struct PathEqualIgnoreCase {
+  /// `a.EqualsIgnoreCase(b)`.
+  template <class Char>
+  bool operator()(const BasicPath<Char>& a, const BasicPath<Char>& b) const noexcept {
+    return a.EqualsIgnoreCase(b);
+  }
+};
+
+/// A hash consistent with `PathEqualIgnoreCase`: paths equal ignoring case hash alike.
+struct PathHashIgnoreCase {
+  /// The hash of the path's text with each UTF-16 unit in its uppercase form.
+  template <class Char>
+  size_t operator()(const BasicPath<Char>& path) const noexcept {
+    return path.HashIgnoreCase();
+  }
+};
 
 }  // namespace wintext
 

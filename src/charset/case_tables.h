@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "platform/checked_reads.h"
+#include "platform/codepage.h"
 
 namespace wintext::charset {
 
@@ -36,6 +37,11 @@ bool SuitsAsciiFolding(const unsigned char (&table)[256]) noexcept;
 // (kernels/kernels.h), and the table loop otherwise.
 extern bool OemFolds;
 extern bool AnsiFolds;
+
+// The shapes of the ANSI and the OEM code page, read by the build of the case tables (under the
+// same once-guard); each builds the tables if they are not built yet.
+const platform::CodePageShape& AnsiShape() noexcept;
+const platform::CodePageShape& OemShape() noexcept;
 
 // Builds the tables unless they are built; after the build this costs one acquire load.
 inline void BuildCaseTables() noexcept {

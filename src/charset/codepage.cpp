@@ -20,8 +20,11 @@ bool AnsiFolds = false;
 namespace {
 
 platform::OnceGuard g_caseTablesGuard;
+platform::CodePageShape g_ansiShape;
+platform::CodePageShape g_oemShape;
 
 void FillCaseTables() noexcept {
+  platform::QueryCodePageShapes(g_ansiShape, g_oemShape);
   for (int b = 0; b < 256; ++b) {
     OemUpperTable[b] = static_cast<unsigned char>(b);
     AnsiUpperTable[b] = static_cast<unsigned char>(b);
@@ -110,6 +113,26 @@ bool SuitsAsciiFolding(const unsigned char (&table)[256]) noexcept {
 }
 
 void BuildCaseTablesOnce() noexcept { platform::RunOnce(g_caseTablesGuard, FillCaseTables); }
+
+const platform::CodePageShape& AnsiShape() noexcept {
+  BuildCaseTables();
+  return g_ansiShape;
+}
+
+const platform::CodePageShape& OemShape() noexcept {
+  BuildCaseTables();
+  return g_oemShape;
+}
+
+#if defined(WINTEXT_TEST_HOOKS)
+// Back to the state before the first call: the next code-page call builds everything again.
+void ForgetCaseTables() noexcept {
+  CaseTablesBuilt.store(0, std::memory_order_release);
+  memset(OemUpperTable, 0, sizeof OemUpperTable);
+  memset(AnsiUpperTable, 0, sizeof AnsiUpperTable);
+  platform::ResetOnce(g_caseTablesGuard);
+}
+#endif
 
 }  // namespace wintext::charset
 

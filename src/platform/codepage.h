@@ -33,6 +33,37 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
 int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
                 int destinationCount) noexcept;
 
+// How many bytes a character of a code page takes.
+enum class CodePageForm : unsigned char { kSingleByte, kDoubleByte, kUtf8 };
+
+struct CodePageShape {
+  CodePageForm form;
+  unsigned codePage;        // 1252, 437, 932, 65001, ...
+  unsigned char lead[256];  // kDoubleByte: 1 where the byte begins a two-byte character; all 0
+                            // otherwise
+};
+
+// The system's ANSI and OEM code-page shapes. On Windows from GetACP and GetOEMCP, and GetCPInfo's
+// lead-byte ranges (MaxCharSize 2: double-byte; code page 65001: UTF-8). The stand-ins are
+// single-byte 1252 and 437, unless the test build chose another shape
+// (wintext_test_set_code_page_shape).
+void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept;
+
+// shape as a code page's: all zero, then the form and number, and for kDoubleByte the lead
+// bytes of leadRanges (pairs of first and last lead byte, up to a pair of zeros or rangeBytes).
+void MakeCodePageShape(CodePageShape& shape, unsigned codePage, CodePageForm form,
+                       const unsigned char* leadRanges, unsigned rangeBytes) noexcept;
+
+// Whether the test build chose the shapes (then both are filled with the chosen one).
+bool ChosenCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept;
+
+#if defined(WINTEXT_TEST_HOOKS)
+// The code page that wintext_test_set_code_page_shape chose: 0 (the platform's own), 932 or 65001.
+// On Windows it changes only the shapes; the stand-ins' services follow it too.
+void ChooseCodePageShape(unsigned codePage) noexcept;
+unsigned ChosenCodePageShape() noexcept;
+#endif
+
 // A once-only guard; a static OnceGuard needs no initialiser (all zero).
 struct OnceGuard {
 #if defined(_WIN32)
@@ -45,6 +76,11 @@ struct OnceGuard {
 // Runs action exactly once per guard, however many threads call at the same time; every call
 // returns only after the action has finished, and sees everything the action wrote.
 void RunOnce(OnceGuard& guard, void (*action)()) noexcept;
+
+#if defined(WINTEXT_TEST_HOOKS)
+// Makes the guard run its action again on the next RunOnce. Only while no RunOnce of it runs.
+void ResetOnce(OnceGuard& guard) noexcept;
+#endif
 
 }  // namespace wintext::platform
 

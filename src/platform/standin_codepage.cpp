@@ -44,17 +44,49 @@ unsigned char AnsiByteOf(uint16_t unit) noexcept {
 
 enum OnceState { kIdle = 0, kRunning = 1, kDone = 2 };
 
+// Whether the test build chose a multi-byte shape, under which the OEM code page is the ANSI one.
+bool MultiByteChosen() noexcept {
+#if defined(WINTEXT_TEST_HOOKS)
+  return ChosenCodePageShape() != 0;
+#else
+  return false;
+#endif
+}
+
+// Under a chosen multi-byte shape: ASCII letters uppercased; a double-byte character (a 932 lead
+// byte and the byte after it) and every byte from 80 up stay as they are.
+void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
+  auto* bytes = reinterpret_cast<unsigned char*>(buffer);
+  CodePageShape shape;
+  CodePageShape oem;
+  QueryCodePageShapes(shape, oem);
+  for (unsigned long i = 0; i < count; ++i) {
+    const unsigned char c = bytes[i];
+    if (shape.lead[c] != 0 && i + 1 < count) {
+      ++i;
+    } else if (c >= 'a' && c <= 'z') {
+      bytes[i] = static_cast<unsigned char>(c - 'a' + 'A');
+    }
+  }
+}
+
 }  // namespace
 
 void OemToAnsiInPlace(char* buffer, unsigned long count) noexcept {
+  if (MultiByteChosen()) return;
   MapInPlace(buffer, count, kOemToAnsi);
 }
 
 void AnsiUpperInPlace(char* buffer, unsigned long count) noexcept {
+  if (MultiByteChosen()) {
+    MultiByteUpperInPlace(buffer, count);
+    return;
+  }
   MapInPlace(buffer, count, kAnsiUpper);
 }
 
 void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
+  if (MultiByteChosen()) return;
   MapInPlace(buffer, count, kAnsiToOem);
 }
 
@@ -79,6 +111,12 @@ int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination
   return fits == sourceCount ? sourceCount : 0;
 }
 
+void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
+  if (ChosenCodePageShapes(ansi, oem)) return;
+  MakeCodePageShape(ansi, 1252, CodePageForm::kSingleByte, nullptr, 0);
+  MakeCodePageShape(oem, 437, CodePageForm::kSingleByte, nullptr, 0);
+}
+
 void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
   if (guard.state.load(std::memory_order_acquire) == kDone) return;
   int expected = kIdle;
@@ -91,6 +129,10 @@ void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
   // Another thread runs the action; it is short (a few table passes), so wait by yielding.
   while (guard.state.load(std::memory_order_acquire) != kDone) std::this_thread::yield();
 }
+
+#if defined(WINTEXT_TEST_HOOKS)
+void ResetOnce(OnceGuard& guard) noexcept { guard.state.store(kIdle, std::memory_order_release); }
+#endif
 
 }  // namespace wintext::platform
 

@@ -47,6 +47,30 @@ int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination
 
 namespace {
 
+void ShapeOf(UINT codePage, CodePageShape& shape) noexcept {
+  if (codePage == CP_UTF8) {
+    MakeCodePageShape(shape, codePage, CodePageForm::kUtf8, nullptr, 0);
+    return;
+  }
+  CPINFO info;
+  if (GetCPInfo(codePage, &info) != 0 && info.MaxCharSize == 2) {
+    MakeCodePageShape(shape, codePage, CodePageForm::kDoubleByte, info.LeadByte,
+                      sizeof info.LeadByte);
+    return;
+  }
+  MakeCodePageShape(shape, codePage, CodePageForm::kSingleByte, nullptr, 0);
+}
+
+}  // namespace
+
+void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
+  if (ChosenCodePageShapes(ansi, oem)) return;
+  ShapeOf(GetACP(), ansi);
+  ShapeOf(GetOEMCP(), oem);
+}
+
+namespace {
+
 struct OnceAction {
   void (*action)();
 };
@@ -62,6 +86,10 @@ void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
   OnceAction call = {action};
   InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(&guard), RunAction, &call, nullptr);
 }
+
+#if defined(WINTEXT_TEST_HOOKS)
+void ResetOnce(OnceGuard& guard) noexcept { guard.state = nullptr; }
+#endif
 
 }  // namespace wintext::platform
 

@@ -13,6 +13,7 @@
 
 #include "support/guarded.h"
 #include "support/huge_text.h"
+#include "support/kernel_levels.h"
 
 namespace {
 
@@ -37,12 +38,27 @@ const Stray kStrays[] = {
     {kTwo32 + 64, kTwo32 - 1, -2},   {kTwo32 + 64, kTwo32 + 7, -2},
 };
 
+// Runs check once for each kernel set that this CPU can run: the portable loops, SSE2 and AVX2
+// each hand over to the exact step past 2^31 and 2^32 on their own. One text serves all three, so
+// that its pages are mapped in once.
+template <class Check>
+void AtEveryKernelLevel(Check check) {
+  for (int level : wintext_test::AllKernelLevels()) {
+    if (!wintext::detail::UseKernels(level)) continue;
+    SCOPED_TRACE(wintext_test::KernelLevelName(level));
+    check();
+  }
+  wintext_test::UseBestKernels();
+}
+
 template <class Unit, class Find>
 void CheckStrays(Unit stray, Find find) {
   for (const Stray& s : kStrays) {
     HugeText<Unit> text(s.length, Unit{'a'}, {{s.at, stray}});
     if (text.data() == nullptr) GTEST_SKIP() << "cannot map " << s.length << " units";
-    EXPECT_EQ(s.expected, find(text.data())) << "stray at " << s.at << " of " << s.length;
+    AtEveryKernelLevel([&] {
+      EXPECT_EQ(s.expected, find(text.data())) << "stray at " << s.at << " of " << s.length;
+    });
   }
 }
 
@@ -56,7 +72,7 @@ TEST(HugeText, FindInvalidUtf8) {
   // A lead byte cut short by the terminator, far beyond INT_MAX.
   HugeText<char> cut(kTwo32 + 64, 'a', {{kTwo32 + 63, static_cast<char>(0xC3)}});
   if (cut.data() != nullptr) {
-    EXPECT_EQ(-2, find(cut.data()));
+    AtEveryKernelLevel([&] { EXPECT_EQ(-2, find(cut.data())); });
   }
 #endif
 }
@@ -70,7 +86,7 @@ TEST(HugeText, FindInvalidUtf16) {
   CheckStrays<unsigned short>(0xDC00, find);  // a low surrogate alone
   HugeText<unsigned short> last(kTwo32 + 64, 'a', {{kTwo32 + 63, 0xD800}});  // a high one last
   if (last.data() != nullptr) {
-    EXPECT_EQ(-2, find(last.data()));
+    AtEveryKernelLevel([&] { EXPECT_EQ(-2, find(last.data())); });
   }
 #endif
 }
@@ -84,19 +100,23 @@ TEST(HugeText, WellFormedTextsCountWhole) {
   {
     HugeText<char> text(length, 'a');
     if (text.data() == nullptr) GTEST_SKIP() << "cannot map " << length << " bytes";
-    EXPECT_EQ(-1, FindInvalidUtf8(text.data(), -1));
-    EXPECT_EQ(length, Utf16LengthFromUtf8(text.data(), -1));
-    Guarded<unsigned short> wide(4);
-    EXPECT_EQ(0, ConvertUtf8ToUtf16(text.data(), -1, wide.data(), 4));
-    EXPECT_EQ((std::vector<unsigned short>{'a', 'a', 'a', 0}), wide.Contents());
+    AtEveryKernelLevel([&] {
+      EXPECT_EQ(-1, FindInvalidUtf8(text.data(), -1));
+      EXPECT_EQ(length, Utf16LengthFromUtf8(text.data(), -1));
+      Guarded<unsigned short> wide(4);
+      EXPECT_EQ(0, ConvertUtf8ToUtf16(text.data(), -1, wide.data(), 4));
+      EXPECT_EQ((std::vector<unsigned short>{'a', 'a', 'a', 0}), wide.Contents());
+    });
   }
   HugeText<unsigned short> text(length, 'a');
   if (text.data() == nullptr) GTEST_SKIP() << "cannot map " << length << " units";
-  EXPECT_EQ(-1, FindInvalidUtf16(text.data(), -1));
-  EXPECT_EQ(length + 3, Utf8LengthFromUtf16(text.data(), -1, 1));
-  Guarded<char> narrow(6);
-  EXPECT_EQ(0, ConvertUtf16ToUtf8(text.data(), -1, narrow.data(), 6, 1));
-  EXPECT_EQ((std::vector<char>{'\xEF', '\xBB', '\xBF', 'a', 'a', 0}), narrow.Contents());
+  AtEveryKernelLevel([&] {
+    EXPECT_EQ(-1, FindInvalidUtf16(text.data(), -1));
+    EXPECT_EQ(length + 3, Utf8LengthFromUtf16(text.data(), -1, 1));
+    Guarded<char> narrow(6);
+    EXPECT_EQ(0, ConvertUtf16ToUtf8(text.data(), -1, narrow.data(), 6, 1));
+    EXPECT_EQ((std::vector<char>{'\xEF', '\xBB', '\xBF', 'a', 'a', 0}), narrow.Contents());
+  });
 #endif
 }
 

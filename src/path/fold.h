@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Case-insensitive comparison of path texts, as Windows file systems compare names: ordinal, by
+// each UTF-16 unit's simple uppercase form. Narrow texts take part through their UTF-16 form in
+// the ANSI code page, converted piece by piece on the stack.
+#ifndef WINTEXT_SRC_PATH_FOLD_H
+#define WINTEXT_SRC_PATH_FOLD_H
+
+#include <stddef.h>
+
+namespace wintext::detail {
+
+// The simple uppercase form of a UTF-16 unit, from the generated table (upper_table.inc);
+// surrogates and units without one map to themselves.
+unsigned short UpperUnit(unsigned short unit) noexcept;
+
+// Three-way comparison (-1, 0, 1) of the count units at a and at b by the table.
+int CompareUnitsByTable(const unsigned short* a, const unsigned short* b, size_t count) noexcept;
+
+// The Unicode version that the table was made from.
+const char* UpperTableUnicodeVersion() noexcept;
+
+// Three-way comparison (-1, 0, 1) of a[0, na) and b[0, nb) ignoring case; a range orders after
+// its proper prefixes. Allocates nothing.
+template <class Char>
+int CompareIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept;
+
+// How many of the first length bytes of ANSI text, at most most (most >= 4), make whole
+// characters of the ANSI code page's shape: a double-byte character, or a UTF-8 sequence, is
+// never split. At least 1 when length is not 0.
+size_t AnsiWholeCharacters(const char* text, size_t length, size_t most) noexcept;
+
+// FNV-1a over the uppercase forms of text[0, n)'s UTF-16 units: equal for ranges that compare
+// equal by the table.
+template <class Char>
+size_t HashIgnoreCase(const Char* text, size_t n) noexcept;
+
+}  // namespace wintext::detail
+
+#endif  // WINTEXT_SRC_PATH_FOLD_H
