@@ -49,7 +49,11 @@ inline int CpuKernelLevel() {
   if ((xcr0 & 0xE0u) != 0xE0u || (seven.ebx & ebx) != ebx || (seven.ecx & ecx) != ecx ||
       (one.ecx & (1u << 23)) == 0)
     return 2;
+#if WINTEXT_KERNELS_AVX512
   return 3;
+#else
+  return 2;  // the set is not built here (see KernelsUnavailable)
+#endif
 }
 #else
 inline int CpuKernelLevel() { return 0; }
@@ -64,6 +68,9 @@ inline const char* KernelsUnavailable(int level) {
   if (level == wintext::detail::kSse2) return "this CPU lacks SSE2";
   if (level == wintext::detail::kAvx2)
     return "this CPU lacks AVX2 or the system does not save its state";
+#if !WINTEXT_KERNELS_AVX512
+  if (level == wintext::detail::kAvx512) return "the AVX-512 kernels are built for x86-64 only";
+#endif
   if (level == wintext::detail::kAvx512)
     return "this CPU lacks AVX-512 F, BW, VL, VBMI or VBMI2 (or BMI2), or the system does not save "
            "the opmask and ZMM state";

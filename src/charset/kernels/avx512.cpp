@@ -7,7 +7,7 @@
 // AVX-512 has AVX2).
 #include "charset/kernels/kernels.h"
 
-#if WINTEXT_KERNELS_X86
+#if WINTEXT_KERNELS_AVX512
 
 // GCC 12 takes the undefined vectors that its AVX-512 intrinsics start from for uninitialised
 // variables (its bug 105593).
@@ -402,7 +402,8 @@ WINTEXT_TARGET inline size_t WalkBlocks64(const uint8_t* in, size_t length, uint
     if (static_cast<size_t>(end - in) < 128) break;
   }
   *units += total;
-  return static_cast<size_t>(in - start) + (carried & 1) + (carried >> 1 & 1) + (carried >> 2);
+  return static_cast<size_t>(in - start) +
+         static_cast<size_t>((carried & 1) + (carried >> 1 & 1) + (carried >> 2));
 }
 
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx512(const uint8_t* in, size_t length,
@@ -433,4 +434,4 @@ const Kernels kAvx512Kernels = {
 
 }  // namespace wintext::detail
 
-#endif  // WINTEXT_KERNELS_X86
+#endif  // WINTEXT_KERNELS_AVX512

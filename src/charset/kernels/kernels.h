@@ -24,6 +24,11 @@
 // them.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define WINTEXT_KERNELS_X86 1
+// The AVX-512 set works in 64-bit masks (bit deposits, counts), which 32-bit code would split in
+// two: it is built for x86-64 only.
+#if defined(__x86_64__)
+#define WINTEXT_KERNELS_AVX512 1
+#endif
 #endif
 
 // The terminated lengths and the folding comparison read whole aligned blocks that may reach past
@@ -157,7 +162,9 @@ extern const Kernels kPortableKernels;
 #if WINTEXT_KERNELS_X86
 extern const Kernels kSse2Kernels;
 extern const Kernels kAvx2Kernels;
+#if WINTEXT_KERNELS_AVX512
 extern const Kernels kAvx512Kernels;
+#endif
 
 // The AVX2 kernels that the AVX-512 set shares.
 namespace avx2 {

@@ -46,6 +46,7 @@ bool CpuHasAvx2() {
 // AVX-512 F, BW, VL, VBMI and VBMI2 (with BMI1, BMI2 and POPCNT, which every such CPU has) are
 // usable when the CPU has them and the system saves the opmask and ZMM state too (XCR0 bits 5 to
 // 7, besides 1 and 2). Called where AVX2 is usable.
+#if WINTEXT_KERNELS_AVX512
 bool CpuHasAvx512() {
   unsigned a = 0;
   unsigned b = 0;
@@ -62,14 +63,23 @@ bool CpuHasAvx512() {
   if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
   return (c & bit_POPCNT) != 0;
 }
+#endif
 
 int BestLevel() {
   if (!CpuHasSse2()) return kPortable;
   if (!CpuHasAvx2()) return kSse2;
+#if WINTEXT_KERNELS_AVX512
   return CpuHasAvx512() ? kAvx512 : kAvx2;
+#else
+  return kAvx2;
+#endif
 }
 
-const Kernels* const kLevels[] = {&kPortableKernels, &kSse2Kernels, &kAvx2Kernels, &kAvx512Kernels};
+const Kernels* const kLevels[] = {&kPortableKernels, &kSse2Kernels, &kAvx2Kernels,
+#if WINTEXT_KERNELS_AVX512
+                                  &kAvx512Kernels,
+#endif
+};
 
 #else
 
