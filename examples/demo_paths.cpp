@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Paths: joining, components of drive, UNC and "\\?\" paths, shortening for display.
+// Paths: joining, components of drive, UNC and "\\?\" paths, shortening for display, the
+// lexical path operations and comparison ignoring case.
+#include <map>
+
 #include <wintext/path.h>
 
 #include "demo.h"
@@ -74,4 +77,33 @@ void DemoPaths() {
   const wintext::String shown = unc.Truncate(20);
   Row("Path(\"\\\\server\\share\\dir\\file.txt\").Truncate(20)",
       Format("%s (a prefix is shortened like any middle part)", Quoted(shown.GetText()).c_str()));
+
+  demo::Section("Paths: operations ('/' separates too; no file-system access)");
+  const wintext::PathW report(u"C:/Users/Ann/Documents/report.final.docx");
+  Row("PathW(u\"C:/Users/Ann/Documents/report.final.docx\")", "");
+  Row("  GetExtension()", Quoted(report.GetExtension()));
+  Row("  GetStem()", Quoted(report.GetStem().GetText()));
+  Row("  WithExtension(u\"pdf\")", Quoted(report.WithExtension(u"pdf").GetText()));
+  Row("  Normalize()", Quoted(report.Normalize().GetText()));
+  const wintext::PathW music(u"c:\\users\\ann\\music");
+  Row("  RelativeTo(u\"c:\\users\\ann\\music\")", Quoted(report.RelativeTo(music).GetText()));
+  Row("  ToExtendedLength()", Quoted(report.ToExtendedLength().GetText()));
+  const wintext::Path messy("a\\.\\b\\..\\..\\..\\c\\");
+  Row("Path(\"a\\.\\b\\..\\..\\..\\c\\\").Normalize()",
+      Quoted(messy.Normalize().GetText()) + " (a relative path keeps its leading \"..\")");
+  const wintext::Path drive_relative("C:notes.txt");
+  Row("Path(\"C:notes.txt\").IsAbsolute()",
+      drive_relative.IsAbsolute() ? "true" : "false (relative to drive C:'s current directory)");
+
+  demo::Section("Paths: compared as Windows file systems compare names");
+  const wintext::PathW cat(u"C:\\\u041A\u043E\u0442");    // C:\Кот
+  const wintext::PathW cats(u"c:\\\u043A\u041E\u0422");   // c:\кОТ
+  const wintext::PathW house(u"C:\\\u0414\u043E\u043C");  // C:\Дом
+  Row("C:\\Кот EqualsIgnoreCase c:\\кОТ", cat.EqualsIgnoreCase(cats) ? "true" : "false");
+  Row("C:\\Кот EqualsIgnoreCase C:\\Дом", cat.EqualsIgnoreCase(house) ? "true" : "false");
+  std::map<wintext::Path, int, wintext::PathLessIgnoreCase> sizes;
+  sizes[wintext::Path("C:\\Windows\\notepad.exe")] = 1;
+  sizes[wintext::Path("c:\\WINDOWS\\Notepad.EXE")] = 2;
+  Row("std::map with PathLessIgnoreCase, two spellings inserted",
+      Format("%u key, value %d", static_cast<unsigned>(sizes.size()), sizes.begin()->second));
 }

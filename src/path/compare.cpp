@@ -5,6 +5,7 @@
 // stack, for Path.
 #include <wintext/path.h>
 
+#include "charset/case_tables.h"
 #include "path/fold.h"
 #include "platform/codepage.h"
 #include "platform/ordinal.h"
@@ -43,7 +44,7 @@ class UnitReader<char> {
 
   bool Next(const unsigned short*& units, size_t& count) noexcept {
     if (m_left == 0) return false;
-    const size_t take = platform::AnsiWholeCharacters(m_text, m_left, kRun);
+    const size_t take = detail::AnsiWholeCharacters(m_text, m_left, kRun);
     // No ANSI character becomes more UTF-16 units than it has bytes, so the run fits.
     const int made = platform::AnsiToUtf16(m_text, static_cast<int>(take), m_units, kRun);
     if (made > 0) {
@@ -67,6 +68,30 @@ class UnitReader<char> {
 };
 
 }  // namespace
+
+size_t detail::AnsiWholeCharacters(const char* text, size_t length, size_t most) noexcept {
+  if (length <= most) return length;
+  const platform::CodePageShape& shape = charset::AnsiShape();
+  const auto byte = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  size_t end = most;
+  switch (shape.form) {
+    case platform::CodePageForm::kUtf8:
+      // Back off to the start of the sequence that the cut would split.
+      while (end > 0 && (byte(end) & 0xC0) == 0x80) --end;
+      return end != 0 ? end : most;
+    case platform::CodePageForm::kDoubleByte:
+      // Step over whole characters from the start, the only place known to begin one.
+      end = 0;
+      for (;;) {
+        const size_t step = shape.lead[byte(end)] != 0 ? 2 : 1;
+        if (end + step > most) return end;
+        end += step;
+      }
+    case platform::CodePageForm::kSingleByte:
+      break;
+  }
+  return end;
+}
 
 template <class Char>
 int detail::CompareIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept {

@@ -24,6 +24,11 @@ const char* UpperTableUnicodeVersion() noexcept;
 template <class Char>
 int CompareIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept;
 
+// How many of the first length bytes of ANSI text, at most most (most >= 4), make whole
+// characters of the ANSI code page's shape: a double-byte character, or a UTF-8 sequence, is
+// never split. At least 1 when length is not 0.
+size_t AnsiWholeCharacters(const char* text, size_t length, size_t most) noexcept;
+
 // FNV-1a over the uppercase forms of text[0, n)'s UTF-16 units: equal for ranges that compare
 // equal by the table.
 template <class Char>

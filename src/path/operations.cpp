@@ -283,7 +283,10 @@ BasicPath<Char> BasicPath<Char>::RelativeTo(const BasicPath& base) const noexcep
 
   Elements<Char> left(a.text + a.drive, a.length - a.drive);
   Elements<Char> right(b.text + b.drive, b.length - b.drive);
-  size_t as = 0, al = 0, bs = 0, bl = 0;
+  size_t as = 0;  // start and length of the current element of each
+  size_t al = 0;
+  size_t bs = 0;
+  size_t bl = 0;
   bool more_a = left.Next(as, al);
   bool more_b = right.Next(bs, bl);
   while (more_a && more_b &&
@@ -316,16 +319,16 @@ template <class Char>
 BasicPath<Char> BasicPath<Char>::ToExtendedLength() const noexcept {
   if (IsExtendedLength()) return *this;
   if (!IsAbsolute()) return Failed();  // the null path too
-  const BasicPath normal = Normalize();
+  BasicPath normal = Normalize();
   if (normal.IsNull() || normal.IsExtendedLength()) return normal;  // "//?/" becomes "\\?\"
   const Char* t = normal.GetText();
   const size_t n = normal.GetLength();
   size_t skip = 0;
-  const char* prefix = "\\\\?\\";
+  const char* prefix = R"(\\?\)";
   if (t[0] == kBackslash && t[1] == kBackslash) {
     const bool device = n >= 4 && t[2] == '.' && t[3] == kBackslash;
     skip = device ? 4 : 2;
-    if (!device) prefix = "\\\\?\\UNC\\";
+    if (!device) prefix = R"(\\?\UNC\)";
   }
   Builder<Char> out(uint64_t(n - skip) + strlen(prefix));
   if (out.Failed()) return Failed();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The ordinal comparison behind platform/ordinal.h where there is no system to ask: the
-// generated uppercase table, and the stand-in ANSI code page's one byte a character.
+// generated uppercase table.
 #if !defined(_WIN32)
 
 #include "platform/ordinal.h"
@@ -12,10 +12,6 @@ namespace wintext::platform {
 int CompareUnitsIgnoreCase(const unsigned short* a, const unsigned short* b,
                            size_t count) noexcept {
   return detail::CompareUnitsByTable(a, b, count);
-}
-
-size_t AnsiWholeCharacters(const char*, size_t length, size_t most) noexcept {
-  return length < most ? length : most;
 }
 
 }  // namespace wintext::platform

@@ -28,23 +28,6 @@ int CompareUnitsIgnoreCase(const unsigned short* a, const unsigned short* b,
   return detail::CompareUnitsByTable(a, b, count);
 }
 
-size_t AnsiWholeCharacters(const char* text, size_t length, size_t most) noexcept {
-  if (length <= most) return length;
-  if (GetACP() == CP_UTF8) {
-    // Back off to the start of the sequence that the cut would split.
-    size_t end = most;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return end != 0 ? end : most;
-  }
-  size_t end = 0;
-  for (;;) {
-    const size_t step = IsDBCSLeadByte(static_cast<BYTE>(text[end])) ? 2 : 1;
-    if (end + step > most) break;
-    end += step;
-  }
-  return end;
-}
-
 }  // namespace wintext::platform
 
 #endif  // _WIN32

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
+#include "path/fold.h"
 #include "path/path_support.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -122,6 +124,37 @@ TYPED_TEST(PathCompareWidthTest, AllocatesNothing) {
   EXPECT_EQ(a.CompareIgnoreCase(b), 0);
   EXPECT_EQ(wintext::PathHashIgnoreCase()(a), wintext::PathHashIgnoreCase()(b));
   EXPECT_EQ(counter.Requests(), 0u);
+}
+
+// Narrow texts are converted in runs of at most 64 bytes that end on whole characters of the
+// ANSI code page's shape.
+TEST(PathCompareIgnoreCaseTest, NarrowRunsEndOnWholeCharacters) {
+  struct Restore {
+    ~Restore() { wintext_test_set_code_page_shape(0); }
+  } restore;
+  using wintext::detail::AnsiWholeCharacters;
+  struct Case {
+    unsigned codePage;
+    std::string text;
+    size_t run;
+  };
+  const std::string a62(62, 'a');
+  const Case cases[] = {
+      {0, std::string(70, '\x81'), 64},  // single-byte: any cut
+      {0, "short", 5},
+      {932, std::string(70, '\x81'), 64},  // pairs of 81 81 from the start
+      {932, "a" + std::string(70, '\x81'), 63},
+      {932, a62 + "a\x81\x40zz", 63},  // the pair at 63 is not split
+      {932, a62 + "\x81\x40zz", 64},
+      {65001, a62 + "a\xC3\xA9", 63},
+      {65001, a62 + "\xE2\x82\xACz", 62},
+      {65001, a62 + "\xC3\xA9z", 64},
+  };
+  for (const Case& c : cases) {
+    wintext_test_set_code_page_shape(c.codePage);
+    SCOPED_TRACE(c.codePage);
+    EXPECT_EQ(AnsiWholeCharacters(c.text.data(), c.text.size(), 64), c.run) << c.text;
+  }
 }
 
 TEST(PathCompareIgnoreCaseTest, ContainerKeys) {
