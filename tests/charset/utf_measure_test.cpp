@@ -510,6 +510,38 @@ TEST_P(MeasureKernels, TerminatedLengthsCountUpToTheFirstZeroUnit) {
   ExpectTerminatedLengths(wintext::detail::SelectKernels().terminatedLength16);
 }
 
+// The ASCII kernels on their own, with source and destination of exactly n elements that end at a
+// guard page: they take the ASCII prefix (a whole block may stop them short of it, never past it)
+// and write nothing past n.
+TEST_P(MeasureKernels, AsciiKernelsStayWithinTheirRuns) {
+  const wintext::detail::Kernels& kernels = wintext::detail::SelectKernels();
+  for (size_t n = 0; n < 200; ++n) {
+    for (size_t other : {n, n / 2, n / 3 * 2}) {  // the first byte or unit from 0x80 up, if < n
+      Guarded<uint8_t> bytes(n);
+      Guarded<uint16_t> units(n);
+      for (size_t i = 0; i < n; ++i) {
+        bytes.data()[i] = static_cast<uint8_t>(i == other ? 0xC3 : 'a' + i % 26);
+        units.data()[i] = static_cast<uint16_t>(i == other ? 0xE9 : 'a' + i % 26);
+      }
+      Guarded<uint16_t> wide(n);
+      Guarded<uint8_t> narrow(n);
+      const size_t widened = kernels.asciiToUtf16(bytes.data(), n, wide.data());
+      const size_t narrowed = kernels.asciiToUtf8(units.data(), n, narrow.data());
+      ASSERT_LE(widened, other) << "n " << n;
+      ASSERT_LE(narrowed, other) << "n " << n;
+      for (size_t i = 0; i < widened; ++i) ASSERT_EQ(wide.data()[i], bytes.data()[i]);
+      for (size_t i = 0; i < narrowed; ++i) ASSERT_EQ(narrow.data()[i], units.data()[i]);
+      // Nothing past the prefix but what a block of it would also write there.
+      for (size_t i = widened; i < n; ++i)
+        ASSERT_TRUE(wide.data()[i] == 0xCCCC || wide.data()[i] == bytes.data()[i])
+            << "n " << n << ", at " << i;
+      for (size_t i = narrowed; i < n; ++i)
+        ASSERT_TRUE(narrow.data()[i] == 0xCC || narrow.data()[i] == units.data()[i])
+            << "n " << n << ", at " << i;
+    }
+  }
+}
+
 // The public headers' sequence length (<wintext/convert.h>) is the library's trailing-byte table.
 TEST(Utf8Tables, HeaderSequenceLengthIsTheTrailingByteTable) {
   for (int byte = 0; byte < 256; ++byte)
