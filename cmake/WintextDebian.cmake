@@ -101,7 +101,7 @@ install(FILES ${WINTEXT_DOC_FILES} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/
 
 # symbols: every symbol that the library exports, each at the version that brought it, written
 # after each link from its dynamic symbol table (which the exports test holds to the lists in
-# tests/exports/expected; those lists tell the specified symbols from the additions).
+# tests/exports/expected; those lists tell the 1.0 symbols from the additions).
 if(WINTEXT_BUILD_SHARED)
   set(expected ${PROJECT_SOURCE_DIR}/tests/exports/expected)
   file(GLOB expected_lists ${expected}/*.txt)

@@ -4,7 +4,7 @@
 #       -DOUTPUT=<symbols> -P WintextSymbols.cmake
 # Writes the Debian symbols control file of the runtime package from the library's dynamic
 # symbol table: every symbol it defines, stamped with the version that brought it. The names of
-# the exports test's lists (tests/exports/expected) say which: those of the specified interface
+# the exports test's lists (tests/exports/expected) say which: those of the first interface
 # came with the library's first version (N.0.0); those of additions.txt with the version that a
 # "# since <version>" line above them names, or else with this version. Run after each link.
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE table

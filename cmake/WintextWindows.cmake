@@ -11,9 +11,17 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/version.rc.in ${PROJECT_BIN
 add_library(wintext_version_resource OBJECT ${PROJECT_BINARY_DIR}/wintext.rc)
 target_sources(wintext PRIVATE $<TARGET_OBJECTS:wintext_version_resource>)
 
+# The DLL's image version, major.minor, which wintext.def states too. CMake sets it from the
+# VERSION property for GNU ld; lld (the clang toolchain's) ignores those options and takes the
+# link.exe form.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_link_options(wintext PRIVATE
+                      -Wl,-Xlink=-version:${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+endif()
+
 # wintext.def: every function that <wintext/charset.h> declares with WINTEXT_API, under its
-# undecorated name, and the DLL's image version (which CMake sets from the VERSION property). The header is the one list; the exports test checks the file against the
-# DLL's export table.
+# undecorated name, and the DLL's image version. The header is the one list; the exports test
+# checks the file against the DLL's export table.
 set(WINTEXT_DEF_FILE ${PROJECT_BINARY_DIR}/wintext.def)
 set(header ${PROJECT_SOURCE_DIR}/include/wintext/charset.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})

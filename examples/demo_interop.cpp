@@ -66,4 +66,22 @@ void DemoInterop() {
   std::ostringstream out;
   out << wintext::PathW(u"C:\\") / wide;  // wide text is written as UTF-8
   Row("std::ostream << PathW(u\"C:\\\\\") / name", out.str());
+
+  // Std-style reading and the typed accessors: a path reads as a view would, and its pieces go
+  // to W functions and std::u16string as they are.
+  const wintext::PathW report(u"C:\\uploads\\report.txt");
+  Row("PathW: size(), EndsWith(u\".txt\"), back()",
+      Format("%u, %s, '%c'", static_cast<unsigned>(report.size()),
+             report.EndsWith(u".txt") ? "true" : "false", static_cast<char>(report.back())));
+  const std::u16string last = report.GetPathEnd<char16_t>();  // GetPathEnd<wchar_t>() on Windows
+  Row("std::u16string(GetPathEnd<char16_t>())", wintext::ToUtf8(last));
+  Row("WinCaptionW(u\"Editor\", report.GetPathEnd())",
+      wintext::ToUtf8(wintext::WinCaptionW(u"Editor", report.GetPathEnd()).GetU16Text()));
+  // No silent cuts: the lenient decoder reads an overlong NUL as U+0000, which no path takes;
+  // the replacing decoder keeps it visible.
+  const char* upload = "report.exe\xC0\x80.txt";
+  Row("PathW(ToUtf16(\"report.exe\\xC0\\x80.txt\"))",
+      wintext::PathW(wintext::ToUtf16(upload)).IsNull() ? "the null path (a NUL inside)"
+                                                        : "a path");
+  Row("ToUtf16Replacing(same)", wintext::ToUtf8(wintext::ToUtf16Replacing(upload)));
 }

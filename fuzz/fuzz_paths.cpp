@@ -4,11 +4,15 @@
 // - every pointer an accessor returns lies inside the path's text or inside its record's
 //   pieces, and a piece equals the substring of the text that the record says it stands for;
 // - the record's numbers and the drive are those of the plain rendering of the path rules in
-//   tests/oracle, and they describe the text (elements hold no backslash, offsets in order);
-// - Truncate never returns more than the limit when it shortens, leaves the path's count and
-//   record as they were, and gives the whole text, a kept start, "..." and an end of the path;
+//   tests/oracle, and they describe the text (elements hold no separator, offsets in order);
+// - Truncate gives what the plain rendering gives (never more than the limit when it shortens),
+//   and leaves the path's count and record as they were;
 // - the narrow and the wide path of the same text (bytes widened as unsigned) agree;
 // - when the paths are gone, every block is gone.
+// Each input runs four times: narrow and wide as above, then the same steps on texts whose
+// characters take more than one unit: narrow in a double-byte code page (932's lead bytes, where
+// a character's second byte can be 0x5C), narrow in UTF-8, and wide with surrogate pairs, each
+// against the plain rendering of the same division into characters.
 #include <string.h>
 #include <wintext/path.h>
 
@@ -65,8 +69,9 @@ class Harness {
   using Info = wintext::BasicPathInfo<Char>;
   using Paths = wintext::detail::PathAccess<Char>;
 
-  Harness(const std::vector<unsigned char>& text, const std::vector<unsigned char>& relative)
-      : text_(Widen(text)), relative_(Widen(relative)) {}
+  Harness(const std::vector<unsigned>& text, const std::vector<unsigned>& relative,
+          const wintext_oracle::Characters& characters)
+      : text_(Widen(text)), relative_(Widen(relative)), characters_(characters) {}
 
   // Runs the steps that the input asks for and returns what the path answered.
   Answers Run(Input& in) {
@@ -92,8 +97,9 @@ class Harness {
   }
 
  private:
-  static std::vector<Char> Widen(const std::vector<unsigned char>& bytes) {
-    std::vector<Char> out(bytes.begin(), bytes.end());
+  static std::vector<Char> Widen(const std::vector<unsigned>& units) {
+    std::vector<Char> out;
+    for (unsigned u : units) out.push_back(static_cast<Char>(u));
     out.push_back(0);
     return out;
   }
@@ -138,7 +144,10 @@ class Harness {
     const size_t endOffset = static_cast<size_t>(info->EndOffset);
     FUZZ_CHECK(info->RefCount >= 1);
     // The record holds what the plain rendering of the rules gives for this text.
-    const wintext_oracle::PathLayout want = wintext_oracle::AnalysePath(UnitsOf(t, n));
+    const std::vector<unsigned> units = UnitsOf(t, n);
+    const wintext_oracle::PathLayout want = wintext_oracle::AnalysePath(units, characters_);
+    const std::vector<bool> starts = wintext_oracle::CharacterStarts(units, characters_);
+    const std::vector<bool> separators = wintext_oracle::Separators(units, characters_);
     FUZZ_CHECK(want.analysed && uncLength == want.uncLength && firstOffset == want.firstOffset &&
                firstLength == want.firstLength && restOffset == want.restOffset &&
                headLength == want.headLength && endOffset == want.endOffset);
@@ -154,10 +163,11 @@ class Harness {
     FUZZ_CHECK(firstOffset <= uncLength + 3);  // prefix, then at most a drive and a root
     FUZZ_CHECK(headLength <= n && endOffset <= n);
     FUZZ_CHECK(endOffset == headLength || (endOffset == headLength + 1 && t[headLength] == '\\'));
-    for (size_t i = firstOffset; i < firstOffset + firstLength; ++i) FUZZ_CHECK(t[i] != '\\');
-    FUZZ_CHECK(t[firstOffset + firstLength] == 0 || t[firstOffset + firstLength] == '\\');
+    for (size_t i = firstOffset; i < firstOffset + firstLength; ++i) FUZZ_CHECK(!separators[i]);
+    FUZZ_CHECK(firstOffset + firstLength == n || separators[firstOffset + firstLength]);
     FUZZ_CHECK(restOffset == firstOffset + firstLength + (t[firstOffset + firstLength] ? 1 : 0));
-    for (size_t i = endOffset; i < n; ++i) FUZZ_CHECK(t[i] != '\\');
+    for (size_t i = endOffset; i < n; ++i) FUZZ_CHECK(!separators[i]);
+    FUZZ_CHECK(endOffset == headLength || separators[headLength]);
     if (uncLength > 0) FUZZ_CHECK(t[0] == '\\' && t[1] == '\\' && t[uncLength - 1] == '\\');
 
     FUZZ_CHECK(rest == t + restOffset && Inside(rest, t, n));
@@ -165,7 +175,7 @@ class Harness {
     if (drive != 0)
       FUZZ_CHECK(t[uncLength] == drive && t[uncLength + 1] == ':');
     else
-      FUZZ_CHECK(t[uncLength] == 0 || t[uncLength + 1] != ':');
+      FUZZ_CHECK(t[uncLength] == 0 || t[uncLength + 1] != ':' || !starts[uncLength + 1]);
 
     // Pieces: the record's own objects, holding the substrings that they stand for, or null
     // when too long (for good) or not copied for want of memory.
@@ -247,18 +257,8 @@ class Harness {
       FUZZ_CHECK(got == 0);
     } else {
       FUZZ_CHECK(got <= limit);
-      // A kept start (drive and root, at most three characters), "...", then an end of the path.
-      size_t kept = 0;
-      if (t[1] == ':') kept = 2;
-      if (t[kept] == '\\') ++kept;
-      FUZZ_CHECK(got >= kept + 4);
-      const Char* const r = s.GetText();
-      FUZZ_CHECK(Same(r, t, kept));
-      FUZZ_CHECK(r[kept] == '.' && r[kept + 1] == '.' && r[kept + 2] == '.');
-      const size_t tail = got - kept - 3;
-      FUZZ_CHECK(Same(r + kept + 3, t + n - tail, tail));
-      // The tail is the window (the last limit - kept - 3 characters) or begins at a backslash.
-      FUZZ_CHECK(tail == limit - kept - 3 || t[n - tail] == '\\');
+      FUZZ_CHECK(UnitsOf(s.GetText(), got) ==
+                 wintext_oracle::TruncatePath(UnitsOf(t, n), limit, characters_));
     }
     answers.texts.push_back(UnitsOf(s.GetText(), got));
   }
@@ -269,6 +269,8 @@ class Harness {
     const size_t b = base.GetLength();
     const size_t r = relative_.size() - 1;
     const Char* bt = base.GetText();
+    const std::vector<unsigned> baseUnits = UnitsOf(bt, b);
+    const std::vector<bool> separators = wintext_oracle::Separators(baseUnits, characters_);
     std::vector<unsigned> want;
     const bool shares = r == 0 && b != 0;
     const bool rooted = r > 0 && relative_[0] == '\\';  // gives the empty path
@@ -278,7 +280,7 @@ class Harness {
     } else if (r == 0) {
       want = UnitsOf(bt, b);
     } else {
-      want = UnitsOf(bt, bt[b - 1] == '\\' ? b - 1 : b);
+      want = UnitsOf(bt, separators[b - 1] ? b - 1 : b);
       want.push_back('\\');
       const std::vector<unsigned> rel = UnitsOf(relative_.data(), r);
       want.insert(want.end(), rel.begin(), rel.end());
@@ -381,13 +383,14 @@ class Harness {
 
   std::vector<Char> text_;
   std::vector<Char> relative_;
+  wintext_oracle::Characters characters_;
 };
 
 // The input's bytes as path characters: mostly separators, colons, prefix letters and a few
 // letters, sometimes any byte at all.
-std::vector<unsigned char> PathText(Input& in, size_t maxLength) {
+std::vector<unsigned> PathText(Input& in, size_t maxLength) {
   static const char kAlphabet[] = "\\\\\\\\:?UNCab.c/ ";
-  std::vector<unsigned char> out;
+  std::vector<unsigned> out;
   size_t n = in.Byte() % (maxLength + 1);
   while (n-- > 0 && !in.Empty()) {
     const uint8_t b = in.Byte();
@@ -400,29 +403,62 @@ std::vector<unsigned char> PathText(Input& in, size_t maxLength) {
 }
 
 // Lengths at the edges of the cached pieces and of the record's 16-bit offsets.
-void Stretch(Input& in, std::vector<unsigned char>& text) {
+void Stretch(Input& in, std::vector<unsigned>& text) {
   static const size_t kRuns[] = {2046, 2047, 2048, 2049, 32766, 32767, 32768, 100000};
   const uint8_t pick = in.Byte();
   if ((pick & 0x1F) != 0) return;
   const size_t run = kRuns[(pick >> 5) % 8];
   const size_t at = text.empty() ? 0 : in.Byte() % (text.size() + 1);
-  text.insert(text.begin() + static_cast<long>(at), run, static_cast<unsigned char>('a'));
+  text.insert(text.begin() + static_cast<long>(at), run, static_cast<unsigned>('a'));
   // Aim at the exact total when the run stands for a whole length.
   if ((in.Byte() & 1) != 0 && text.size() > run) text.resize(run);
+}
+
+// The same text with its letters b and c standing for units that make characters of more than
+// one unit: in a double-byte code page two lead bytes (so that "b\\" is a character whose second
+// byte is 0x5C), in UTF-8 a lead byte of three and a continuation byte, in UTF-16 a high and a
+// low surrogate.
+std::vector<unsigned> Recode(std::vector<unsigned> text, unsigned b, unsigned c) {
+  for (unsigned& u : text) u = u == 'b' ? b : u == 'c' ? c : u;
+  return text;
+}
+
+template <class Char>
+Answers RunIn(unsigned codePage, const std::vector<unsigned>& text,
+              const std::vector<unsigned>& relative, const wintext_oracle::Characters& characters,
+              const uint8_t* steps, size_t size) {
+  wintext_test_set_code_page_shape(codePage);
+  Input in(steps, size);
+  const Answers answers = Harness<Char>(text, relative, characters).Run(in);
+  wintext_test_set_code_page_shape(0);
+  return answers;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using wintext_oracle::Characters;
+  using wintext_oracle::Division;
+  static unsigned char lead932[256];
+  for (unsigned b = 0x81; b <= 0xFC; ++b) lead932[b] = b <= 0x9F || b >= 0xE0;
+  const Characters kDoubleByte = {Division::kLeadBytes, lead932};
+  const Characters kUtf8 = {Division::kUtf8, nullptr};
+  const Characters kUtf16 = {Division::kUtf16, nullptr};
+
   Input in(data, size);
-  std::vector<unsigned char> text = PathText(in, 48);
+  std::vector<unsigned> text = PathText(in, 48);
   Stretch(in, text);
-  const std::vector<unsigned char> relative = PathText(in, 12);
+  const std::vector<unsigned> relative = PathText(in, 12);
   size_t restSize = 0;
   const uint8_t* rest = in.Rest(&restSize);
-  Input narrowSteps(rest, restSize), wideSteps(rest, restSize);
-  const Answers narrow = Harness<char>(text, relative).Run(narrowSteps);
-  const Answers wide = Harness<unsigned short>(text, relative).Run(wideSteps);
+  // The platform's own code page, single-byte on the stand-ins; the wide path of the same units.
+  const Answers narrow = RunIn<char>(0, text, relative, wintext_oracle::kEachUnit, rest, restSize);
+  const Answers wide = RunIn<unsigned short>(0, text, relative, kUtf16, rest, restSize);
   FUZZ_CHECK(narrow == wide);
+  RunIn<char>(932, Recode(text, 0x95, 0xE0), Recode(relative, 0x95, 0xE0), kDoubleByte, rest,
+              restSize);
+  RunIn<char>(65001, Recode(text, 0xE8, 0xA1), Recode(relative, 0xE8, 0xA1), kUtf8, rest, restSize);
+  RunIn<unsigned short>(0, Recode(text, 0xD83D, 0xDE00), Recode(relative, 0xD83D, 0xDE00), kUtf16,
+                        rest, restSize);
   return 0;
 }

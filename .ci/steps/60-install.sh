@@ -4,11 +4,12 @@
 # through its CMake package and through pkg-config; wintext as a guest (add_subdirectory, static
 # too, and FetchContent), which must leave the parent's settings alone and install nothing; the
 # Debian packages (file lists, control fields, lintian, the symbols file), unpacked. (The Windows
-# .zips are checked by the Windows builds' suites, .ci/steps/30-windows.sh.)
+# .zips are checked by the Windows builds' suites, .ci/steps/30-windows.sh; the ABI tests of the
+# preset by .ci/steps/65-abi.sh.)
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev file lintian >/dev/null
 fi
 cmake --preset package >/dev/null
 cmake --build --preset package
-ctest --preset package -j "$(nproc)"
+ctest --preset package -j "$(nproc)" -LE abi

@@ -23,12 +23,14 @@ class BasicWinCaption : public BasicString<Char> {
   /// never read.
   WINTEXT_API BasicWinCaption(const Char* first, const Char* second) noexcept;
 
-  /// The same for `char16_t` (and 16-bit `wchar_t`) texts, for `WinCaptionW`.
-  template <class Other,
-            class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
-  BasicWinCaption(const Other* first, const Other* second) noexcept
-      : BasicWinCaption(reinterpret_cast<const Char*>(first),
-                        reinterpret_cast<const Char*>(second)) {}
+  /// The same for `char16_t` (and 16-bit `wchar_t`) texts, for `WinCaptionW`, in any mix with
+  /// each other and with the library's own units: `WinCaptionW(L"Editor", path.GetPathEnd())`.
+  template <class First, class Second,
+            class = typename std::enable_if<
+                detail::IsCharOf<Char, First>::value && detail::IsCharOf<Char, Second>::value &&
+                !(std::is_same<First, Char>::value && std::is_same<Second, Char>::value)>::type>
+  BasicWinCaption(const First* first, const Second* second) noexcept
+      : BasicWinCaption(detail::Units16(first), detail::Units16(second)) {}
 };
 
 typedef BasicWinCaption<char> WinCaption;             ///< 8-bit caption

@@ -50,6 +50,21 @@ struct IsCharOf<Char, Char> {
   static const bool value = true;
 };
 
+/// `const T*`, for the character types `T` that may stand for `Char` (`Char` itself; `char16_t`
+/// and 16-bit `wchar_t` for `unsigned short`): the result type of the typed accessors.
+template <class Char, class T>
+struct TypedText : std::enable_if<IsCharOf<Char, T>::value, const T*> {};
+
+/// A text of `Char` as units of a type that may stand for it (no cast where it is `Char`).
+template <class T, class Char>
+struct TextCast {
+  static const T* Of(const Char* text) noexcept { return reinterpret_cast<const T*>(text); }
+};
+template <class Char>
+struct TextCast<Char, Char> {
+  static const Char* Of(const Char* text) noexcept { return text; }
+};
+
 /// A 16-bit text of a stand-in type as the library's own units.
 template <class Other>
 inline const unsigned short* Units16(const Other* text) noexcept {

@@ -6,7 +6,8 @@
 /// `operator<<` for `std::ostream`: `String` and `Path` write their bytes as they are, `StringW`
 /// and `PathW` their text as UTF-8 (converted as `ToUtf8` converts it). The stream's width, fill
 /// and adjustment apply to the whole text, as for a `std::string`. The null string writes
-/// nothing (it is the empty text).
+/// nothing (it is the empty text). Where `wchar_t` is 16 bits (Windows), `std::wostream` takes
+/// `StringW` and `PathW` too, unit for unit.
 #ifndef WINTEXT_IOSTREAM_H
 #define WINTEXT_IOSTREAM_H
 
@@ -37,6 +38,18 @@ template <class Char>
 std::ostream& operator<<(std::ostream& out, const BasicPath<Char>& path) {
   return detail::Write(out, path.GetText(), path.GetLength());
 }
+
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+/// Writes the 16-bit string's units to a wide stream as they are, where `wchar_t` is 16 bits
+/// (Windows); the stream's width, fill and adjustment apply as for a `std::wstring`.
+inline std::wostream& operator<<(std::wostream& out, const StringW& text) {
+  return out << std::wstring(text.GetText<wchar_t>(), text.GetLength());
+}
+/// Writes the 16-bit path's units to a wide stream, as for `StringW`.
+inline std::wostream& operator<<(std::wostream& out, const PathW& path) {
+  return out << std::wstring(path.GetText<wchar_t>(), path.GetLength());
+}
+#endif
 
 }  // namespace wintext
 

@@ -43,6 +43,16 @@
 #include <wintext/export.h>
 #include <wintext/string.h>
 
+#if defined(WINTEXT_HAS_STRING_VIEW) && defined(__has_include)
+#if __has_include(<filesystem>)
+#include <filesystem>
+#if defined(__cpp_lib_filesystem)
+#include <wintext/convert.h>
+#define WINTEXT_HAS_FILESYSTEM 1  ///< defined where `std::filesystem::path` is offered (C++17)
+#endif
+#endif
+#endif
+
 namespace wintext {
 
 template <class Char>
@@ -51,6 +61,8 @@ struct BasicPathInfo;
 namespace detail {
 template <class Char>
 struct PathAccess;
+template <class Char>
+struct FsConvert;
 }  // namespace detail
 
 struct PathHashIgnoreCase;
@@ -92,6 +104,29 @@ class BasicPath {
             class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
   explicit BasicPath(std::basic_string_view<Other, Traits> text) noexcept
       : m_text(text), m_info(nullptr) {}
+#endif
+
+#if defined(WINTEXT_HAS_FILESYSTEM)
+  /// A path holding the text of a `std::filesystem::path` (C++17). Where the path's native form
+  /// is wide (Windows) its units are taken as they are for `PathW` and as UTF-8 for `Path`;
+  /// elsewhere its UTF-8 form (`u8string()`) is taken as it is for `Path` and as UTF-16 for
+  /// `PathW`. A text that cannot be converted faithfully (ill-formed UTF-8 for `PathW`, an
+  /// unpaired surrogate for `Path`), a NUL inside it or a failed allocation gives the null path.
+  /// `Fs` is `std::filesystem::path` and nothing else. Only the standard strings made on the way
+  /// allocate through the standard library, and may throw what it throws.
+  template <class Fs,
+            class = typename std::enable_if<std::is_same<Fs, std::filesystem::path>::value>::type>
+  explicit BasicPath(const Fs& path)
+      : BasicPath(detail::FsConvert<Char>::template From<Fs>(path)) {}
+
+  /// The path as a `std::filesystem::path` (C++17), converted as the constructor above converts
+  /// the other way. The null path, or a text that cannot be converted faithfully, gives the empty
+  /// `std::filesystem::path`. May throw what the standard library throws.
+  template <class Fs = std::filesystem::path>
+  typename std::enable_if<std::is_same<Fs, std::filesystem::path>::value, Fs>::type
+  ToFilesystemPath() const {
+    return detail::FsConvert<Char>::template To<Fs>(m_text);
+  }
 #endif
 
   /// Shares the source's buffer and, if it has one, its record.
@@ -140,6 +175,12 @@ class BasicPath {
 
   /// The NUL-terminated text; valid while this path (or another sharing the buffer) lives.
   const Char* GetText() const noexcept { return m_text.GetText(); }
+  /// `GetText()` as units of `T`: `char16_t`, or `wchar_t` where it is 16 bits, for `PathW`. The
+  /// other text accessors have the same typed form (`GetPathEnd<wchar_t>()` and so on).
+  template <class T>
+  typename detail::TypedText<Char, T>::type GetText() const noexcept {
+    return m_text.template GetText<T>();
+  }
   /// Characters before the terminator.
   unsigned int GetLength() const noexcept { return m_text.GetLength(); }
   /// True for the null path: a missing text or an allocation that failed.
@@ -198,6 +239,83 @@ class BasicPath {
     return a.m_text >= b.m_text;
   }
 
+  // Reading in the manner of `std::basic_string_view`, as on the strings (see there): the null
+  // path reads as the empty text.
+  typedef const Char* const_iterator;  ///< iterators are pointers into the text
+  typedef const_iterator iterator;     ///< the text is read-only
+  typedef size_t size_type;            ///< counts in characters
+  /// Characters before the terminator.
+  size_t size() const noexcept { return m_text.size(); }
+  /// The same as `size()`.
+  size_t length() const noexcept { return m_text.size(); }
+  /// True for no characters: the empty and the null path.
+  bool empty() const noexcept { return m_text.empty(); }
+  /// The NUL-terminated text.
+  const Char* data() const noexcept { return m_text.data(); }
+  /// The NUL-terminated text.
+  const Char* c_str() const noexcept { return m_text.data(); }
+  /// `data()` as units of `T` (`char16_t`, or `wchar_t` where it is 16 bits, for `PathW`).
+  template <class T>
+  typename detail::TypedText<Char, T>::type data() const noexcept {
+    return m_text.template data<T>();
+  }
+  /// `c_str()` as units of `T`.
+  template <class T>
+  typename detail::TypedText<Char, T>::type c_str() const noexcept {
+    return m_text.template data<T>();
+  }
+  /// The character at `index`; at or past `size()`, the terminator.
+  const Char& operator[](size_t index) const noexcept { return m_text[index]; }
+  /// The first character; the terminator for the empty path.
+  const Char& front() const noexcept { return m_text.front(); }
+  /// The last character; the terminator for the empty path.
+  const Char& back() const noexcept { return m_text.back(); }
+  /// The first character's place.
+  const Char* begin() const noexcept { return m_text.begin(); }
+  /// The place after the last character.
+  const Char* end() const noexcept { return m_text.end(); }
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  /// The text as a standard view (C++17), as `View()`.
+  operator std::basic_string_view<typename detail::ViewChar<Char>::type>() const noexcept {
+    return m_text.View();
+  }
+#endif
+  /// True when the text begins with `prefix`: characters, not elements (`C:\dir` begins with
+  /// `C:\d`), exact, no case folding; as on the strings.
+  bool StartsWith(detail::TextSpan<Char> prefix) const noexcept {
+    return m_text.StartsWith(prefix);
+  }
+  /// True when the text ends with `suffix`, as `StartsWith`.
+  bool EndsWith(detail::TextSpan<Char> suffix) const noexcept { return m_text.EndsWith(suffix); }
+  /// True when `part` stands anywhere in the text, as `StartsWith`.
+  bool Contains(detail::TextSpan<Char> part) const noexcept { return m_text.Contains(part); }
+
+  /// Equal to a text (or a string's text): `path == "C:\\dir"`, `pathW == u"C:\\dir"`. The
+  /// strings' exact comparison; a null text equals no path.
+  friend bool operator==(const BasicPath& a, detail::TextRef<Char> b) noexcept {
+    return a.m_text == b;
+  }
+  /// The same with the text first.
+  friend bool operator==(detail::TextRef<Char> a, const BasicPath& b) noexcept {
+    return a == b.m_text;
+  }
+  /// Different from a text.
+  friend bool operator!=(const BasicPath& a, detail::TextRef<Char> b) noexcept {
+    return a.m_text != b;
+  }
+  /// The same with the text first.
+  friend bool operator!=(detail::TextRef<Char> a, const BasicPath& b) noexcept {
+    return a != b.m_text;
+  }
+
+  /// Appends characters to the text, with no separator (as `std::filesystem::path::operator+=`;
+  /// `/=` joins): the path then holds its text followed by `text`, and no record. The null path,
+  /// a missing `text` (null, the null string, a standard text holding a NUL) or a failed
+  /// allocation leaves the null path.
+  BasicPath& operator+=(detail::TextSpan<Char> text) noexcept {
+    return *this = m_text.Appended(text);
+  }
+
   /// The drive character (whatever character stands before the colon, case unchanged), or 0.
   WINTEXT_API Char GetDrive() const noexcept;
   /// The UNC (`\\server\share\`, `\\?\UNC\server\share\`) or `\\?\` prefix; null when there
@@ -216,6 +334,35 @@ class BasicPath {
   WINTEXT_API const Char* GetPathHead() const noexcept;
   /// The last element: a pointer into this path's own text.
   WINTEXT_API const Char* GetPathEnd() const noexcept;
+
+  /// The text accessors' results as units of `T` (`char16_t`, or `wchar_t` where it is 16 bits,
+  /// for `PathW`), so that they reach `std::u16string` and the W functions without a cast:
+  /// `CreateFileW(p.GetText<wchar_t>(), ...)`, `std::u16string(p.GetPathEnd<char16_t>())`. The
+  /// same pointers, with the same failure values (null).
+  template <class T>
+  typename detail::TypedText<Char, T>::type GetPathFirst() const noexcept {
+    return detail::TextCast<T, Char>::Of(GetPathFirst());
+  }
+  /// `GetPathRest()` as units of `T`.
+  template <class T>
+  typename detail::TypedText<Char, T>::type GetPathRest() const noexcept {
+    return detail::TextCast<T, Char>::Of(GetPathRest());
+  }
+  /// `GetPathHead()` as units of `T`.
+  template <class T>
+  typename detail::TypedText<Char, T>::type GetPathHead() const noexcept {
+    return detail::TextCast<T, Char>::Of(GetPathHead());
+  }
+  /// `GetPathEnd()` as units of `T`.
+  template <class T>
+  typename detail::TypedText<Char, T>::type GetPathEnd() const noexcept {
+    return detail::TextCast<T, Char>::Of(GetPathEnd());
+  }
+  /// `GetExtension()` as units of `T`.
+  template <class T>
+  typename detail::TypedText<Char, T>::type GetExtension() const noexcept {
+    return detail::TextCast<T, Char>::Of(GetExtension());
+  }
 
   /// The path shortened for display to at most `limit` characters, in a new buffer of its own:
   /// the whole path when it fits; otherwise, for a limit of 7 or more, a leading drive and root
@@ -408,6 +555,84 @@ struct BasicPathInfo {
 
 typedef BasicPathInfo<char> PathInfo;             ///< record of a `Path`
 typedef BasicPathInfo<unsigned short> PathInfoW;  ///< record of a `PathW`
+
+#if defined(WINTEXT_HAS_FILESYSTEM)
+namespace detail {
+/// The path's UTF-8 form: `u8string()`, a `std::string` before C++20, a `std::u8string` after.
+template <class Fs>
+std::string FsUtf8(const Fs& path) {
+  const auto bytes = path.u8string();
+  return std::string(bytes.begin(), bytes.end());
+}
+/// A path from its UTF-8 form.
+template <class Fs>
+Fs FsFromUtf8(const std::string& bytes) {
+#if defined(__cpp_lib_char8_t)
+  return Fs(std::u8string(bytes.begin(), bytes.end()));
+#else
+  return std::filesystem::u8path(bytes);
+#endif
+}
+/// True for well-formed text that the validators' counts can name (longer text is not taken).
+inline bool FsWellFormed(const char* text, size_t length) noexcept {
+  return length <= kUtfPieceLimit && ::FindInvalidUtf8(text, static_cast<int>(length)) == -1;
+}
+/// The same for 16-bit text.
+template <class Unit>
+bool FsWellFormed(const Unit* text, size_t length) noexcept {
+  return length <= kUtfPieceLimit &&
+         ::FindInvalidUtf16(Units16(text), static_cast<int>(length)) == -1;
+}
+
+// Each width, each native form: units as they are where the widths agree, converted (and
+// refused where they are ill-formed) where they differ.
+template <>
+struct FsConvert<char> {
+  template <class Fs>
+  static Path From(const Fs& path) {
+#if defined(_WIN32)
+    if (!FsWellFormed(path.native().data(), path.native().size()))
+      return Path(static_cast<const char*>(nullptr));
+#endif
+    return Path(FsUtf8(path));
+  }
+  template <class Fs>
+  static Fs To(const String& text) {
+    if (text.IsNull()) return Fs();
+#if defined(_WIN32)
+    if (!FsWellFormed(text.data(), text.size())) return Fs();
+    return Fs(ToUtf16<wchar_t>(text.data(), text.size()));
+#else
+    return FsFromUtf8<Fs>(std::string(text.data(), text.size()));
+#endif
+  }
+};
+template <>
+struct FsConvert<unsigned short> {
+  template <class Fs>
+  static PathW From(const Fs& path) {
+#if defined(_WIN32)
+    return PathW(path.native());
+#else
+    const std::string bytes = FsUtf8(path);
+    if (!FsWellFormed(bytes.data(), bytes.size()))
+      return PathW(static_cast<const unsigned short*>(nullptr));
+    return PathW(ToUtf16(bytes));
+#endif
+  }
+  template <class Fs>
+  static Fs To(const StringW& text) {
+    if (text.IsNull()) return Fs();
+#if defined(_WIN32)
+    return Fs(std::wstring(text.GetText<wchar_t>(), text.size()));
+#else
+    if (!FsWellFormed(text.data(), text.size())) return Fs();
+    return FsFromUtf8<Fs>(ToUtf8(text.data(), text.size()));
+#endif
+  }
+};
+}  // namespace detail
+#endif
 
 /// Orders paths by `CompareIgnoreCase`: a `std::map` or `std::set` key compare for names as
 /// Windows file systems compare them.

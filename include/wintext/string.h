@@ -90,6 +90,75 @@ struct TextRef {
   const BasicString<Char>* string;
   const Char* text;
 };
+/// The one NUL that an empty text points to.
+template <class Char>
+struct NoText {
+  static const Char value[1];
+};
+template <class Char>
+const Char NoText<Char>::value[1] = {0};
+
+/// Characters before the terminator of a text that is not null.
+template <class Char>
+size_t TextLength(const Char* text) noexcept {
+  size_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+/// The argument of `StartsWith`, `EndsWith`, `Contains` and `+=`: a text, a string or path, or
+/// a standard string or (C++17) view of `Char` or a stand-in type, as characters and a count.
+/// `data` is null for a missing text: a null pointer, the null string or path, or a standard
+/// text that holds a NUL (no string or path can hold one, so none can contain such a text).
+/// `terminated` tells that `data[size]` is a NUL.
+template <class Char>
+struct TextSpan {
+  const Char* data;
+  size_t size;
+  bool terminated;
+
+  TextSpan(const Char* text) noexcept
+      : data(text), size(text == nullptr ? 0 : TextLength(text)), terminated(true) {}
+  template <class Other, class = typename std::enable_if<IsAltChar<Char, Other>::value>::type>
+  TextSpan(const Other* text) noexcept : TextSpan(reinterpret_cast<const Char*>(text)) {}
+  TextSpan(const BasicString<Char>& text) noexcept
+      : data(text.IsNull() ? nullptr : text.GetText()), size(text.GetLength()), terminated(true) {}
+  template <class Path,
+            class = typename std::enable_if<std::is_same<Path, BasicPath<Char> >::value>::type>
+  TextSpan(const Path& path) noexcept
+      : data(path.IsNull() ? nullptr : path.GetText()), size(path.GetLength()), terminated(true) {}
+  template <class Other, class Traits, class Alloc,
+            class = typename std::enable_if<IsCharOf<Char, Other>::value>::type>
+  TextSpan(const std::basic_string<Other, Traits, Alloc>& text) noexcept
+      : data(Checked(reinterpret_cast<const Char*>(text.data()), text.size())),
+        size(text.size()),
+        terminated(true) {}
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  template <class Other, class Traits,
+            class = typename std::enable_if<IsCharOf<Char, Other>::value>::type>
+  TextSpan(std::basic_string_view<Other, Traits> text) noexcept
+      : data(text.data() == nullptr
+                 ? NoText<Char>::value
+                 : Checked(reinterpret_cast<const Char*>(text.data()), text.size())),
+        size(text.size()),
+        terminated(false) {}
+#endif
+
+ private:
+  static const Char* Checked(const Char* text, size_t size) noexcept {
+    for (size_t i = 0; i < size; ++i)
+      if (text[i] == 0) return nullptr;
+    return text;
+  }
+};
+
+/// True when the `n` characters at `a` and at `b` are the same.
+template <class Char>
+bool SameText(const Char* a, const Char* b, size_t n) noexcept {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 }  // namespace detail
 
 /// A shared, reference-counted string of `Char` (see the file comment). `String` and `StringW`
@@ -175,6 +244,12 @@ class BasicString {
 
   /// The NUL-terminated characters; valid while this value (or another sharing the buffer) lives.
   const Char* GetText() const noexcept { return m_data->Text; }
+  /// `GetText()` as units of `T`: `char16_t`, or `wchar_t` where it is 16 bits, for `StringW`
+  /// (`std::u16string(s.GetText<char16_t>())`, `SetWindowTextW(window, s.GetText<wchar_t>())`).
+  template <class T>
+  typename detail::TypedText<Char, T>::type GetText() const noexcept {
+    return detail::TextCast<T, Char>::Of(m_data->Text);
+  }
   /// Characters before the terminator.
   unsigned int GetLength() const noexcept { return m_data->Length; }
   /// True for the null string (`RefCount` 0): a missing text or an allocation that failed.
@@ -238,6 +313,82 @@ class BasicString {
     return BasicString(base, reinterpret_cast<const Char*>(text));
   }
 
+  // Reading in the manner of `std::basic_string_view`: every member is `noexcept` and allocates
+  // nothing, and the null string reads as the empty text (`size()` 0, `empty()` true, `data()`
+  // and `c_str()` a pointer to its terminator, never null). Paths have the same members.
+  typedef const Char* const_iterator;  ///< iterators are pointers into the text
+  typedef const_iterator iterator;     ///< the text is read-only
+  typedef size_t size_type;            ///< counts in characters
+
+  /// Characters before the terminator (`GetLength()`).
+  size_t size() const noexcept { return m_data->Length; }
+  /// The same as `size()`.
+  size_t length() const noexcept { return m_data->Length; }
+  /// True for no characters: the empty and the null string (`IsEmpty()`).
+  bool empty() const noexcept { return m_data->Length == 0; }
+  /// The NUL-terminated characters (`GetText()`).
+  const Char* data() const noexcept { return m_data->Text; }
+  /// The NUL-terminated characters (`GetText()`).
+  const Char* c_str() const noexcept { return m_data->Text; }
+  /// `data()` as units of `T`: `char16_t`, or `wchar_t` where it is 16 bits, for `StringW`.
+  template <class T>
+  typename detail::TypedText<Char, T>::type data() const noexcept {
+    return detail::TextCast<T, Char>::Of(m_data->Text);
+  }
+  /// `c_str()` as units of `T`, as `data<T>()`.
+  template <class T>
+  typename detail::TypedText<Char, T>::type c_str() const noexcept {
+    return detail::TextCast<T, Char>::Of(m_data->Text);
+  }
+  /// The character at `index`; an index at or past `size()` gives the terminator, so nothing
+  /// outside the text is ever read.
+  const Char& operator[](size_t index) const noexcept {
+    return m_data->Text[index < m_data->Length ? index : m_data->Length];
+  }
+  /// The first character; the terminator for the empty text.
+  const Char& front() const noexcept { return m_data->Text[0]; }
+  /// The last character; the terminator for the empty text.
+  const Char& back() const noexcept {
+    return m_data->Text[m_data->Length == 0 ? 0 : m_data->Length - 1];
+  }
+  /// The first character's place.
+  const Char* begin() const noexcept { return m_data->Text; }
+  /// The place after the last character (the terminator's).
+  const Char* end() const noexcept { return m_data->Text + m_data->Length; }
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  /// The text as a standard view (C++17), as `View()`: a string goes wherever a
+  /// `std::string_view` (`std::u16string_view` for `StringW`) is taken.
+  operator std::basic_string_view<typename detail::ViewChar<Char>::type>() const noexcept {
+    return View();
+  }
+#endif
+
+  /// True when the text begins with `prefix` (a text, a string or path, a standard string or
+  /// view); always for an empty one. Exact characters, no case folding. A missing `prefix`
+  /// (null, the null string, a standard text holding a NUL) gives false and is not read.
+  bool StartsWith(detail::TextSpan<Char> prefix) const noexcept {
+    return prefix.data != nullptr && prefix.size <= m_data->Length &&
+           detail::SameText(m_data->Text, prefix.data, prefix.size);
+  }
+  /// True when the text ends with `suffix`, as `StartsWith`.
+  bool EndsWith(detail::TextSpan<Char> suffix) const noexcept {
+    return suffix.data != nullptr && suffix.size <= m_data->Length &&
+           detail::SameText(m_data->Text + (m_data->Length - suffix.size), suffix.data,
+                            suffix.size);
+  }
+  /// True when `part` stands anywhere in the text (always for an empty one), as `StartsWith`.
+  bool Contains(detail::TextSpan<Char> part) const noexcept {
+    if (part.data == nullptr) return false;
+    for (size_t at = 0; at + part.size <= m_data->Length; ++at)
+      if (detail::SameText(m_data->Text + at, part.data, part.size)) return true;
+    return false;
+  }
+
+  /// Appends: the value then holds its text followed by `text` (a text, a string, a standard
+  /// string or view), as `*this = *this + text`. The null string, a missing `text` (null, the
+  /// null string, a standard text holding a NUL) or a failed allocation leaves the null string.
+  BasicString& operator+=(detail::TextSpan<Char> text) noexcept { return *this = Appended(text); }
+
   // Comparison operators: either side may be a string or a NUL-terminated text; the order is
   // that of Compare() (unsigned character values, no case folding).
   /// Equal texts.
@@ -274,6 +425,13 @@ class BasicString {
 
   /// The library's three-way comparison, reached through `Compare` and the operators.
   WINTEXT_API int StringCompare(const Char* text) const noexcept;
+
+  BasicString Appended(const detail::TextSpan<Char>& text) const noexcept {
+    if (text.data == nullptr) return BasicString(static_cast<const Char*>(nullptr));
+    if (text.terminated) return BasicString(*this, text.data);
+    const BasicString part(text.data, text.size);  // a view: terminated in a copy of its own
+    return BasicString(*this, part.IsNull() ? nullptr : part.GetText());
+  }
 
   static int Order(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     if (a.string != nullptr)

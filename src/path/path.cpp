@@ -5,6 +5,7 @@
 #include <wintext/path.h>
 
 #include "path/access.h"
+#include "path/characters.h"
 #include "string/buffer.h"
 
 namespace wintext {
@@ -54,26 +55,28 @@ bool FillPiece(Piece& piece, const Char* source, size_t n) noexcept {
   return piece.GetLength() == n;
 }
 
-// Steps over a server or share name: characters up to a backslash or the terminator.
-template <class Char>
-size_t SkipName(const Char* text, size_t i) noexcept {
-  while (text[i] != 0 && text[i] != kBackslash) ++i;
+// Steps over a name (a server, a share, an element) that begins a character at i: characters up
+// to a backslash or the terminator.
+template <class Char, class Steps>
+size_t SkipName(const Char* text, size_t i, Steps steps) noexcept {
+  while (text[i] != 0 && text[i] != kBackslash) i = steps.Next(text, i);
   return i;
 }
 
 // Length of the UNC or "\\?\" prefix at the start of text, 0 when there is none. Every
-// comparison stops at the first mismatch, so nothing past the terminator is read.
-template <class Char>
-size_t PrefixLength(const Char* t) noexcept {
+// comparison stops at the first mismatch, so nothing past the terminator is read. The letters
+// compared are ASCII, which are whole characters in every code page.
+template <class Char, class Steps>
+size_t PrefixLength(const Char* t, Steps steps) noexcept {
   if (t[0] != kBackslash || t[1] != kBackslash) return 0;
   size_t server = 2;
   if (t[2] == '?' && t[3] == kBackslash) {
     if (!(t[4] == 'U' && t[5] == 'N' && t[6] == 'C' && t[7] == kBackslash)) return 4;
     server = 8;
   }
-  size_t i = SkipName(t, server);
+  size_t i = SkipName(t, server, steps);
   if (t[i] == 0) return 0;
-  i = SkipName(t, i + 1);
+  i = SkipName(t, i + 1, steps);
   if (t[i] == 0) return 0;
   return i + 1;
 }
@@ -126,7 +129,11 @@ void BasicPath<Char>::Join(const BasicPath& base, const Char* relative, size_t l
   }
   const Char* head = base.GetText();
   size_t kept = base.GetLength();
-  if (head[kept - 1] == kBackslash) --kept;  // only one: a base ending in two keeps one
+  // Only one backslash goes: a base ending in two keeps one. A 0x5C that ends a double-byte
+  // character is no backslash, and the base gets its separator after it.
+  if (head[kept - 1] == kBackslash && detail::PathCharacters<Char>::ForSeparators(
+                                          [&](auto steps) { return steps.Starts(head, kept - 1); }))
+    --kept;
   // Both parts are below 2^32 characters, so the sum cannot wrap; too large a sum gives the
   // null string.
   m_text = Access<Char>::Sized(uint64_t(kept) + 1 + uint64_t(length));
@@ -174,6 +181,35 @@ BasicPath<Char>& BasicPath<Char>::operator=(const Char* text) noexcept {
 
 namespace {
 
+// The analysis of the text t of the given length into a fresh record, dividing the text into
+// characters as steps does.
+template <class Char, class Steps>
+void AnalyseInto(BasicPathInfo<Char>& info, const Char* t, size_t length, Steps steps) noexcept {
+  // One scan from the front: prefix, drive, root, first element.
+  size_t p = PrefixLength(t, steps);
+  info.UncLength = Offset(p);
+  if (t[p] != 0 && t[p + 1] == ':' && steps.Next(t, p) == p + 1) p += 2;  // a one-unit drive
+  if (t[p] == kBackslash) ++p;
+  info.FirstOffset = Offset(p);
+  size_t q = SkipName(t, p, steps);
+  info.FirstLength = Offset(q - p);
+  if (t[q] == kBackslash) ++q;
+  info.RestOffset = Offset(q);
+
+  // One scan from the back, down to the last backslash at or after the first element.
+  size_t e = length;
+  bool separator = false;
+  while (e != p) {
+    --e;
+    if (t[e] == kBackslash && steps.Starts(t, e)) {
+      separator = true;
+      break;
+    }
+  }
+  info.HeadLength = Offset(e);
+  info.EndOffset = Offset(separator ? e + 1 : e);
+}
+
 // The analysis proper: a new record for the text, or null when the text is too long for the
 // record's numbers or the record cannot be allocated. Out of line, so that the accessors' path
 // for an analysed path stays a few instructions.
@@ -188,26 +224,8 @@ AnalyseText(const BasicString<Char>& text) noexcept {
   BasicPathInfo<Char>* const info = Paths<Char>::NewRecord();
   if (info == nullptr) return nullptr;
   const Char* const t = text.GetText();
-
-  // One scan from the front: prefix, drive, root, first element.
-  size_t p = PrefixLength(t);
-  info->UncLength = Offset(p);
-  if (t[p] != 0 && t[p + 1] == ':') p += 2;
-  if (t[p] == kBackslash) ++p;
-  info->FirstOffset = Offset(p);
-  size_t q = SkipName(t, p);
-  info->FirstLength = Offset(q - p);
-  if (t[q] == kBackslash) ++q;
-  info->RestOffset = Offset(q);
-
-  // One scan from the back, down to the last backslash at or after the first element.
-  size_t e = length;
-  while (e != p) {
-    --e;
-    if (t[e] == kBackslash) break;
-  }
-  info->HeadLength = Offset(e);
-  info->EndOffset = Offset(t[e] == kBackslash ? e + 1 : e);
+  detail::PathCharacters<Char>::ForSeparators(
+      [&](auto steps) { AnalyseInto(*info, t, length, steps); });
   return info;
 }
 
@@ -222,8 +240,9 @@ template <class Char>
 Char BasicPath<Char>::GetDrive() const noexcept {
   AnalysePath();
   if (m_info == nullptr) return 0;
-  const Char* const drive = GetText() + m_info->UncLength;
-  return (drive[0] != 0 && drive[1] == ':') ? drive[0] : Char(0);
+  // The analysis stepped over a drive exactly when the first element starts two or three
+  // characters after the prefix (a drive, then perhaps a root).
+  return m_info->FirstOffset - m_info->UncLength >= 2 ? GetText()[m_info->UncLength] : Char(0);
 }
 
 template <class Char>

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <wintext/path.h>
 
+#include "path/characters.h"
 #include "string/buffer.h"
 
 namespace wintext {
@@ -12,6 +13,49 @@ namespace {
 constexpr char kBackslash = '\\';
 // The shortest limit that leaves room for a drive, a root, the dots and one character.
 constexpr unsigned int kShortestLimit = 7;
+
+// Fills out, which has room for limit characters and a terminator, with the shortened form of
+// the text t of the given length (7 <= limit < length), keeping each character whole as steps
+// divides them; returns the number of characters written before the terminator.
+template <class Char, class Steps>
+size_t Shorten(const Char* t, size_t length, size_t limit, Char* out, Steps steps) noexcept {
+  size_t space = limit;
+  size_t read = 0;
+  size_t written = 0;
+  if (t[1] == ':' && steps.Starts(t, 1)) {  // a drive, whatever its first character
+    out[written++] = t[0];
+    out[written++] = t[1];
+    space -= 2;
+    read = 2;
+  }
+  if (t[read] == kBackslash) {  // one root backslash
+    out[written++] = t[read++];
+    --space;
+  }
+  for (int i = 0; i < 3; ++i) out[written++] = '.';
+  space -= 3;
+
+  // The window is the last `space` characters. It starts at least four characters after the
+  // copied drive and root, since length exceeds limit, so window - 1 is never before read. A
+  // window that would begin inside a character begins after it: the result is then shorter than
+  // the limit, never longer.
+  size_t window = length - space;
+  while (!steps.Starts(t, window)) ++window;
+  size_t tail = window;
+  const bool afterSeparator = t[window - 1] == kBackslash && steps.Starts(t, window - 1);
+  if (t[window] != kBackslash && !afterSeparator) {
+    // Start at the window's first backslash, if it has one, so that the tail is whole elements.
+    for (size_t i = window; i < length; i = steps.Next(t, i)) {
+      if (t[i] == kBackslash) {
+        tail = i;
+        break;
+      }
+    }
+  }
+  memcpy(out + written, t + tail, (length - tail + 1) * sizeof(Char));  // with the terminator
+  return written + length - tail;
+}
+
 }  // namespace
 
 template <class Char>
@@ -29,39 +73,9 @@ BasicString<Char> BasicPath<Char>::Truncate(unsigned int limit) const noexcept {
   result = Access::Sized(limit);
   if (result.GetLength() == 0) return result;  // the null string: nothing to write
   Char* const out = Access::MutableText(result);
-
-  // Here 7 <= limit < length, so the path has at least 8 characters.
-  size_t space = limit;
-  size_t read = 0;
-  size_t written = 0;
-  if (t[1] == ':') {  // a drive, whatever its first character
-    out[written++] = t[0];
-    out[written++] = t[1];
-    space -= 2;
-    read = 2;
-  }
-  if (t[read] == kBackslash) {  // one root backslash
-    out[written++] = t[read++];
-    --space;
-  }
-  for (int i = 0; i < 3; ++i) out[written++] = '.';
-  space -= 3;
-
-  // The window is the last `space` characters. It starts at least four characters after the
-  // copied drive and root, since length exceeds limit, so window - 1 is never before read.
-  const size_t window = length - space;
-  size_t tail = window;
-  if (t[window] != kBackslash && t[window - 1] != kBackslash) {
-    // Start at the window's first backslash, if it has one, so that the tail is whole elements.
-    for (size_t i = window; i < length; ++i) {
-      if (t[i] == kBackslash) {
-        tail = i;
-        break;
-      }
-    }
-  }
-  memcpy(out + written, t + tail, (length - tail + 1) * sizeof(Char));  // with the terminator
-  Access::SetLength(result, static_cast<uint32_t>(written + length - tail));
+  const size_t written = detail::PathCharacters<Char>::ForCharacters(
+      [&](auto steps) { return Shorten(t, length, limit, out, steps); });
+  Access::SetLength(result, static_cast<uint32_t>(written));
   return result;
 }
 

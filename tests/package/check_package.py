@@ -13,6 +13,10 @@
       the Debian packages made by cpack from BUILD into OUT: control fields, file lists, lintian,
       the symbols file (it matches the library, and stamps each symbol with the version that
       brought it, by the exports test's lists in DIR); both unpacked into OUT/root
+  check_package.py abi LIBRARY OUT RECORD... --headers DIR...
+      the library's ABI (libabigail's abidw over the public headers in DIR, into OUT) against
+      each recorded one (abi/, tools/abi_baseline.sh): a removed or changed function or
+      variable (a public struct's layout, a parameter's type) fails; additions are listed
   check_package.py zip BUILD OUT --name NAME
       the Windows .zip NAME.zip made by cpack from BUILD into OUT: its file list; unpacked into
       OUT (OUT/NAME is the installed tree)
@@ -55,7 +59,8 @@ def tree_files(root):
     root = pathlib.Path(root)
     if not root.exists():
         return []
-    return sorted(str(p.relative_to(root)) for p in root.rglob("*") if p.is_file() or p.is_symlink())
+    return sorted(str(p.relative_to(root)) for p in root.rglob("*")
+                  if p.is_file() or p.is_symlink())
 
 
 def cpack(build, generator, out):
@@ -88,7 +93,7 @@ def files(args):
 
 
 def expected_names(folder):
-    """{demangled name: True for an addition, False for the specified interface}."""
+    """{demangled name: True for an addition, False for the first interface}."""
     names = {}
     for path in sorted(pathlib.Path(folder).glob("*.txt")):
         for line in path.read_text().splitlines():
@@ -99,7 +104,7 @@ def expected_names(folder):
 
 
 def check_symbols(symbols, version, folder):
-    """Each symbol at 1.0.0 (N.0.0) if specified, at a later version up to this one if added."""
+    """Each symbol of the first interface at N.0.0; each addition later, up to this version."""
     lines = [line.split() for line in symbols.splitlines()[1:] if line.strip()]
     mangled = [fields[0].split("@")[0] for fields in lines]
     demangled = run("c++filt", "--no-strip-underscore", input="\n".join(mangled)).splitlines()
@@ -112,12 +117,12 @@ def check_symbols(symbols, version, folder):
         if name not in added:
             wrong.append(f"{name}: in no list of the exports test")
         elif not added[name] and stamp != first:
-            wrong.append(f"{name}: specified, stamped {stamp} rather than {first}")
+            wrong.append(f"{name}: of the first interface, stamped {stamp} rather than {first}")
         elif added[name] and not key(first) < key(stamp) <= key(version):
             wrong.append(f"{name}: an addition, stamped {stamp}")
     if wrong:
         fail("symbols file:\n  " + "\n  ".join(wrong))
-    print(f"symbols file: {len(lines)} symbols, the specified ones at {first}, the additions "
+    print(f"symbols file: {len(lines)} symbols, the first interface at {first}, the additions "
           f"after it")
 
 
@@ -195,6 +200,32 @@ def windows_zip(args):
                 r"testhooks|\.exe$|copyright|changelog\.gz")
 
 
+def abi(args):
+    """abidiff of the library against each record: removals and changes fail, additions pass."""
+    if not shutil.which("abidw") or not shutil.which("abidiff"):
+        fail("abidw and abidiff not found (Debian: apt install abigail-tools)")
+    # abidw reads the types from the debug information: without it, it compares symbols only.
+    if ".debug_info" not in run("readelf", "-S", args.library):
+        fail(f"{args.library} has no debug information")
+    built = pathlib.Path(args.out)
+    headers = [option for folder in args.headers for option in ("--headers-dir", folder)]
+    # Recorded as tools/abi_baseline.sh records a release.
+    run("abidw", *headers, "--drop-private-types", "--no-corpus-path", "--no-comp-dir-path",
+        "--no-show-locs", "--out-file", str(built), args.library)
+    for record in args.records:
+        diff = subprocess.run(["abidiff", record, str(built)], capture_output=True, text=True)
+        print(f"--- against {record}\n{diff.stdout}{diff.stderr}", end="")
+        # abidiff's status: bit 1 an error, bit 2 a usage error, bit 4 a change, bit 8 an
+        # incompatible one. Summary lines: "Functions changes summary: R Removed, C Changed ...".
+        if diff.returncode & 3:
+            fail(f"abidiff failed (status {diff.returncode})")
+        broken = re.search(r"summary:.*(^|[^0-9])[1-9][0-9]* (Removed|Changed)", diff.stdout, re.M)
+        if diff.returncode & 8 or broken:
+            fail(f"ABI broken against {record}")
+        print("additions only, compatible with " + record if diff.returncode & 4
+              else "the same as " + record)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -221,6 +252,12 @@ def main():
     p.add_argument("--version", required=True)
     p.add_argument("--expected", required=True)
     p.set_defaults(run=debian)
+    p = commands.add_parser("abi")
+    p.add_argument("library")
+    p.add_argument("out")
+    p.add_argument("records", nargs="+")
+    p.add_argument("--headers", nargs="+", required=True)
+    p.set_defaults(run=abi)
     p = commands.add_parser("zip")
     p.add_argument("build")
     p.add_argument("out")

@@ -16,6 +16,9 @@
 namespace {
 
 using wintext_test::AllocationCounter;
+using wintext_test::CheckComponents;
+using wintext_test::CodePageScope;
+using wintext_test::ComponentCase;
 using wintext_test::ExpectHolds;
 using wintext_test::ExpectText;
 using wintext_test::FailAllocation;
@@ -28,17 +31,6 @@ using wintext_test::UnitsOf;
 template <class Char>
 class AnalysisTest : public ::testing::Test {};
 TYPED_TEST_SUITE(AnalysisTest, wintext_test::Widths, wintext_test::WidthNames);
-
-// Expected answers; null stands for a null pointer, 0 for no drive.
-struct ComponentCase {
-  const char* path;
-  const char* unc;
-  char drive;
-  const char* first;
-  const char* rest;
-  const char* head;
-  const char* end;
-};
 
 const ComponentCase kComponentCases[] = {
     {R"(a\b\c)", nullptr, 0, "a", R"(b\c)", R"(a\b)", "c"},
@@ -119,40 +111,27 @@ const ComponentCase kComponentCases[] = {
      ""},
 };
 
-template <class Char>
-void CheckComponents(const wintext::BasicPath<Char>& p, const ComponentCase& c) {
-  const auto* unc = p.GetPathUnc();
-  ExpectText(unc != nullptr ? unc->GetText() : static_cast<const Char*>(nullptr), c.unc);
-  EXPECT_EQ(p.GetDrive(), Char(static_cast<unsigned char>(c.drive)));
-  ExpectText(p.GetPathFirst(), c.first);
-  ExpectText(p.GetPathRest(), c.rest);
-  ExpectText(p.GetPathHead(), c.head);
-  ExpectText(p.GetPathEnd(), c.end);
-  // The pointers into the text stay inside it.
-  const Char* begin = p.GetText();
-  const Char* end = begin + p.GetLength();
-  EXPECT_TRUE(p.GetPathRest() >= begin && p.GetPathRest() <= end);
-  EXPECT_TRUE(p.GetPathEnd() >= begin && p.GetPathEnd() <= end);
-}
-
+// ASCII paths are analysed alike in every code page: single-byte, double-byte and UTF-8.
 TYPED_TEST(AnalysisTest, ComponentTable) {
   using P = wintext::BasicPath<TypeParam>;
   using T = Text<TypeParam>;
   AllocationCounter leaks;
-  for (const ComponentCase& c : kComponentCases) {
-    SCOPED_TRACE(testing::Message() << "«" << c.path << "»");
-    const P p = MakePath(T(c.path));
-    AllocationCounter first;
-    ASSERT_NE(p.GetPathRest(), nullptr);
-    EXPECT_EQ(first.Requests(), 1u);  // the record alone
-    // Once the record exists, the rest, the end and the drive copy nothing.
-    AllocationCounter none;
-    p.GetPathRest();
-    p.GetPathEnd();
-    p.GetDrive();
-    EXPECT_EQ(none.Requests(), 0u);
-    CheckComponents(p, c);
-  }
+  for (unsigned codePage : {0u, 932u, 65001u})
+    for (const ComponentCase& c : kComponentCases) {
+      const CodePageScope shape(codePage);
+      SCOPED_TRACE(testing::Message() << "«" << c.path << "», code page " << codePage);
+      const P p = MakePath(T(c.path));
+      AllocationCounter first;
+      ASSERT_NE(p.GetPathRest(), nullptr);
+      EXPECT_EQ(first.Requests(), 1u);  // the record alone
+      // Once the record exists, the rest, the end and the drive copy nothing.
+      AllocationCounter none;
+      p.GetPathRest();
+      p.GetPathEnd();
+      p.GetDrive();
+      EXPECT_EQ(none.Requests(), 0u);
+      CheckComponents(p, c);
+    }
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }
 

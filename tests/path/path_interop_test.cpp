@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
+#include <wintext/convert.h>
 #include <map>
 #include <string>
 #include <unordered_set>
@@ -170,5 +171,57 @@ TEST(PathInteropWide, Utf16Accessors) {
   EXPECT_EQ((p / std::wstring(L"x")).GetLength(), 8u);
 #endif
 }
+
+#if defined(WINTEXT_HAS_FILESYSTEM)
+// Paths to and from std::filesystem::path: units as they are where the widths agree (PathW and
+// the wide native form on Windows, Path and the UTF-8 form elsewhere), converted where they
+// differ, and refused where the conversion could not be faithful.
+TEST(PathFilesystem, BothWaysInBothWidths) {
+  namespace fs = std::filesystem;
+  const wintext::PathW wide(u"C:\\dir\\\u00E9\U0001F600.txt");
+  const fs::path native = wide.ToFilesystemPath();
+  EXPECT_EQ(native.u16string(), u"C:\\dir\\\u00E9\U0001F600.txt");
+  EXPECT_EQ(wintext::PathW(native), wide);
+  const wintext::Path narrow("dir\\\xC3\xA9.txt");  // UTF-8
+  EXPECT_EQ(narrow.ToFilesystemPath().u16string(), u"dir\\\u00E9.txt");
+  EXPECT_EQ(wintext::Path(narrow.ToFilesystemPath()), narrow);
+  EXPECT_EQ(wintext::PathW(narrow.ToFilesystemPath()), wintext::PathW(u"dir\\\u00E9.txt"));
+  EXPECT_EQ(wintext::Path(wide.ToFilesystemPath()),
+            wintext::Path("C:\\dir\\\xC3\xA9\xF0\x9F\x98\x80.txt"));
+  // Failures: the null path gives the empty file-system path, and back.
+  EXPECT_TRUE(wintext::PathW(static_cast<const char16_t*>(nullptr)).ToFilesystemPath().empty());
+  EXPECT_TRUE(wintext::Path(fs::path()).IsEmpty());
+  EXPECT_FALSE(wintext::Path(fs::path()).IsNull());
+  // A NUL inside the file-system path is refused, never cut at.
+  EXPECT_TRUE(wintext::Path(fs::path(std::string("a\0b", 3))).IsNull());
+  EXPECT_TRUE(wintext::PathW(fs::path(std::string("a\0b", 3))).IsNull());
+}
+
+TEST(PathFilesystem, WhatCannotBeConvertedFaithfullyIsRefused) {
+  namespace fs = std::filesystem;
+  const wintext::PathW lone(std::u16string(u"a\xD800") + u"b");
+  const wintext::Path overlong("report.exe\xC0\x80.txt");
+#if defined(_WIN32)
+  // Wide units go as they are; the narrow side must be well-formed UTF-8 to become them.
+  EXPECT_EQ(wintext::PathW(lone.ToFilesystemPath()), lone);
+  EXPECT_TRUE(wintext::Path(lone.ToFilesystemPath()).IsNull());
+  EXPECT_TRUE(overlong.ToFilesystemPath().empty());
+#else
+  // Bytes go as they are; the wide side must be well-formed to become UTF-8, and back.
+  EXPECT_TRUE(lone.ToFilesystemPath().empty());
+  const fs::path bytes = overlong.ToFilesystemPath();
+  EXPECT_EQ(bytes.native(), std::string(overlong.GetText()));
+  EXPECT_EQ(wintext::Path(bytes), overlong);
+  EXPECT_TRUE(wintext::PathW(bytes).IsNull());  // never the lenient "report.exe" + U+0000
+  EXPECT_TRUE(wintext::PathW(fs::path("a\xC0\xAF"
+                                      "b"))
+                  .IsNull());  // nor "a/b"
+#endif
+  // The reason for refusing: the lenient decoder reads the overlong form as a NUL.
+  EXPECT_TRUE(wintext::PathW(wintext::ToUtf16(overlong.GetText())).IsNull());
+  EXPECT_EQ(wintext::PathW(wintext::ToUtf16Replacing(overlong.GetText())),
+            wintext::PathW(u"report.exe\uFFFD\uFFFD.txt"));
+}
+#endif
 
 }  // namespace

@@ -44,12 +44,49 @@ void ExpectText(const Char* actual, const char* expected) {
   EXPECT_EQ(UnitsOf(actual), UnitsOf(Text<Char>(expected)));
 }
 
+// Expected answers; null stands for a null pointer, 0 for no drive.
+struct ComponentCase {
+  const char* path;
+  const char* unc;
+  char drive;
+  const char* first;
+  const char* rest;
+  const char* head;
+  const char* end;
+};
+
+template <class Char>
+inline void CheckComponents(const wintext::BasicPath<Char>& p, const ComponentCase& c) {
+  const auto* unc = p.GetPathUnc();
+  ExpectText(unc != nullptr ? unc->GetText() : static_cast<const Char*>(nullptr), c.unc);
+  EXPECT_EQ(p.GetDrive(), Char(static_cast<unsigned char>(c.drive)));
+  ExpectText(p.GetPathFirst(), c.first);
+  ExpectText(p.GetPathRest(), c.rest);
+  ExpectText(p.GetPathHead(), c.head);
+  ExpectText(p.GetPathEnd(), c.end);
+  // The pointers into the text stay inside it.
+  const Char* begin = p.GetText();
+  const Char* end = begin + p.GetLength();
+  EXPECT_TRUE(p.GetPathRest() >= begin && p.GetPathRest() <= end);
+  EXPECT_TRUE(p.GetPathEnd() >= begin && p.GetPathEnd() <= end);
+}
+
 // The text of a path or string together with its stored Length, which must agree.
 template <class Value>
 void ExpectHolds(const Value& value, const Text<typename Value::value_type>& expected) {
   EXPECT_EQ(UnitsOf(value.GetText()), UnitsOf(expected));
   EXPECT_EQ(value.GetLength(), expected.size());
 }
+
+// Gives the library the shape of a code page while in scope (0: the platform's own), through the
+// test build's hook.
+class CodePageScope {
+ public:
+  explicit CodePageScope(unsigned codePage) { wintext_test_set_code_page_shape(codePage); }
+  ~CodePageScope() { wintext_test_set_code_page_shape(0); }
+  CodePageScope(const CodePageScope&) = delete;
+  CodePageScope& operator=(const CodePageScope&) = delete;
+};
 
 }  // namespace wintext_test
 

@@ -8,6 +8,7 @@
 namespace {
 
 using wintext_test::AllocationCounter;
+using wintext_test::CodePageScope;
 using wintext_test::EmptyBuffer;
 using wintext_test::ExpectHolds;
 using wintext_test::FailAllocation;
@@ -67,33 +68,38 @@ const TruncateCase kTruncateCases[] = {
     {"", 10, ""},
 };
 
+// ASCII paths shorten alike in every code page: single-byte, double-byte and UTF-8.
 TYPED_TEST(TruncateTest, Table) {
   using T = Text<TypeParam>;
   AllocationCounter leaks;
-  for (bool analysed : {false, true}) {
-    for (const TruncateCase& c : kTruncateCases) {
-      SCOPED_TRACE(testing::Message()
-                   << "«" << c.path << "» to " << c.limit << (analysed ? ", analysed" : ""));
-      const auto p = MakePath(T(c.path));
-      if (analysed) p.GetPathHead();
-      const auto* record = RecordOf(p);
-      const int32_t refCount = p.GetData()->RefCount;
-      const int32_t recordCount = record != nullptr ? record->RefCount : 0;
+  for (unsigned codePage : {0u, 932u, 65001u}) {
+    const CodePageScope shape(codePage);
+    for (bool analysed : {false, true}) {
+      for (const TruncateCase& c : kTruncateCases) {
+        SCOPED_TRACE(testing::Message()
+                     << "«" << c.path << "» to " << c.limit << (analysed ? ", analysed" : "")
+                     << ", code page " << codePage);
+        const auto p = MakePath(T(c.path));
+        if (analysed) p.GetPathHead();
+        const auto* record = RecordOf(p);
+        const int32_t refCount = p.GetData()->RefCount;
+        const int32_t recordCount = record != nullptr ? record->RefCount : 0;
 
-      const auto result = p.Truncate(c.limit);
-      ExpectHolds(result, T(c.result));
-      EXPECT_LE(result.GetLength(), c.limit);
-      if (result.IsEmpty()) {
-        EXPECT_EQ(result.GetData(), EmptyBuffer<TypeParam>());
-      } else {
-        EXPECT_NE(result.GetData(), p.GetData());  // never the path's own buffer
-        EXPECT_EQ(result.GetData()->RefCount, 1);
-      }
-      // The path is as it was: the same count and the same record, or still none.
-      EXPECT_EQ(p.GetData()->RefCount, refCount);
-      EXPECT_EQ(RecordOf(p), record);
-      if (record != nullptr) {
-        EXPECT_EQ(record->RefCount, recordCount);
+        const auto result = p.Truncate(c.limit);
+        ExpectHolds(result, T(c.result));
+        EXPECT_LE(result.GetLength(), c.limit);
+        if (result.IsEmpty()) {
+          EXPECT_EQ(result.GetData(), EmptyBuffer<TypeParam>());
+        } else {
+          EXPECT_NE(result.GetData(), p.GetData());  // never the path's own buffer
+          EXPECT_EQ(result.GetData()->RefCount, 1);
+        }
+        // The path is as it was: the same count and the same record, or still none.
+        EXPECT_EQ(p.GetData()->RefCount, refCount);
+        EXPECT_EQ(RecordOf(p), record);
+        if (record != nullptr) {
+          EXPECT_EQ(record->RefCount, recordCount);
+        }
       }
     }
   }

@@ -39,4 +39,17 @@ TEST(Stream, WidthAppliesToTheWholeText) {
   EXPECT_EQ(left.str(), "x   |");
 }
 
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+TEST(Stream, WideStreamsTakeTheUnitsAsTheyAre) {
+  std::wostringstream out;
+  out << wintext::StringW(u"a\u00E9") << L'|' << wintext::PathW(u"C:\\\u20AC") << L'|'
+      << std::setw(5) << wintext::WinCaptionW(u"a", u"") << L'|';
+  EXPECT_EQ(out.str(), L"a\u00E9|C:\\\u20AC| a - |");
+  std::wostringstream padded;
+  padded << std::setfill(L'.') << std::setw(6) << wintext::PathW(std::u16string(u"\xD800") + u"x")
+         << L'|';
+  EXPECT_EQ(padded.str(), std::wstring(L"....") + wchar_t(0xD800) + L"x|");
+}
+#endif
+
 }  // namespace
