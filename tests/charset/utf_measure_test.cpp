@@ -3,6 +3,7 @@
 // plain rendering in tests/oracle writes, on generated well-formed and broken text. Sources end
 // at a guard page, so that reading past a count faults.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdint.h>
 #include <string.h>
 #include <wintext/charset.h>
@@ -14,6 +15,7 @@
 
 #include "charset/kernels/kernels.h"
 #include "charset/utf8_sequence.h"
+#include "charset/validator_result.h"
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
 #include "support/kernel_levels.h"
@@ -289,6 +291,23 @@ TEST_P(MeasureKernels, Utf8LengthFromUtf16OfLongTexts) {
   }
 }
 
+// The validators' result from the offset that they measure as a size_t, where a terminated
+// source is longer than an int can count (the texts themselves are in huge_text_test.cpp).
+TEST(ValidatorResult, OffsetsPastIntMax) {
+  using wintext::detail::ValidatorResult;
+  const size_t max = INT_MAX;
+  EXPECT_EQ(-1, ValidatorResult(0, 0));
+  EXPECT_EQ(0, ValidatorResult(0, 1));
+  EXPECT_EQ(-1, ValidatorResult(max + 1, max + 1));  // well-formed, however long
+  EXPECT_EQ(INT_MAX, ValidatorResult(max, max + 64));
+  EXPECT_EQ(-2, ValidatorResult(max + 1, max + 64));
+  if (sizeof(size_t) > 4) {
+    const size_t two32 = size_t(1) << 31 << 1;
+    EXPECT_EQ(-2, ValidatorResult(two32 - 1, two32 + 64));  // not -1
+    EXPECT_EQ(-2, ValidatorResult(two32 + 7, two32 + 64));  // not 7
+  }
+}
+
 // The mark's room rule: the mark is written only into 5 bytes or more. With the mark, a source
 // that converts to nothing has the length 3, and its length + 1 = 4 bytes give the result 1 but
 // no mark; 5 bytes give the mark. One character more and length + 1 holds the mark again.
@@ -508,6 +527,38 @@ void ExpectTerminatedLengths(size_t (*length)(const Unit*)) {
 TEST_P(MeasureKernels, TerminatedLengthsCountUpToTheFirstZeroUnit) {
   ExpectTerminatedLengths(wintext::detail::SelectKernels().terminatedLength8);
   ExpectTerminatedLengths(wintext::detail::SelectKernels().terminatedLength16);
+}
+
+// The ASCII kernels on their own, with source and destination of exactly n elements that end at a
+// guard page: they take the ASCII prefix (a whole block may stop them short of it, never past it)
+// and write nothing past n.
+TEST_P(MeasureKernels, AsciiKernelsStayWithinTheirRuns) {
+  const wintext::detail::Kernels& kernels = wintext::detail::SelectKernels();
+  for (size_t n = 0; n < 200; ++n) {
+    for (size_t other : {n, n / 2, n / 3 * 2}) {  // the first byte or unit from 0x80 up, if < n
+      Guarded<uint8_t> bytes(n);
+      Guarded<uint16_t> units(n);
+      for (size_t i = 0; i < n; ++i) {
+        bytes.data()[i] = static_cast<uint8_t>(i == other ? 0xC3 : 'a' + i % 26);
+        units.data()[i] = static_cast<uint16_t>(i == other ? 0xE9 : 'a' + i % 26);
+      }
+      Guarded<uint16_t> wide(n);
+      Guarded<uint8_t> narrow(n);
+      const size_t widened = kernels.asciiToUtf16(bytes.data(), n, wide.data());
+      const size_t narrowed = kernels.asciiToUtf8(units.data(), n, narrow.data());
+      ASSERT_LE(widened, other) << "n " << n;
+      ASSERT_LE(narrowed, other) << "n " << n;
+      for (size_t i = 0; i < widened; ++i) ASSERT_EQ(wide.data()[i], bytes.data()[i]);
+      for (size_t i = 0; i < narrowed; ++i) ASSERT_EQ(narrow.data()[i], units.data()[i]);
+      // Nothing past the prefix but what a block of it would also write there.
+      for (size_t i = widened; i < n; ++i)
+        ASSERT_TRUE(wide.data()[i] == 0xCCCC || wide.data()[i] == bytes.data()[i])
+            << "n " << n << ", at " << i;
+      for (size_t i = narrowed; i < n; ++i)
+        ASSERT_TRUE(narrow.data()[i] == 0xCC || narrow.data()[i] == units.data()[i])
+            << "n " << n << ", at " << i;
+    }
+  }
 }
 
 // The public headers' sequence length (<wintext/convert.h>) is the library's trailing-byte table.

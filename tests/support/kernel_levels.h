@@ -27,9 +27,11 @@ inline CpuidRegisters Cpuid(uint32_t leaf, uint32_t subleaf) {
   return r;
 }
 
-// 0 portable, 1 SSE2, 2 AVX2: SSE2 when CPUID.1:EDX[26] says so; AVX2 when CPUID.7.0:EBX[5]
-// says so and the system saves the XMM and YMM state (CPUID.1:ECX[27] OSXSAVE and [28] AVX,
-// XCR0 bits 1 and 2).
+// 0 portable, 1 SSE2, 2 AVX2, 3 AVX-512: SSE2 when CPUID.1:EDX[26] says so; AVX2 when
+// CPUID.7.0:EBX[5] says so and the system saves the XMM and YMM state (CPUID.1:ECX[27] OSXSAVE
+// and [28] AVX, XCR0 bits 1 and 2); AVX-512 when also CPUID.7.0:EBX[16] F, [30] BW, [31] VL, [3]
+// BMI1, [8] BMI2, ECX[1] VBMI, [6] VBMI2 and CPUID.1:ECX[23] POPCNT say so and the system saves
+// the opmask and ZMM state too (XCR0 bits 5, 6 and 7).
 inline int CpuKernelLevel() {
   const uint32_t highest = Cpuid(0, 0).eax;
   if (highest < 1) return 0;
@@ -40,7 +42,18 @@ inline int CpuKernelLevel() {
   __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
   (void)xcr0High;
   if ((xcr0 & 6u) != 6u) return 1;
-  return (Cpuid(7, 0).ebx & (1u << 5)) != 0 ? 2 : 1;
+  const CpuidRegisters seven = Cpuid(7, 0);
+  if ((seven.ebx & (1u << 5)) == 0) return 1;
+  const uint32_t ebx = 1u << 16 | 1u << 30 | 1u << 31 | 1u << 3 | 1u << 8;
+  const uint32_t ecx = 1u << 1 | 1u << 6;
+  if ((xcr0 & 0xE0u) != 0xE0u || (seven.ebx & ebx) != ebx || (seven.ecx & ecx) != ecx ||
+      (one.ecx & (1u << 23)) == 0)
+    return 2;
+#if WINTEXT_KERNELS_AVX512
+  return 3;
+#else
+  return 2;  // the set is not built here (see KernelsUnavailable)
+#endif
 }
 #else
 inline int CpuKernelLevel() { return 0; }
@@ -55,12 +68,18 @@ inline const char* KernelsUnavailable(int level) {
   if (level == wintext::detail::kSse2) return "this CPU lacks SSE2";
   if (level == wintext::detail::kAvx2)
     return "this CPU lacks AVX2 or the system does not save its state";
+#if !WINTEXT_KERNELS_AVX512
+  if (level == wintext::detail::kAvx512) return "the AVX-512 kernels are built for x86-64 only";
+#endif
+  if (level == wintext::detail::kAvx512)
+    return "this CPU lacks AVX-512 F, BW, VL, VBMI or VBMI2 (or BMI2), or the system does not save "
+           "the opmask and ZMM state";
   return "no such kernel set";
 }
 
 // The sets' names, for test names and messages.
 inline const char* KernelLevelName(int level) {
-  static const char* const kNames[] = {"Portable", "Sse2", "Avx2"};
+  static const char* const kNames[] = {"Portable", "Sse2", "Avx2", "Avx512"};
   static_assert(sizeof kNames / sizeof kNames[0] == wintext::detail::kLevelCount, "a name a set");
   return level >= 0 && level < wintext::detail::kLevelCount ? kNames[level] : "None";
 }

@@ -727,26 +727,36 @@ WINTEXT_AVX2_POPCNT inline size_t WalkBlocks(const uint8_t* in, size_t length, u
   return static_cast<size_t>(in - start) + CarriedBytes(carried);
 }
 
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx2(const uint8_t* in, size_t length,
-                                                                uint64_t* units) {
+namespace avx2 {
+
+WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16(const uint8_t* in,
+                                                                              const uint8_t* end,
+                                                                              uint16_t* out,
+                                                                              size_t room) {
+  return MultiToUtf16Avx2(in, end, out, room);
+}
+
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16Length(const uint8_t* in, size_t length,
+                                                            uint64_t* units) {
   return WalkBlocks<false>(in, length, units);
 }
 
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx2(const uint8_t* in,
-                                                                   size_t length) {
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8(const uint8_t* in, size_t length) {
   uint64_t units = 0;
   return WalkBlocks<true>(in, length, &units);
 }
+
+}  // namespace avx2
 
 const Kernels kAvx2Kernels = {
     AsciiToUtf16Avx2,             // asciiToUtf16
     AsciiToUtf8Avx2,              // asciiToUtf8
     MultiToUtf8Avx2,              // multiToUtf8
-    MultiToUtf16Avx2,             // multiToUtf16
+    avx2::MultiToUtf16,           // multiToUtf16
     Utf8LengthVector,             // utf8Length
     FirstInvalidUtf16Vector,      // firstInvalidUtf16
-    Utf16LengthAvx2,              // utf16Length
-    WellFormedUtf8Avx2,           // wellFormedUtf8
+    avx2::Utf16Length,            // utf16Length
+    avx2::WellFormedUtf8,         // wellFormedUtf8
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
     WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
     WINTEXT_COMPARE_FOLDING,      // compareFolding

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The kernels: one table of entry points per instruction set, chosen once per process for the CPU
-// at hand (AVX2 where the CPU and the system support it, SSE2 on other x86, plain
+// at hand (AVX-512 or AVX2 where the CPU and the system support them, SSE2 on other x86, plain
 // word-at-a-time code elsewhere). Each set lives in a file of its own beside this one
-// (portable.cpp, sse2.cpp, avx2.cpp) and select.cpp makes the choice. Every table has
+// (portable.cpp, sse2.cpp, avx2.cpp, avx512.cpp) and select.cpp makes the choice. Every table has
 // every entry: where a set has no kernel of its own for an entry, it points to the portable one.
 //
 // The callers (utf.cpp, utf_measure.cpp, codepage.cpp, the terminated lengths) call the kernels on
@@ -18,12 +18,17 @@
 
 #include "platform/checked_reads.h"
 
-// Defined where the SSE2 and AVX2 sets are built (x86-64 and i686 with GCC or clang).
+// Defined where the SSE2, AVX2 and AVX-512 sets are built (x86-64 and i686 with GCC or clang).
 // They are compiled for their instruction set function by function, so that the rest of the
 // library stays at the target's baseline, and are only called after cpuid says the CPU can run
 // them.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define WINTEXT_KERNELS_X86 1
+// The AVX-512 set works in 64-bit masks (bit deposits, counts), which 32-bit code would split in
+// two: it is built for x86-64 only.
+#if defined(__x86_64__)
+#define WINTEXT_KERNELS_AVX512 1
+#endif
 #endif
 
 // The terminated lengths and the folding comparison read whole aligned blocks that may reach past
@@ -123,10 +128,11 @@ struct Kernels {
 
 const Kernels& SelectKernels();
 
-// The kernel sets, from the plainest: portable, SSE2, AVX2. The highest set this CPU can run is
+// The kernel sets, from the plainest: portable, SSE2, AVX2, AVX-512 (F, BW, VL, VBMI, VBMI2). The
+// highest set this CPU can run is
 // chosen on first use; UseKernels switches to another one that it can run (for the tests, which
 // hold every set to the same results) and says whether it could.
-enum KernelLevel { kPortable = 0, kSse2 = 1, kAvx2 = 2, kLevelCount = 3 };
+enum KernelLevel { kPortable = 0, kSse2 = 1, kAvx2 = 2, kAvx512 = 3, kLevelCount = 4 };
 bool UseKernels(int level);
 // The level of the set in use.
 int KernelLevelInUse();
@@ -156,6 +162,17 @@ extern const Kernels kPortableKernels;
 #if WINTEXT_KERNELS_X86
 extern const Kernels kSse2Kernels;
 extern const Kernels kAvx2Kernels;
+#if WINTEXT_KERNELS_AVX512
+extern const Kernels kAvx512Kernels;
+#endif
+
+// The AVX2 kernels that the AVX-512 set shares.
+namespace avx2 {
+UtfProgress<uint8_t, uint16_t> MultiToUtf16(const uint8_t* in, const uint8_t* end, uint16_t* out,
+                                            size_t room);
+size_t Utf16Length(const uint8_t* in, size_t length, uint64_t* units);
+size_t WellFormedUtf8(const uint8_t* in, size_t length);
+}  // namespace avx2
 #endif
 
 }  // namespace wintext::detail

@@ -43,12 +43,43 @@ bool CpuHasAvx2() {
   return (b & bit_AVX2) != 0;
 }
 
+// AVX-512 F, BW, VL, VBMI and VBMI2 (with BMI1, BMI2 and POPCNT, which every such CPU has) are
+// usable when the CPU has them and the system saves the opmask and ZMM state too (XCR0 bits 5 to
+// 7, besides 1 and 2). Called where AVX2 is usable.
+#if WINTEXT_KERNELS_AVX512
+bool CpuHasAvx512() {
+  unsigned a = 0;
+  unsigned b = 0;
+  unsigned c = 0;
+  unsigned d = 0;
+  unsigned xcr0 = 0;
+  unsigned xcr0High = 0;
+  __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  if ((xcr0 & 0xE6u) != 0xE6u) return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  const unsigned ebx = bit_AVX512F | bit_AVX512BW | bit_AVX512VL | bit_BMI | bit_BMI2;
+  const unsigned ecx = bit_AVX512VBMI | bit_AVX512VBMI2;
+  if ((b & ebx) != ebx || (c & ecx) != ecx) return false;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  return (c & bit_POPCNT) != 0;
+}
+#endif
+
 int BestLevel() {
   if (!CpuHasSse2()) return kPortable;
-  return CpuHasAvx2() ? kAvx2 : kSse2;
+  if (!CpuHasAvx2()) return kSse2;
+#if WINTEXT_KERNELS_AVX512
+  return CpuHasAvx512() ? kAvx512 : kAvx2;
+#else
+  return kAvx2;
+#endif
 }
 
-const Kernels* const kLevels[] = {&kPortableKernels, &kSse2Kernels, &kAvx2Kernels};
+const Kernels* const kLevels[] = {&kPortableKernels, &kSse2Kernels, &kAvx2Kernels,
+#if WINTEXT_KERNELS_AVX512
+                                  &kAvx512Kernels,
+#endif
+};
 
 #else
 

@@ -1,0 +1,437 @@
+// SPDX-License-Identifier: MIT
+// The AVX-512 kernels (F, BW, VL, VBMI, VBMI2). They are compiled for AVX-512 function by
+// function (the rest of the library stays at the baseline) and are only ever called after cpuid
+// and the system's saved-state mask say that AVX-512 is usable. Masked loads and stores take the
+// tails and short texts whole: a masked-off element is neither read nor written, so they stay
+// within the text and the room. The UTF-8 decoding kernels are the AVX2 ones (every CPU with
+// AVX-512 has AVX2).
+#include "charset/kernels/kernels.h"
+
+#if WINTEXT_KERNELS_AVX512
+
+// GCC 12 takes the undefined vectors that its AVX-512 intrinsics start from for uninitialised
+// variables (its bug 105593).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <immintrin.h>
+
+namespace wintext::detail {
+namespace {
+
+#define WINTEXT_TARGET                                                         \
+  __attribute__((                                                              \
+      target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
+             "popcnt")))
+
+// The first n bits (n <= 64, or 32).
+WINTEXT_TARGET inline uint64_t FirstBits64(size_t n) {
+  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
+WINTEXT_TARGET inline uint32_t FirstBits32(size_t n) {
+  return n >= 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
+}
+
+// The vector layer of generic.h: 32 units, one mask bit per unit.
+struct VectorLayer {
+  using Vec = __m512i;
+  using Mask = __mmask32;
+  using Tally = __m512i;
+  static constexpr size_t kUnits = 32;
+  static constexpr unsigned kUnitBits = 1;
+  static constexpr size_t kFoldBytes = 64;
+
+  WINTEXT_TARGET static Vec Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
+  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
+    return _mm512_cmpeq_epi16_mask(_mm512_and_si512(v, _mm512_set1_epi16(static_cast<short>(bits))),
+                                   _mm512_set1_epi16(static_cast<short>(value)));
+  }
+  WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return a | b; }
+  WINTEXT_TARGET static bool Any(Mask m) { return m != 0; }
+  WINTEXT_TARGET static uint64_t Bits(Mask m) { return m; }
+  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
+    const __m512i all = _mm512_or_si512(_mm512_or_si512(Load(p), Load(p + 32)),
+                                        _mm512_or_si512(Load(p + 64), Load(p + 96)));
+    return _mm512_test_epi16_mask(all, _mm512_set1_epi16(static_cast<short>(0xFF80))) == 0;
+  }
+  WINTEXT_TARGET static Tally NoTally() { return _mm512_setzero_si512(); }
+  WINTEXT_TARGET static Tally Count(Tally t, Mask m) {
+    return _mm512_mask_add_epi16(t, m, t, _mm512_set1_epi16(1));
+  }
+  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
+    return static_cast<uint32_t>(
+        _mm512_reduce_add_epi32(_mm512_madd_epi16(t, _mm512_set1_epi16(1))));
+  }
+  WINTEXT_TARGET static unsigned PopCount(uint64_t x) {
+    return static_cast<unsigned>(__builtin_popcountll(x));
+  }
+
+  WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
+    const __m512i v = _mm512_load_si512(line);
+    return _mm512_testn_epi8_mask(v, v);
+  }
+  WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
+    const __m512i v = _mm512_load_si512(line);
+    return _mm512_testn_epi16_mask(v, v);
+  }
+
+  // As in the SSE2 layer, 64 bytes at once: the stops are where the bytes are neither equal nor
+  // the two cases of an ASCII letter (x | 20 from a to z, x ^ y 20), or where x is 0.
+  WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
+    const __m512i x = _mm512_loadu_si512(a);
+    const __m512i y = _mm512_loadu_si512(b);
+    const __m512i lower = _mm512_or_si512(x, _mm512_set1_epi8(0x20));
+    const __mmask64 letter =
+        _mm512_cmplt_epu8_mask(_mm512_sub_epi8(lower, _mm512_set1_epi8('a')), _mm512_set1_epi8(26));
+    const __mmask64 caseOnly =
+        _mm512_cmpeq_epi8_mask(_mm512_xor_si512(x, y), _mm512_set1_epi8(0x20));
+    const __mmask64 agree = _mm512_cmpeq_epi8_mask(x, y) | (caseOnly & letter);
+    return ~agree | _mm512_testn_epi8_mask(x, x);
+  }
+};
+
+}  // namespace
+}  // namespace wintext::detail
+
+#include "charset/kernels/generic.h"
+
+namespace wintext::detail {
+namespace {
+
+// ---- ASCII -----------------------------------------------------------------------------------
+
+// Units 0 to n of a 64-byte block widened into out, by two masked stores.
+WINTEXT_TARGET inline void StoreWidened(uint16_t* out, __m512i bytes, size_t n) {
+  const __m512i low = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
+  const __m512i high = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
+  if (n >= 64) {
+    _mm512_storeu_si512(out, low);
+    _mm512_storeu_si512(out + 32, high);
+    return;
+  }
+  _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
+  if (n > 32) _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
+}
+
+// The leading ASCII bytes exactly: whole blocks of 64 while they last, then the block that holds
+// the first other byte (or the end) loaded and stored under a mask.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx512(const uint8_t* in, size_t n,
+                                                              uint16_t* out) {
+  size_t i = 0;
+  for (; n - i >= 128; i += 128) {
+    const __m512i a = _mm512_loadu_si512(in + i);
+    const __m512i b = _mm512_loadu_si512(in + i + 64);
+    if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) break;
+    StoreWidened(out + i, a, 64);
+    StoreWidened(out + i + 64, b, 64);
+  }
+  for (;;) {
+    const size_t left = n - i;
+    if (left == 0) return i;
+    const uint64_t load = FirstBits64(left);
+    const __m512i v = _mm512_maskz_loadu_epi8(load, in + i);
+    const uint64_t high = _mm512_movepi8_mask(v);
+    const size_t ascii =
+        high != 0 ? static_cast<size_t>(__builtin_ctzll(high)) : (left < 64 ? left : 64);
+    StoreWidened(out + i, v, ascii);
+    i += ascii;
+    if (ascii < 64) return i;
+  }
+}
+
+// The leading units below 0x80 exactly, 32 a step, the last step under a mask.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Avx512(const uint16_t* in, size_t n,
+                                                             uint8_t* out) {
+  const __m512i nonAscii = _mm512_set1_epi16(static_cast<short>(0xFF80));
+  size_t i = 0;
+  for (; n - i >= 64; i += 64) {
+    const __m512i a = _mm512_loadu_si512(in + i);
+    const __m512i b = _mm512_loadu_si512(in + i + 32);
+    if (_mm512_test_epi16_mask(_mm512_or_si512(a, b), nonAscii) != 0) break;
+    // packus works within 128-bit lanes; the permute puts the eight quarters back in order.
+    const __m512i packed = _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
+                                                    _mm512_packus_epi16(a, b));
+    _mm512_storeu_si512(out + i, packed);
+  }
+  for (;;) {
+    const size_t left = n - i;
+    if (left == 0) return i;
+    const uint32_t load = FirstBits32(left);
+    const __m512i v = _mm512_maskz_loadu_epi16(load, in + i);
+    const uint32_t high = _mm512_test_epi16_mask(v, nonAscii);
+    const size_t ascii =
+        high != 0 ? static_cast<size_t>(__builtin_ctz(high)) : (left < 32 ? left : 32);
+    _mm512_mask_cvtepi16_storeu_epi8(out + i, FirstBits32(ascii), v);
+    i += ascii;
+    if (ascii < 32) return i;
+  }
+}
+
+// ---- UTF-16 to UTF-8 -------------------------------------------------------------------------
+
+// 32 units from 0x80 to 0x7FF or below: each 16-bit lane gets its one or two bytes, first |
+// second << 8, and a compressing shuffle keeps the first byte of every lane and the second of the
+// lanes from 0x80 up. Returns the bytes, stored exactly.
+WINTEXT_TARGET inline size_t StoreTwoAtMost(__m512i v, __mmask32 ascii, uint8_t* out) {
+  const __m512i lead = _mm512_or_si512(_mm512_srli_epi16(v, 6), _mm512_set1_epi16(0xC0));
+  const __m512i trail =
+      _mm512_or_si512(_mm512_and_si512(v, _mm512_set1_epi16(0x3F)), _mm512_set1_epi16(0x80));
+  const __m512i pair =
+      _mm512_mask_mov_epi16(_mm512_or_si512(lead, _mm512_slli_epi16(trail, 8)), ascii, v);
+  // Bit 2i of keep is lane i's first byte, bit 2i + 1 its second: 01 for ASCII, 11 otherwise.
+  const uint64_t keep =
+      _pdep_u64(~static_cast<uint64_t>(ascii), 0xAAAAAAAAAAAAAAAAu) | 0x5555555555555555u;
+  const __m512i bytes = _mm512_maskz_compress_epi8(keep, pair);
+  const auto length = static_cast<size_t>(__builtin_popcountll(keep));
+  _mm512_mask_storeu_epi8(out, FirstBits64(length), bytes);
+  return length;
+}
+
+// The byte shuffles that spread 16 units of a block, each as its first and second byte (in the
+// 16-bit lanes of the first source) and its third (the low byte of its lane in the second source),
+// over three bytes each: unit k of half h to bytes 3k to 3k + 2.
+struct Spread {
+  uint8_t index[2][64];
+};
+
+constexpr Spread MakeSpread() {
+  Spread t{};
+  for (int half = 0; half < 2; ++half) {
+    for (int slot = 0; slot < 64; ++slot) {
+      const int unit = 16 * half + (slot < 48 ? slot / 3 : 15);
+      const int byte = slot < 48 ? slot % 3 : 2;
+      t.index[half][slot] = static_cast<uint8_t>(byte < 2 ? 2 * unit + byte : 64 + 2 * unit);
+    }
+  }
+  return t;
+}
+
+alignas(64) constexpr Spread kSpread = MakeSpread();
+
+// 32 units of any kind, as the conversion encodes them: one to three bytes for a unit of the BMP
+// and for a low surrogate alone, two at each unit of a pair, none for a high surrogate alone; a
+// high surrogate in the last place waits for the next block (*taken is 31 then). Each unit's bytes
+// go to three bytes of their own (first and second in its 16-bit lane of first, third in third),
+// and a compressing shuffle keeps those it gives. Stored exactly, 16 units at a time.
+WINTEXT_TARGET inline size_t StoreAny(__m512i v, __mmask32 ascii, uint8_t* out, size_t* taken) {
+  const __m512i low6 = _mm512_set1_epi16(0x3F);
+  const __m512i c80 = _mm512_set1_epi16(0x80);
+  const __mmask32 from80 = ~ascii;
+  const __mmask32 from800 = _mm512_cmpge_epu16_mask(v, _mm512_set1_epi16(0x800));
+  const __mmask32 two = from80 & ~from800;
+  const __m512i top6 = _mm512_and_si512(v, _mm512_set1_epi16(static_cast<short>(0xFC00)));
+  const __mmask32 high =
+      _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xD800)));
+  const __mmask32 low =
+      _mm512_cmpeq_epi16_mask(top6, _mm512_set1_epi16(static_cast<short>(0xDC00)));
+  const __mmask32 pairHigh = high & (low >> 1);
+  const __mmask32 pairLow = low & (pairHigh << 1);
+  const __mmask32 none = high & ~pairHigh;  // alone, or last: it waits for the next block
+  const __m512i last = _mm512_or_si512(_mm512_and_si512(v, low6), c80);
+  const __m512i middle = _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(v, 6), low6), c80);
+  // Three bytes by default, first | second << 8 (the third is last).
+  __m512i pair = _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi16(v, 12), _mm512_set1_epi16(0xE0)),
+                                 _mm512_slli_epi16(middle, 8));
+  pair = _mm512_mask_mov_epi16(
+      pair, two,
+      _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi16(v, 6), _mm512_set1_epi16(0xC0)),
+                      _mm512_slli_epi16(last, 8)));
+  pair = _mm512_mask_mov_epi16(pair, ascii, v);
+  if ((high | low) != 0) {
+    // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10), at its high
+    // unit; its low unit takes the two low bits of that from the lane before.
+    const __m512i above10 =
+        _mm512_add_epi16(_mm512_and_si512(v, _mm512_set1_epi16(0x3FF)), _mm512_set1_epi16(0x40));
+    const __m512i highBytes = _mm512_or_si512(
+        _mm512_or_si512(_mm512_srli_epi16(above10, 8), _mm512_set1_epi16(0xF0)),
+        _mm512_slli_epi16(
+            _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(above10, 2), low6), c80), 8));
+    const __m512i previous = _mm512_permutexvar_epi16(
+        _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12,
+                         11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0),
+        above10);
+    const __m512i lowFirst = _mm512_or_si512(
+        _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(previous, _mm512_set1_epi16(3)), 4),
+                        _mm512_and_si512(_mm512_srli_epi16(v, 6), _mm512_set1_epi16(0xF))),
+        c80);
+    pair = _mm512_mask_mov_epi16(pair, pairHigh, highBytes);
+    pair =
+        _mm512_mask_mov_epi16(pair, pairLow, _mm512_or_si512(lowFirst, _mm512_slli_epi16(last, 8)));
+  }
+  // Per unit: its first byte unless it gives none, its second from 0x80 up, its third for the
+  // three-byte units.
+  const uint32_t keep0 = ~none;
+  const uint32_t keep1 = from80 & ~none;
+  const uint32_t keep2 = from800 & ~(high | pairLow);
+  size_t length = 0;
+  for (int half = 0; half < 2; ++half) {
+    const unsigned shift = 16 * static_cast<unsigned>(half);
+    const uint64_t keep = _pdep_u64(keep0 >> shift & 0xFFFF, 0x249249249249u) |
+                          _pdep_u64(keep1 >> shift & 0xFFFF, 0x492492492492u) |
+                          _pdep_u64(keep2 >> shift & 0xFFFF, 0x924924924924u);
+    const __m512i spread =
+        _mm512_permutex2var_epi8(pair, _mm512_load_si512(kSpread.index[half]), last);
+    const __m512i bytes = _mm512_maskz_compress_epi8(keep, spread);
+    const auto n = static_cast<size_t>(__builtin_popcountll(keep));
+    _mm512_mask_storeu_epi8(out + length, FirstBits64(n), bytes);
+    length += n;
+  }
+  *taken = 32 - (high >> 31);
+  return length;
+}
+
+// Blocks of 32 units of any kind (kernels.h): every block is stored exactly, under a mask, so
+// nothing is written past what it converted. A block reads 32 units and writes up to 96 bytes.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx512(
+    const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
+  while (end - in >= 32 && room >= 96) {
+    const __m512i v = _mm512_loadu_si512(in);
+    const __mmask32 ascii = _mm512_cmplt_epu16_mask(v, _mm512_set1_epi16(0x80));
+    if (ascii == 0xFFFFFFFFu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtepi16_epi8(v));
+      in += 32, out += 32, room -= 32;
+      continue;
+    }
+    size_t length;
+    if (_mm512_cmpge_epu16_mask(v, _mm512_set1_epi16(0x800)) == 0) {
+      length = StoreTwoAtMost(v, ascii, out);
+      in += 32;
+    } else {
+      size_t taken = 0;
+      length = StoreAny(v, ascii, out, &taken);
+      in += taken;
+    }
+    out += length, room -= length;
+  }
+  return {in, out};
+}
+
+// ---- Measuring and checking UTF-8 -------------------------------------------------------------
+
+// The walk of the AVX2 kernels (avx2.cpp) over blocks of 64 bytes, the byte classes compared into
+// masks: a block is taken where every byte from C0 up is followed by as many continuation bytes as
+// it announces and every continuation byte belongs to such a sequence, with no five- and six-byte
+// sequences, and (for the length) every four-byte value within U+10000..U+10FFFF, (for the check)
+// every sequence well-formed.
+struct Classes64 {
+  uint64_t high;   // 80-FF
+  uint64_t lead;   // C0-FF
+  uint64_t lead3;  // E0-FF
+  uint64_t lead4;  // F0-FF
+  uint64_t lead5;  // F8-FF
+};
+
+WINTEXT_TARGET inline Classes64 Classify64(const uint8_t* in) {
+  const __m512i b = _mm512_loadu_si512(in);
+  return {_mm512_movepi8_mask(b),
+          _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xC0))),
+          _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xE0))),
+          _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xF0))),
+          _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xF8)))};
+}
+
+// The bytes that each sequence's first byte covers: the next one from C0 up, the one after from E0
+// up, the third from F0 up; *carried holds those at the block's start, and becomes those past its
+// end (bit k for byte k of the next block).
+WINTEXT_TARGET inline bool UsualShape64(const Classes64& block, const Classes64& next,
+                                        uint64_t* carried) {
+  const uint64_t covered = block.lead << 1 | block.lead3 << 2 | block.lead4 << 3;
+  const uint64_t spill = block.lead >> 63 | block.lead3 >> 62 | block.lead4 >> 61;
+  const uint64_t cont = block.high & ~block.lead;
+  const uint64_t nextCont = next.high & ~next.lead;
+  const bool usual = block.lead5 == 0 && cont == (covered | *carried) && (spill & ~nextCont) == 0;
+  *carried = spill;
+  return usual;
+}
+
+// The first bytes of sequences whose value the lenient decoding does not give as the usual one
+// (four-byte values outside U+10000..U+10FFFF: F0 before 80-8F, F4 before 90-BF, F5-F7) and, with
+// kWellFormed, those that Unicode does not allow (C0, C1, E0 before 80-9F, ED before A0-BF).
+WINTEXT_TARGET inline uint64_t BytesEqual(__m512i b, int value) {
+  return _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(static_cast<char>(value)));
+}
+
+template <bool kWellFormed>
+WINTEXT_TARGET inline bool OddValues64(const uint8_t* in) {
+  const __m512i b = _mm512_loadu_si512(in);
+  const __m512i b1 = _mm512_loadu_si512(in + 1);
+  const uint64_t upTo8F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x8F)));
+  uint64_t odd = _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xF5))) |
+                 (BytesEqual(b, 0xF0) & upTo8F) | (BytesEqual(b, 0xF4) & ~upTo8F);
+  if (kWellFormed) {
+    const uint64_t upTo9F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x9F)));
+    const uint64_t c0 = _mm512_cmpeq_epi8_mask(_mm512_or_si512(b, _mm512_set1_epi8(1)),
+                                               _mm512_set1_epi8(static_cast<char>(0xC1)));
+    odd |= c0 | (BytesEqual(b, 0xE0) & upTo9F) | (BytesEqual(b, 0xED) & ~upTo9F);
+  }
+  return odd != 0;
+}
+
+template <bool kWellFormed>
+WINTEXT_TARGET inline size_t WalkBlocks64(const uint8_t* in, size_t length, uint64_t* units) {
+  if (length < 128) return 0;
+  const uint8_t* const start = in;
+  const uint8_t* const end = in + length;
+  Classes64 block = Classify64(in);
+  uint64_t carried = 0;
+  uint64_t total = 0;
+  for (;;) {
+    if ((block.high | carried) == 0) {  // ASCII: 128 bytes a step while it lasts
+      const uint8_t* run = in;
+      while (static_cast<size_t>(end - run) >= 256 &&
+             _mm512_movepi8_mask(
+                 _mm512_or_si512(_mm512_loadu_si512(run), _mm512_loadu_si512(run + 64))) == 0)
+        run += 128;
+      if (run != in) {
+        total += static_cast<uint64_t>(run - in);
+        in = run;
+        block = Classify64(in);
+      }
+    }
+    const Classes64 next = Classify64(in + 64);
+    uint64_t carriedNext = carried;
+    if (!UsualShape64(block, next, &carriedNext)) break;
+    if ((kWellFormed ? block.lead : block.lead4) != 0 && OddValues64<kWellFormed>(in)) break;
+    // A unit at each sequence's first byte, and a second one for a four-byte sequence.
+    total += static_cast<uint64_t>(64 - __builtin_popcountll(block.high & ~block.lead) +
+                                   __builtin_popcountll(block.lead4));
+    carried = carriedNext;
+    in += 64;
+    block = next;
+    if (static_cast<size_t>(end - in) < 128) break;
+  }
+  *units += total;
+  return static_cast<size_t>(in - start) +
+         static_cast<size_t>((carried & 1) + (carried >> 1 & 1) + (carried >> 2));
+}
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx512(const uint8_t* in, size_t length,
+                                                             uint64_t* units) {
+  return WalkBlocks64<false>(in, length, units);
+}
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx512(const uint8_t* in, size_t length) {
+  uint64_t units = 0;
+  return WalkBlocks64<true>(in, length, &units);
+}
+
+}  // namespace
+
+const Kernels kAvx512Kernels = {
+    AsciiToUtf16Avx512,           // asciiToUtf16
+    AsciiToUtf8Avx512,            // asciiToUtf8
+    MultiToUtf8Avx512,            // multiToUtf8
+    avx2::MultiToUtf16,           // multiToUtf16
+    Utf8LengthVector,             // utf8Length
+    FirstInvalidUtf16Vector,      // firstInvalidUtf16
+    Utf16LengthAvx512,            // utf16Length
+    WellFormedUtf8Avx512,         // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,      // compareFolding
+};
+
+}  // namespace wintext::detail
+
+#endif  // WINTEXT_KERNELS_AVX512
