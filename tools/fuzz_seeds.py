@@ -119,7 +119,12 @@ for name, path, rel in [("drive", "C:\\dir1\\dir2\\file.txt", "x"),
                         ("unc", "\\\\server\\share\\dir\\file.txt", "\\x"),
                         ("long-prefix", "\\\\?\\UNC\\server\\share\\dir", ""),
                         ("question", "\\\\?\\C:\\dir\\file", "a\\b"),
-                        ("odd", "x:y\\\\z\\", "C:\\d")]:
+                        ("odd", "x:y\\\\z\\", "C:\\d"),
+                        # Bytes that the double-byte run reads as lead bytes (some before a 5C),
+                        # and that the UTF-8 run reads as sequences.
+                        ("double-byte", "C:\\dir\\\x83\\\x83t.txt\\\x95\\", "\x95\\a"),
+                        ("double-byte-unc", "\\\\\x95\\\\\x81\x81\\\x81\x81\x81\\b", "b"),
+                        ("utf8", "C:\\dir\\\xe8\xa1\xa8\xe8\xa1.\xf0\x9f\x98\x80\x80", "\xc3\xa9")]:
     seed("fuzz_paths", name, ptext(path) + NO_STRETCH + ptext(rel) + ALL_STEPS)
 seed("fuzz_paths", "piece-at-2048", ptext("C:\\\\") + bytes([0x40, 3, 0]) + ptext("y") + ALL_STEPS)
 seed("fuzz_paths", "record-at-32768", ptext("C:\\x") + bytes([0xC0, 0, 1]) + ptext("y") + ALL_STEPS)
