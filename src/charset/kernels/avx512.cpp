@@ -43,9 +43,14 @@ struct VectorLayer {
   static constexpr size_t kFoldBytes = 64;
 
   WINTEXT_TARGET static Vec Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
+  // One instruction where value is 0 (the bits are clear); else an unsigned range test, as bits
+  // are the top bits above value's range.
   WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
-    return _mm512_cmpeq_epi16_mask(_mm512_and_si512(v, _mm512_set1_epi16(static_cast<short>(bits))),
-                                   _mm512_set1_epi16(static_cast<short>(value)));
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>(bits));
+    if (value == 0) return _mm512_testn_epi16_mask(v, mask);
+    return _mm512_cmplt_epu16_mask(
+        _mm512_sub_epi16(v, _mm512_set1_epi16(static_cast<short>(value))),
+        _mm512_set1_epi16(static_cast<short>(0x10000 - bits)));
   }
   WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return a | b; }
   WINTEXT_TARGET static bool Any(Mask m) { return m != 0; }
