@@ -14,8 +14,12 @@
 set -eu
 
 export WINEDEBUG=-all
-# An English-language Windows (ANSI code page 1252, OEM code page 437), whatever the host's locale.
-export LC_ALL=C.UTF-8
+# The process's locale gives Windows its code pages: by default an English-language Windows (ANSI
+# code page 1252, OEM code page 437), whatever the host's locale; WINTEXT_WINE_LOCALE picks
+# another, such as ja_JP.UTF-8 (932), zh_CN.UTF-8 (936), ko_KR.UTF-8 (949), zh_TW.UTF-8 (950),
+# ru_RU.UTF-8 (1251 and OEM 866) or hi_IN.UTF-8 (UTF-8, a locale without an ANSI code page). Wine
+# reads the name alone: the host needs no generated locale for it.
+export LC_ALL="${WINTEXT_WINE_LOCALE:-C.UTF-8}"
 export WINEARCH=win64
 # No Mono or Gecko installers: the test programs need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="

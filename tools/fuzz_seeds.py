@@ -119,11 +119,35 @@ for name, path, rel in [("drive", "C:\\dir1\\dir2\\file.txt", "x"),
                         ("unc", "\\\\server\\share\\dir\\file.txt", "\\x"),
                         ("long-prefix", "\\\\?\\UNC\\server\\share\\dir", ""),
                         ("question", "\\\\?\\C:\\dir\\file", "a\\b"),
-                        ("odd", "x:y\\\\z\\", "C:\\d")]:
+                        ("odd", "x:y\\\\z\\", "C:\\d"),
+                        # Bytes that the double-byte run reads as lead bytes (some before a 5C),
+                        # and that the UTF-8 run reads as sequences.
+                        ("double-byte", "C:\\dir\\\x83\\\x83t.txt\\\x95\\", "\x95\\a"),
+                        ("double-byte-unc", "\\\\\x95\\\\\x81\x81\\\x81\x81\x81\\b", "b"),
+                        ("utf8", "C:\\dir\\\xe8\xa1\xa8\xe8\xa1.\xf0\x9f\x98\x80\x80", "\xc3\xa9")]:
     seed("fuzz_paths", name, ptext(path) + NO_STRETCH + ptext(rel) + ALL_STEPS)
 seed("fuzz_paths", "piece-at-2048", ptext("C:\\\\") + bytes([0x40, 3, 0]) + ptext("y") + ALL_STEPS)
 seed("fuzz_paths", "record-at-32768", ptext("C:\\x") + bytes([0xC0, 0, 1]) + ptext("y") + ALL_STEPS)
 
+
+
+# fuzz_path_ops: the path and the base (a length byte, then one unit a character: a byte for the
+# narrow round, two little-endian bytes for the wide one), then a byte whose value modulo 8
+# picks the allocation to fail (0: none), once for each width; see fuzz/fuzz_path_ops.cpp.
+def opstext(s, wide):
+    units = [ord(c) for c in s]
+    body = b"".join(struct.pack("<H", u) for u in units) if wide else bytes(units)
+    return bytes([len(units)]) + body
+
+
+for name, path, base, fail in [("drive", "C:\\a\\b\\c.txt", "c:/A/x/../y", 0),
+                               ("unc", "//srv/sh/x/f.tar.gz", "\\\\SRV\\sh\\x\\g", 0),
+                               ("relative", "..\\a\\..\\..\\b", "c\\.\\d", 0),
+                               ("extended", "\\\\?\\C:\\a\\..", "\\\\?\\c:\\A", 0),
+                               ("device-dots", "\\\\.\\pipe\\...", "C:..", 0),
+                               ("failures", "C:\\a\\b.txt", "C:\\a\\c", 3)]:
+    seed("fuzz_path_ops", name, opstext(path, False) + opstext(base, False) + bytes([fail]) +
+         opstext(path, True) + opstext(base, True) + bytes([fail]))
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")

@@ -16,7 +16,11 @@ Off Windows, Windows-1252 stands for the ANSI code page and code page 437 for th
   build's codepage_dump program), checked here against the codecs wherever an exact
   counterpart exists;
 - uppercasing in 1252: a byte's character takes its simple uppercase mapping when that character
-  has a byte in 1252, and stays itself otherwise.
+  has a byte in 1252, and stays itself otherwise;
+- uppercasing of the double-byte characters of code page 932 (Python's cp932 codec), for the
+  stand-ins' 932 mode of the test build: the pairs (a lead byte 81-9F or E0-FC and a trail byte)
+  whose character's simple uppercase form is another double-byte character, such as the
+  full-width, Greek and Cyrillic letters.
 
 Usage: tools/gen_codepage_tables.py [--capture DUMP] [FILE]   write (default:
                                                               src/platform/standin_tables.inc)
@@ -129,6 +133,21 @@ def build():
             assert oem_to_ansi[b] == to_ansi[oem[b]], f"captured 437 byte {b:02X}"
         if ansi[b] in to_oem:
             assert ansi_to_oem[b] == to_oem[ansi[b]], f"captured 1252 byte {b:02X}"
+    upper_932 = []
+    for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
+        for trail in range(0x40, 0xFD):
+            try:
+                char = bytes([lead, trail]).decode("cp932")
+            except UnicodeDecodeError:
+                continue
+            if len(char) != 1 or simple_upper(ord(char)) == ord(char):
+                continue
+            try:
+                upper = chr(simple_upper(ord(char))).encode("cp932")
+            except UnicodeEncodeError:
+                continue
+            if len(upper) == 2:
+                upper_932.append((lead << 8 | trail, upper[0] << 8 | upper[1]))
     low = [to_ansi.get(cp, SUBSTITUTE) for cp in range(256)]
     high = sorted((cp, b) for cp, b in to_ansi.items() if cp > 0xFF)
     assert all(cp < 0xD800 or cp > 0xDFFF for cp, _ in high)
@@ -139,6 +158,7 @@ def build():
         "ansi_upper": ansi_upper,
         "oem_to_ansi": oem_to_ansi,
         "ansi_to_oem": ansi_to_oem,
+        "upper_932": upper_932,
     }
 
 
@@ -186,6 +206,15 @@ def render():
         "// 1252 byte -> 437 byte of the same character, or the substitute Windows picks.",
         "const unsigned char kAnsiToOem[256] = {",
         *rows(t["ansi_to_oem"], "0x{:02X}", 12),
+        "};",
+        "",
+        "// Code page 932: the double-byte characters that uppercase to another double-byte",
+        "// character, sorted (the test build's 932 mode).",
+        "const struct PairToPair {",
+        "  uint16_t pair;",
+        "  uint16_t upper;",
+        "} kUpper932[] = {",
+        *rows(t["upper_932"], "{{0x{0[0]:04X}, 0x{0[1]:04X}}}", 5),
         "};",
         "",
     ]

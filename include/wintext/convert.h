@@ -218,6 +218,24 @@ void AppendUtf16(std::basic_string<Unit>& out, char32_t value) {
   }
 }
 
+inline void AppendUtf8(std::string& out, char32_t value) {
+  if (value < 0x80u) {
+    out.push_back(static_cast<char>(value));
+  } else if (value < 0x800u) {
+    out.push_back(static_cast<char>(0xC0u | (value >> 6)));
+    out.push_back(static_cast<char>(0x80u | (value & 0x3Fu)));
+  } else if (value < 0x10000u) {
+    out.push_back(static_cast<char>(0xE0u | (value >> 12)));
+    out.push_back(static_cast<char>(0x80u | ((value >> 6) & 0x3Fu)));
+    out.push_back(static_cast<char>(0x80u | (value & 0x3Fu)));
+  } else {
+    out.push_back(static_cast<char>(0xF0u | (value >> 18)));
+    out.push_back(static_cast<char>(0x80u | ((value >> 12) & 0x3Fu)));
+    out.push_back(static_cast<char>(0x80u | ((value >> 6) & 0x3Fu)));
+    out.push_back(static_cast<char>(0x80u | (value & 0x3Fu)));
+  }
+}
+
 /// Appends the conversion of well-formed UTF-8 (FindInvalidUtf8 gave -1 for it): marks kept as
 /// U+FEFF, where the plain conversion would skip one at the start.
 template <class Unit>
@@ -232,6 +250,11 @@ void AppendWellFormedUtf8(std::basic_string<Unit>& out, const char* text, size_t
   out.resize(at + units);
 }
 
+/// After an ill-formed place, the replacing conversions go on one sequence (or unit) at a time
+/// until this many well-formed bytes (units) in a row, so that text with many errors is not
+/// handed to the plain functions in tiny pieces; then the validated runs take over again.
+const size_t kReplacingCleanRun = 64;
+
 /// `ToUtf16Replacing` that validates at most `limit` bytes (at least 4) a call.
 template <class Unit>
 std::basic_string<Unit> ToUtf16ReplacingInPieces(const char* text, size_t length, size_t limit) {
@@ -245,10 +268,14 @@ std::basic_string<Unit> ToUtf16ReplacingInPieces(const char* text, size_t length
     AppendWellFormedUtf8(out, text + at, run);
     at += run;
     if (at == length || run == window) continue;
-    // Ill-formed here, or a sequence that the window cut: decided on the whole text.
-    const Utf8Step step = DecodeUtf8Step(text + at, length - at);
-    AppendUtf16(out, step.valid ? step.value : static_cast<char32_t>(0xFFFD));
-    at += step.length;
+    // Ill-formed here, or a sequence that the window cut: decided on the whole text, one
+    // sequence at a time.
+    for (size_t clean = 0; at < length && clean < kReplacingCleanRun;) {
+      const Utf8Step step = DecodeUtf8Step(text + at, length - at);
+      clean = step.valid ? clean + step.length : 0;
+      AppendUtf16(out, step.valid ? step.value : static_cast<char32_t>(0xFFFD));
+      at += step.length;
+    }
   }
   return out;
 }
@@ -258,6 +285,7 @@ inline std::string ToUtf8ReplacingInPieces(const unsigned short* text, size_t co
   std::string out;
   if (text == nullptr) return out;
   if (limit < 2) limit = 2;
+  out.reserve(count);  // a byte a unit at the least
   for (size_t at = 0; at < count;) {
     const size_t window = count - at < limit ? count - at : limit;
     const int invalid = ::FindInvalidUtf16(text + at, static_cast<int>(window));
@@ -271,20 +299,21 @@ inline std::string ToUtf8ReplacingInPieces(const unsigned short* text, size_t co
       at += run;
     }
     if (at == count || run == window) continue;
-    // An unpaired surrogate, or a pair that the window cut: decided on the whole text.
-    const size_t pair = at + 1 < count && ::IsUtf16HighSurrogate(text[at]) != 0 &&
-                                ::IsUtf16LowSurrogate(text[at + 1]) != 0
-                            ? 2
-                            : 1;
-    if (pair == 2) {
-      const size_t written = out.size();
-      out.resize(written + 5);
-      ::ConvertUtf16ToUtf8(text + at, 2, &out[written], 5, 0);
-      out.resize(written + 4);
-    } else {
-      out += "\xEF\xBF\xBD";
+    // An unpaired surrogate, or a pair that the window cut: decided on the whole text, one
+    // character at a time.
+    for (size_t clean = 0; at < count && clean < kReplacingCleanRun;) {
+      const unsigned unit = text[at];
+      const bool surrogate = unit >= 0xD800u && unit <= 0xDFFFu;
+      const bool pair = surrogate && unit <= 0xDBFFu && at + 1 < count && text[at + 1] >= 0xDC00u &&
+                        text[at + 1] <= 0xDFFFu;
+      const char32_t value = pair ? 0x10000u + ((unit - 0xD800u) << 10) + (text[at + 1] - 0xDC00u)
+                             : surrogate ? 0xFFFDu
+                                         : unit;
+      const size_t units = pair ? 2 : 1;
+      clean = surrogate && !pair ? 0 : clean + units;
+      AppendUtf8(out, value);
+      at += units;
     }
-    at += pair;
   }
   return out;
 }

@@ -435,8 +435,8 @@ class BasicPath {
   /// This path with its last element's extension replaced: an extension without a leading dot
   /// gets one ("txt" and ".txt" both give "a.txt"), and "" removes it. The null path for the
   /// null path, a null extension, an extension holding a separator, a path whose last element
-  /// cannot carry one (the empty path, a root, a drive, a trailing separator, "." or "..") and a
-  /// failed allocation.
+  /// cannot carry one (the empty path, a root, a drive, a trailing separator, or a last element
+  /// of dots alone such as "." or "..") and a failed allocation.
   WINTEXT_API BasicPath WithExtension(const Char* extension) const noexcept;
   /// The same for a `char16_t` (and 16-bit `wchar_t`) extension, for `PathW`.
   template <class Other>

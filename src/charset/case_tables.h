@@ -38,6 +38,42 @@ bool SuitsAsciiFolding(const unsigned char (&table)[256]) noexcept;
 extern bool OemFolds;
 extern bool AnsiFolds;
 
+// On a double-byte code page: the double-byte characters whose uppercase form (the system's) is
+// another double-byte character, sorted by pair (lead byte << 8 | trail byte). Empty on other
+// code pages. A code page with more than kMaxPairUppers of them keeps the first ones.
+struct PairUpper {
+  uint16_t pair;
+  uint16_t upper;
+};
+constexpr unsigned kMaxPairUppers = 1024;
+struct PairUppers {
+  unsigned count;
+  PairUpper entries[kMaxPairUppers];
+};
+extern PairUppers OemPairUppers;
+extern PairUppers AnsiPairUppers;
+
+// The build of both tables and both pair lists where either code page is not single-byte: each
+// single-byte character's entry from the services called on that character alone (the OEM
+// one's through the ANSI code page and back, as on single-byte code pages); lead bytes, and
+// under UTF-8 every byte from 80 up, map to themselves; entry 0 is 0. Where the OEM code page is
+// the ANSI one, the OEM table and pairs are the ANSI ones.
+void FillMultiByteCaseTables(const platform::CodePageShape& ansi,
+                             const platform::CodePageShape& oem) noexcept;
+
+// The uppercasing and the comparison ignoring case on a code page that is not single-byte, a
+// character at a time: a double-byte character (a lead byte and a byte other than 0 after it)
+// through pairs, never its trail byte through the table; a well-formed UTF-8 sequence through
+// the Unicode table of unicode_upper.inc when it is one; every other byte, a lead byte just
+// before the terminator included, through the table. The comparison gives the difference of the
+// first uppercased bytes (read as unsigned) that differ, 0 where the uppercased texts are equal;
+// neither reads past a terminator.
+void UpperMultiByte(const unsigned char (&table)[256], const platform::CodePageShape& shape,
+                    const PairUppers& pairs, const char* source, char* destination) noexcept;
+int CompareMultiByte(const unsigned char (&table)[256], const platform::CodePageShape& shape,
+                     const PairUppers& pairs, const unsigned char* first,
+                     const unsigned char* second) noexcept;
+
 // The shapes of the ANSI and the OEM code page, read by the build of the case tables (under the
 // same once-guard); each builds the tables if they are not built yet.
 const platform::CodePageShape& AnsiShape() noexcept;

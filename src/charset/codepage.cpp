@@ -23,8 +23,11 @@ platform::OnceGuard g_caseTablesGuard;
 platform::CodePageShape g_ansiShape;
 platform::CodePageShape g_oemShape;
 
-void FillCaseTables() noexcept {
-  platform::QueryCodePageShapes(g_ansiShape, g_oemShape);
+bool IsMultiByte(const platform::CodePageShape& shape) noexcept {
+  return shape.form != platform::CodePageForm::kSingleByte;
+}
+
+void FillSingleByteCaseTables() noexcept {
   for (int b = 0; b < 256; ++b) {
     OemUpperTable[b] = static_cast<unsigned char>(b);
     AnsiUpperTable[b] = static_cast<unsigned char>(b);
@@ -37,13 +40,29 @@ void FillCaseTables() noexcept {
   platform::AnsiUpperInPlace(oem, 256);
   platform::AnsiToOemInPlace(oem, 256);
   platform::AnsiUpperInPlace(ansi, 256);
+}
+
+void FillCaseTables() noexcept {
+  platform::QueryCodePageShapes(g_ansiShape, g_oemShape);
+  AnsiPairUppers.count = 0;
+  OemPairUppers.count = 0;
+  if (IsMultiByte(g_ansiShape) || IsMultiByte(g_oemShape)) {
+    FillMultiByteCaseTables(g_ansiShape, g_oemShape);
+  } else {
+    FillSingleByteCaseTables();
+  }
   OemFolds = SuitsAsciiFolding(OemUpperTable);
   AnsiFolds = SuitsAsciiFolding(AnsiUpperTable);
   CaseTablesBuilt.store(1, std::memory_order_release);
 }
 
-void Upper(const unsigned char (&table)[256], const char* source, char* destination) noexcept {
+void Upper(const unsigned char (&table)[256], const platform::CodePageShape& shape,
+           const PairUppers& pairs, const char* source, char* destination) noexcept {
   BuildCaseTables();
+  if (IsMultiByte(shape)) {
+    UpperMultiByte(table, shape, pairs, source, destination);
+    return;
+  }
   const auto* from = reinterpret_cast<const unsigned char*>(source);
   auto* to = reinterpret_cast<unsigned char*>(destination);
   // In place or into an array that does not overlap the source: one pass does both the copy and
@@ -76,29 +95,40 @@ int CompareExact<unsigned char>(const unsigned char* first, const unsigned char*
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-// Whether the table folds is read after the build, which decides it.
-int BuildThenCompare(const unsigned char (&table)[256], const bool& folds, const char* first,
-                     const char* second, int ignoreCase) noexcept;
+// What a comparison ignoring case reads of its code page besides the table: whether the table
+// folds, the shape and the pairs, all decided by the build.
+struct CodePageRules {
+  const bool& folds;
+  const platform::CodePageShape& shape;
+  const PairUppers& pairs;
+};
 
-int Compare(const unsigned char (&table)[256], const bool& folds, const char* first,
+int BuildThenCompare(const unsigned char (&table)[256], const CodePageRules& rules,
+                     const char* first, const char* second, int ignoreCase) noexcept;
+
+int Compare(const unsigned char (&table)[256], const CodePageRules& rules, const char* first,
             const char* second, int ignoreCase) noexcept {
   // The first call builds the tables out of line, so that later calls save no registers.
   if (CaseTablesBuilt.load(std::memory_order_acquire) == 0)
-    return BuildThenCompare(table, folds, first, second, ignoreCase);
+    return BuildThenCompare(table, rules, first, second, ignoreCase);
   if (first == second) return 0;
   const auto* a = reinterpret_cast<const unsigned char*>(first);
   const auto* b = reinterpret_cast<const unsigned char*>(second);
   if (ignoreCase == 0) return CompareExact(a, b);
-  if (folds) return detail::SelectKernels().compareFolding(table, a, b);
+  if (IsMultiByte(rules.shape)) return CompareMultiByte(table, rules.shape, rules.pairs, a, b);
+  if (rules.folds) return detail::SelectKernels().compareFolding(table, a, b);
   return detail::portable::CompareByTable(table, a, b);
 }
 
 __attribute__((noinline, cold)) int BuildThenCompare(const unsigned char (&table)[256],
-                                                     const bool& folds, const char* first,
+                                                     const CodePageRules& rules, const char* first,
                                                      const char* second, int ignoreCase) noexcept {
   BuildCaseTablesOnce();
-  return Compare(table, folds, first, second, ignoreCase);
+  return Compare(table, rules, first, second, ignoreCase);
 }
+
+constexpr CodePageRules kOemRules = {OemFolds, g_oemShape, OemPairUppers};
+constexpr CodePageRules kAnsiRules = {AnsiFolds, g_ansiShape, AnsiPairUppers};
 
 }  // namespace
 
@@ -140,22 +170,24 @@ using wintext::charset::AnsiUpperTable;
 using wintext::charset::OemUpperTable;
 
 extern "C" WINTEXT_API void OemUpper(const char* source, char* destination) noexcept {
-  wintext::charset::Upper(OemUpperTable, source, destination);
+  wintext::charset::Upper(OemUpperTable, wintext::charset::g_oemShape,
+                          wintext::charset::OemPairUppers, source, destination);
 }
 
 extern "C" WINTEXT_API void ANSIUpper(const char* source, char* destination) noexcept {
-  wintext::charset::Upper(AnsiUpperTable, source, destination);
+  wintext::charset::Upper(AnsiUpperTable, wintext::charset::g_ansiShape,
+                          wintext::charset::AnsiPairUppers, source, destination);
 }
 
 extern "C" WINTEXT_API int OemCompare(const char* first, const char* second,
                                       int ignoreCase) noexcept {
-  return wintext::charset::Compare(OemUpperTable, wintext::charset::OemFolds, first, second,
+  return wintext::charset::Compare(OemUpperTable, wintext::charset::kOemRules, first, second,
                                    ignoreCase);
 }
 
 extern "C" WINTEXT_API int ANSICompare(const char* first, const char* second,
                                        int ignoreCase) noexcept {
-  return wintext::charset::Compare(AnsiUpperTable, wintext::charset::AnsiFolds, first, second,
+  return wintext::charset::Compare(AnsiUpperTable, wintext::charset::kAnsiRules, first, second,
                                    ignoreCase);
 }
 

@@ -3,7 +3,6 @@
 // UTF-16. The lengths follow the conversions' lenient rules exactly; the validation follows
 // Unicode's definition of well-formed text. Each function is one loop: a step over whole words of
 // ASCII where the text allows it, and the scalar step for everything else.
-#include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
@@ -12,12 +11,11 @@
 #include "charset/kernels/kernels.h"
 #include "charset/terminated.h"
 #include "charset/utf8_sequence.h"
+#include "charset/validator_result.h"
 
 namespace wintext::detail {
 
 namespace {
-
-constexpr int kInvalidBeyondInt = -2;  // documented in charset.h
 
 // Units that the lenient decoder writes for length bytes, as ConvertUtf8ToUtf16 with unlimited
 // room: each sequence is its first byte and as many following bytes as the trailing-byte table
@@ -71,14 +69,6 @@ size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
   return done + portable::FirstInvalidUtf16(in + done, count - done);
 }
 
-// The validators' result for the first ill-formed unit at offset at of length units: -1 when
-// there is none, the offset where an int holds it, and kInvalidBeyondInt for an offset past
-// INT_MAX (only a terminated source can be that long), never a wrapped offset or -1.
-inline int InvalidAt(size_t at, size_t length) {
-  if (at == length) return -1;
-  return at <= static_cast<size_t>(INT_MAX) ? static_cast<int>(at) : kInvalidBeyondInt;
-}
-
 }  // namespace
 }  // namespace wintext::detail
 
@@ -107,12 +97,12 @@ extern "C" WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength)
   if (source == nullptr) return sourceLength == 0 || sourceLength < -1 ? -1 : 0;
   const auto* in = reinterpret_cast<const uint8_t*>(source);
   const size_t length = wintext::charset::SourceCount(in, sourceLength);
-  return InvalidAt(FirstInvalidUtf8(in, length), length);
+  return ValidatorResult(FirstInvalidUtf8(in, length), length);
 }
 
 extern "C" WINTEXT_API int FindInvalidUtf16(const unsigned short* source,
                                             int sourceCount) noexcept {
   if (source == nullptr) return sourceCount == 0 || sourceCount < -1 ? -1 : 0;
   const size_t count = wintext::charset::SourceCount(source, sourceCount);
-  return InvalidAt(FirstInvalidUtf16(source, count), count);
+  return ValidatorResult(FirstInvalidUtf16(source, count), count);
 }

@@ -229,7 +229,11 @@ BasicPath<Char> BasicPath<Char>::WithExtension(const Char* extension) const noex
   const Char* t = GetText();
   const size_t n = GetLength();
   const size_t start = NameStart(t, n);
-  if (start == n || IsDot(t + start, n - start) || IsDotDot(t + start, n - start)) return Failed();
+  // A last element of dots alone ("", ".", "..", "...") cannot carry one: leading dots never
+  // start an extension, so the result would have none.
+  size_t dots = start;
+  while (dots < n && t[dots] == '.') ++dots;
+  if (dots == n) return Failed();
   const size_t given = charset::TerminatedLength(extension);
   for (size_t i = 0; i < given; ++i)
     if (IsSeparator(extension[i])) return Failed();

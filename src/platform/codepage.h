@@ -64,6 +64,10 @@ void ChooseCodePageShape(unsigned codePage) noexcept;
 unsigned ChosenCodePageShape() noexcept;
 #endif
 
+// Whether the count ANSI bytes are exactly one character that the ANSI code page defines (on
+// Windows: MultiByteToWideChar with MB_ERR_INVALID_CHARS gives one UTF-16 unit).
+bool IsOneAnsiCharacter(const char* bytes, int count) noexcept;
+
 // A once-only guard; a static OnceGuard needs no initialiser (all zero).
 struct OnceGuard {
 #if defined(_WIN32)

@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "charset/multibyte_unit.h"
 #include "platform/codepage.h"
 
 namespace wintext::platform {
@@ -44,31 +45,58 @@ unsigned char AnsiByteOf(uint16_t unit) noexcept {
 
 enum OnceState { kIdle = 0, kRunning = 1, kDone = 2 };
 
-// Whether the test build chose a multi-byte shape, under which the OEM code page is the ANSI one.
-bool MultiByteChosen() noexcept {
 #if defined(WINTEXT_TEST_HOOKS)
-  return ChosenCodePageShape() != 0;
-#else
-  return false;
-#endif
+// Whether the test build chose a multi-byte shape, under which the OEM code page is the ANSI one.
+bool MultiByteChosen() noexcept { return ChosenCodePageShape() != 0; }
+
+// The 932 uppercase form of a double-byte character: itself unless it is in kUpper932.
+unsigned Upper932(unsigned pair) noexcept {
+  size_t low = 0;
+  size_t high = sizeof kUpper932 / sizeof kUpper932[0];
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (kUpper932[middle].pair < pair) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low < sizeof kUpper932 / sizeof kUpper932[0] && kUpper932[low].pair == pair)
+    return kUpper932[low].upper;
+  return pair;
 }
 
-// Under a chosen multi-byte shape: ASCII letters uppercased; a double-byte character (a 932 lead
-// byte and the byte after it) and every byte from 80 up stay as they are.
+// Under a chosen multi-byte shape the OEM code page is the ANSI one, and the uppercasing goes a
+// character at a time: ASCII letters; in 932 a lead byte and the byte after it (within count) as
+// one character, uppercased by kUpper932; in UTF-8 a well-formed sequence, uppercased where its
+// uppercase form is as long. Everything else stays as it is (Windows turns a malformed UTF-8
+// byte into EF BF BD, which an in-place call of the same length cannot hold).
 void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
   auto* bytes = reinterpret_cast<unsigned char*>(buffer);
-  CodePageShape shape;
-  CodePageShape oem;
-  QueryCodePageShapes(shape, oem);
+  const bool utf8 = ChosenCodePageShape() == 65001;
   for (unsigned long i = 0; i < count; ++i) {
     const unsigned char c = bytes[i];
-    if (shape.lead[c] != 0 && i + 1 < count) {
+    if (c < 0x80) {
+      if (c >= 'a' && c <= 'z') bytes[i] = static_cast<unsigned char>(c - 'a' + 'A');
+    } else if (utf8) {
+      uint32_t code;
+      const unsigned length = charset::DecodeUtf8(bytes + i, count - i, code);
+      if (length != 0) {
+        charset::UpperUtf8InPlace(bytes + i, code);
+        i += length - 1;
+      }
+    } else if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < count) {
+      const unsigned upper = Upper932(static_cast<unsigned>(c) << 8 | bytes[i + 1]);
+      bytes[i] = static_cast<unsigned char>(upper >> 8);
+      bytes[i + 1] = static_cast<unsigned char>(upper & 0xFF);
       ++i;
-    } else if (c >= 'a' && c <= 'z') {
-      bytes[i] = static_cast<unsigned char>(c - 'a' + 'A');
     }
   }
 }
+#else
+constexpr bool MultiByteChosen() noexcept { return false; }
+void MultiByteUpperInPlace(char* /*buffer*/, unsigned long /*count*/) noexcept {}
+#endif
 
 }  // namespace
 
@@ -93,6 +121,26 @@ void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
 int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination,
                 int destinationCount) noexcept {
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
+#if defined(WINTEXT_TEST_HOOKS)
+  // The test build's 932 mode has no 932 conversion table: a double-byte character becomes one
+  // unit numbered by its two bytes, enough to tell characters apart.
+  if (ChosenCodePageShape() == 932) {
+    const auto* in = reinterpret_cast<const unsigned char*>(source);
+    int units = 0;
+    for (int i = 0; i < sourceCount; ++i, ++units) {
+      if (units == destinationCount) return 0;
+      const unsigned c = in[i];
+      const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+      if (lead && i + 1 < sourceCount) {
+        destination[units] = static_cast<unsigned short>(c << 8 | in[i + 1]);
+        ++i;
+      } else {
+        destination[units] = static_cast<unsigned short>(c);
+      }
+    }
+    return units;
+  }
+#endif
   // Every 1252 byte is one UTF-16 unit.
   const int fits = sourceCount < destinationCount ? sourceCount : destinationCount;
   const auto* bytes = reinterpret_cast<const unsigned char*>(source);
@@ -109,6 +157,27 @@ int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination
   const int fits = sourceCount < destinationCount ? sourceCount : destinationCount;
   for (int i = 0; i < fits; ++i) destination[i] = static_cast<char>(AnsiByteOf(source[i]));
   return fits == sourceCount ? sourceCount : 0;
+}
+
+bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
+  if (count == 1) return true;
+#if defined(WINTEXT_TEST_HOOKS)
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  if (ChosenCodePageShape() == 65001) {
+    uint32_t code;
+    return count > 1 &&
+           charset::DecodeUtf8(p, static_cast<size_t>(count), code) == static_cast<unsigned>(count);
+  }
+  if (ChosenCodePageShape() == 932 && count == 2) {
+    const unsigned lead = p[0];
+    const unsigned trail = p[1];
+    return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && trail >= 0x40 &&
+           trail <= 0xFC && trail != 0x7F;
+  }
+#else
+  (void)bytes;
+#endif
+  return false;
 }
 
 void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {

@@ -45,6 +45,12 @@ int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination
                              destination, destinationCount, nullptr, nullptr);
 }
 
+bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
+  if (count <= 0) return false;
+  WCHAR units[2];
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes, count, units, 2) == 1;
+}
+
 namespace {
 
 void ShapeOf(UINT codePage, CodePageShape& shape) noexcept {

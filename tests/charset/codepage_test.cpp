@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "charset/case_tables.h"
 #include "support/guarded.h"
 #include "support/text.h"
 
@@ -23,6 +24,11 @@ Guarded<Char> GuardedCopy(const Text<Char>& text) {
 }
 
 Text<char> Bytes(std::initializer_list<unsigned> bytes) { return Text<char>::Units(bytes); }
+
+// Whether the ANSI and the OEM code page are 1252 and 437 (as off Windows), whose letters beyond
+// ASCII the cases below name by their bytes.
+bool AnsiIs1252() { return wintext::charset::AnsiShape().codePage == 1252; }
+bool OemIs437() { return AnsiIs1252() && wintext::charset::OemShape().codePage == 437; }
 
 typedef int (*CodePageCompare)(const char*, const char*, int);
 typedef void (*CodePageUpper)(const char*, char*);
@@ -61,6 +67,7 @@ std::vector<CompareCase> AsciiCases() {
 
 TEST(CodePageCompareTest, AnsiCompareGivesSignedEntryDifferencesWithTheFlag) {
   std::vector<CompareCase> cases = AsciiCases();
+  if (!AnsiIs1252()) return ExpectCompares(ANSICompare, cases);
   // E9 uppercases to C9, read as -55: ignoring case it orders before the ASCII letters.
   cases.push_back({Bytes({0xE9}), "a", 1, -55 - 65});
   cases.push_back({"a", Bytes({0xE9}), -1, 65 + 55});
@@ -72,6 +79,7 @@ TEST(CodePageCompareTest, AnsiCompareGivesSignedEntryDifferencesWithTheFlag) {
 
 TEST(CodePageCompareTest, OemCompareGivesSignedEntryDifferencesWithTheFlag) {
   std::vector<CompareCase> cases = AsciiCases();
+  if (!OemIs437()) return ExpectCompares(OemCompare, cases);
   // Code page 437: 81 (u umlaut) uppercases to 9A, 84 (a umlaut) to 8E, read as -114.
   cases.push_back({Bytes({0x81}), Bytes({0x9A}), -1, 0});
   cases.push_back({Bytes({0x84}), "a", 1, -114 - 65});
@@ -113,8 +121,8 @@ TEST(CodePageUpperTest, AnsiUpperCopiesOrWorksInPlace) {
       {"abc", "ABC"},
       {"", ""},
       {"Hello, World! 0123456789 [z]", "HELLO, WORLD! 0123456789 [Z]"},
-      {Bytes({0xE9, 0xE0, 0xFC}), Bytes({0xC9, 0xC0, 0xDC})},
   };
+  if (AnsiIs1252()) cases.push_back({Bytes({0xE9, 0xE0, 0xFC}), Bytes({0xC9, 0xC0, 0xDC})});
 #if !defined(_WIN32)
   // Windows-1252: y diaeresis, s, oe and z caron uppercase to bytes below A0; sharp s, micro sign
   // and division sign have no uppercase byte; the undefined bytes stay themselves.
@@ -130,10 +138,11 @@ TEST(CodePageUpperTest, OemUpperGoesThroughTheAnsiCodePage) {
       {"abc", "ABC"},
       {"", ""},
       {"0123456789", "0123456789"},
-      // Code page 437 letters whose uppercase forms exist in both code pages.
-      {Bytes({0x81, 0x84, 0x87, 0x82, 0x94, 0xA4, 0x91, 0x86}),
-       Bytes({0x9A, 0x8E, 0x80, 0x90, 0x99, 0xA5, 0x92, 0x8F})},
   };
+  // Code page 437 letters whose uppercase forms exist in both code pages.
+  if (OemIs437())
+    cases.push_back({Bytes({0x81, 0x84, 0x87, 0x82, 0x94, 0xA4, 0x91, 0x86}),
+                     Bytes({0x9A, 0x8E, 0x80, 0x90, 0x99, 0xA5, 0x92, 0x8F})});
 #if !defined(_WIN32)
   // Sharp s has no uppercase form. Alpha and the shade block have no 1252 byte, and the
   // uppercase forms of a acute and y diaeresis no 437 byte: they take the substitutes that

@@ -190,7 +190,12 @@ void ExpectSameResults(const Tables& tables, const std::string& first, const std
     ASSERT_EQ(loop.run(table, guarded.first(), guarded.second()), expected)
         << loop.name << " at a page end, first " << ::testing::PrintToString(first);
   }
-  if (tables.entry != nullptr) {
+  // The exported functions use the table loops where the code page is single-byte (elsewhere
+  // they go a character at a time: multibyte_test.cpp).
+  const bool singleByte = tables.table == &cs::AnsiUpperTable
+                              ? cs::AnsiShape().form == wintext::platform::CodePageForm::kSingleByte
+                              : cs::OemShape().form == wintext::platform::CodePageForm::kSingleByte;
+  if (tables.entry != nullptr && singleByte) {
     ASSERT_EQ(tables.entry(first.c_str(), second.c_str(), 1), expected)
         << tables.name << " entry, first " << ::testing::PrintToString(first);
   }

@@ -40,8 +40,12 @@ void RequireFinished() {
             "a to z uppercase to A to Z");
   for (int c = 1; c < 'a'; ++c)
     Require(OemUpperTable[c] == c && AnsiUpperTable[c] == c, "below a, ASCII stays itself");
-  Require(AnsiUpperTable[0xE9] == 0xC9, "ANSI e acute uppercases to E acute");
-  Require(OemUpperTable[0x81] == 0x9A, "OEM u umlaut uppercases to U umlaut");
+  // Letters of 1252 and 437 where those are the code pages (the shapes were read by the build).
+  if (wintext::charset::AnsiShape().codePage == 1252)
+    Require(AnsiUpperTable[0xE9] == 0xC9, "ANSI e acute uppercases to E acute");
+  if (wintext::charset::AnsiShape().codePage == 1252 &&
+      wintext::charset::OemShape().codePage == 437)
+    Require(OemUpperTable[0x81] == 0x9A, "OEM u umlaut uppercases to U umlaut");
 }
 
 void FirstAnsiUpper() {
@@ -121,10 +125,17 @@ void ManyThreadsFirstCallAtOnce() {
 
   RequireFinished();
   Require(inconsistent.load() == 0, "a thread saw the tables change after its first call");
+  // What the finished tables give (byte by byte on a single-byte code page, a character at a
+  // time on the others).
+  char oem[256], ansi[256];
+  OemUpper(all, oem);
+  ANSIUpper(all, ansi);
   for (int t = 0; t < kThreads; ++t) {
     for (int b = 1; b < 256; ++b) {
-      Require(seenOem[t][b - 1] == OemUpperTable[b], "a thread saw an unfinished OEM table");
-      Require(seenAnsi[t][b - 1] == AnsiUpperTable[b], "a thread saw an unfinished ANSI table");
+      Require(seenOem[t][b - 1] == static_cast<unsigned char>(oem[b - 1]),
+              "a thread saw an unfinished OEM table");
+      Require(seenAnsi[t][b - 1] == static_cast<unsigned char>(ansi[b - 1]),
+              "a thread saw an unfinished ANSI table");
     }
   }
   exit(0);

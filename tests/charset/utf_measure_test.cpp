@@ -3,6 +3,7 @@
 // plain rendering in tests/oracle writes, on generated well-formed and broken text. Sources end
 // at a guard page, so that reading past a count faults.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdint.h>
 #include <string.h>
 #include <wintext/charset.h>
@@ -14,6 +15,7 @@
 
 #include "charset/kernels/kernels.h"
 #include "charset/utf8_sequence.h"
+#include "charset/validator_result.h"
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
 #include "support/kernel_levels.h"
@@ -286,6 +288,23 @@ TEST_P(MeasureKernels, Utf8LengthFromUtf16OfLongTexts) {
     Guarded<unsigned short> source = Guarded<unsigned short>::Copy(text);
     EXPECT_EQ(length * kind.bytes, Utf8LengthFromUtf16(source.data(), static_cast<int>(length), 0))
         << std::hex << kind.unit;
+  }
+}
+
+// The validators' result from the offset that they measure as a size_t, where a terminated
+// source is longer than an int can count (the texts themselves are in huge_text_test.cpp).
+TEST(ValidatorResult, OffsetsPastIntMax) {
+  using wintext::detail::ValidatorResult;
+  const size_t max = INT_MAX;
+  EXPECT_EQ(-1, ValidatorResult(0, 0));
+  EXPECT_EQ(0, ValidatorResult(0, 1));
+  EXPECT_EQ(-1, ValidatorResult(max + 1, max + 1));  // well-formed, however long
+  EXPECT_EQ(INT_MAX, ValidatorResult(max, max + 64));
+  EXPECT_EQ(-2, ValidatorResult(max + 1, max + 64));
+  if (sizeof(size_t) > 4) {
+    const size_t two32 = size_t(1) << 31 << 1;
+    EXPECT_EQ(-2, ValidatorResult(two32 - 1, two32 + 64));  // not -1
+    EXPECT_EQ(-2, ValidatorResult(two32 + 7, two32 + 64));  // not 7
   }
 }
 

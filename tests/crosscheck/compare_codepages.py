@@ -12,6 +12,12 @@ library asks WideCharToMultiByte for no "best fit" bytes, so a UTF-16 character 
 gives "?" there too. Best-fit bytes, if any appear, are listed with the ones that become ASCII
 punctuation that means something in paths, quoting or wildcards.
 
+The model is of ANSI 1252 and OEM 437. On a Windows with other code pages (Wine in another
+locale) only what holds on every single-byte code page is compared: the library's ANSI table is
+the ANSI uppercasing service over all 256 bytes, and its OEM table the three services in a row.
+On double-byte and UTF-8 code pages, whose characters are not bytes, the library's tables come
+from the services a character at a time; the charset tests compare them there.
+
 Usage: compare_codepages.py --generator GEN --platform standin|windows --run PROGRAM [ARGS...]
 (the output file's name is appended to the program's arguments).
 """
@@ -79,6 +85,35 @@ def describe(byte):
     return "%02X (%r)" % (byte, chr(byte)) if isinstance(byte, int) and byte < 0x80 else str(byte)
 
 
+MULTI_BYTE = {932, 936, 949, 950, 1361, 65001}
+
+
+def compare_other_code_pages(dump):
+    ansi, oem = dump["code_pages"]
+    if ansi in MULTI_BYTE or oem in MULTI_BYTE:
+        print("code pages %d / %d are not single-byte: nothing here to compare" % (ansi, oem))
+        return 0
+    problems = []
+    for name in BYTE_SECTIONS:
+        if len(dump[name]) != 256:
+            problems.append("[%s] has %d values, not 256" % (name, len(dump[name])))
+    if not problems:
+        service, to_ansi, to_oem = (dump["ansi_upper_service"], dump["oem_to_ansi"],
+                                    dump["ansi_to_oem"])
+        for b in range(256):
+            if dump["ansi_upper_table"][b] != service[b]:
+                problems.append("[ansi_upper_table] byte %02X: %s, the service gives %s"
+                                % (b, dump["ansi_upper_table"][b], service[b]))
+            through = to_oem[service[to_ansi[b]]]
+            if dump["oem_upper_table"][b] != through:
+                problems.append("[oem_upper_table] byte %02X: %s, the services give %s"
+                                % (b, dump["oem_upper_table"][b], through))
+    print("code pages %d / %d: compared the case tables with the services" % (ansi, oem))
+    for problem in problems[:50]:
+        print("DIFFERS: " + problem)
+    return 1 if problems else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -97,7 +132,7 @@ def main():
 
     problems = []
     if dump["code_pages"] != expected["code_pages"]:
-        problems.append("code pages %s, not ANSI 1252 / OEM 437" % dump["code_pages"])
+        return compare_other_code_pages(dump)
     for name in BYTE_SECTIONS + ["ansi_to_utf16"]:
         got, want = dump[name], expected[name]
         if len(got) != 256:

@@ -94,6 +94,7 @@ TYPED_TEST(PathOperationsTest, WithExtensionReplacesAddsOrRemoves) {
       {"\\\\srv\\sh", ".md", nullptr},
       {"dir\\.", ".md", nullptr},
       {"..", ".md", nullptr},
+      {"dir\\...", ".md", nullptr},  // leading dots never start one
       {"", ".md", nullptr},
       {"a", "x\\y", nullptr},  // an extension holding a separator
       {"a", "x/y", nullptr},
