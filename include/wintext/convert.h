@@ -130,7 +130,8 @@ std::basic_string<Unit> ToUtf16InPieces(const char* text, size_t length, size_t 
   Utf16Total total = {0};
   ForEachUtf8Piece(text, length, limit, total);
   result.resize(total.units + 2);
-  Utf16Writer<Unit> writer = {&result[0]};
+  // &result[0]: before C++17 a standard string's data() is const.
+  Utf16Writer<Unit> writer = {&result[0]};  // NOLINT(readability-container-data-pointer)
   ForEachUtf8Piece(text, length, limit, writer);
   result.resize(total.units);
   return result;
@@ -180,8 +181,9 @@ inline Utf8Step DecodeUtf8Step(const char* text, size_t available) noexcept {
   const unsigned lead = static_cast<unsigned char>(text[0]);
   Utf8Step step = {1, lead, lead < 0x80u};
   if (step.valid) return step;
-  size_t need;                         // continuation bytes
-  unsigned low = 0x80u, high = 0xBFu;  // the range of the second byte
+  size_t need;           // continuation bytes
+  unsigned low = 0x80u;  // the range of the second byte
+  unsigned high = 0xBFu;
   if (lead >= 0xC2u && lead <= 0xDFu) {
     need = 1;
   } else if (lead >= 0xE0u && lead <= 0xEFu) {
@@ -244,7 +246,8 @@ void AppendWellFormedUtf8(std::basic_string<Unit>& out, const char* text, size_t
     out.push_back(static_cast<Unit>(0xFEFF));
   if (length == 0) return;
   const int bytes = static_cast<int>(length);
-  const size_t at = out.size(), units = ::Utf16LengthFromUtf8(text, bytes);
+  const size_t at = out.size();
+  const size_t units = ::Utf16LengthFromUtf8(text, bytes);
   out.resize(at + units + 1);
   ::ConvertUtf8ToUtf16(text, bytes, Units16(&out[at]), Capacity(units + 1));
   out.resize(at + units);
@@ -292,7 +295,8 @@ inline std::string ToUtf8ReplacingInPieces(const unsigned short* text, size_t co
     const size_t run = invalid < 0 ? window : static_cast<size_t>(invalid);
     if (run != 0) {
       const int units = static_cast<int>(run);
-      const size_t written = out.size(), bytes = ::Utf8LengthFromUtf16(text + at, units, 0);
+      const size_t written = out.size();
+      const size_t bytes = ::Utf8LengthFromUtf16(text + at, units, 0);
       out.resize(written + bytes + 1);
       ::ConvertUtf16ToUtf8(text + at, units, &out[written], Capacity(bytes + 1), 0);
       out.resize(written + bytes);

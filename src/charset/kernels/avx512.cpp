@@ -40,7 +40,8 @@ struct VectorLayer {
   using Tally = __m512i;
   static constexpr size_t kUnits = 32;
   static constexpr unsigned kUnitBits = 1;
-  static constexpr size_t kFoldBytes = 64;
+  // Unused where the folding comparison is not built (a memory checker's build).
+  [[maybe_unused]] static constexpr size_t kFoldBytes = 64;
 
   WINTEXT_TARGET static Vec Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
   // One instruction where value is 0 (the bits are clear); else an unsigned range test, as bits
