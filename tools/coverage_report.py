@@ -6,7 +6,15 @@ Builds the coverage preset (unless --no-build), runs its tests with one profile 
 merges the profiles and prints, per file of src/, the lines and branch outcomes that the suite
 reached. The two instantiations of a template are counted once: lines come from the file's
 merged segments, and a branch that occurs in several instantiations counts once, taken when any
-instantiation took it. A report only: it sets no threshold and fails only when it cannot run.
+instantiation took it.
+
+docs/coverage.md lists what the figures leave out and why: the compile-time table builders
+(functions that run in the compiler, never in a test; excluded from the figures) and every
+branch outcome that no test can reach on this machine (another CPU, a defensive check...), by
+file, line and column. The report prints the size of that list, every uncovered outcome that it
+does not name, and every entry that no longer names an uncovered outcome (a stale line). A report
+only: it sets no threshold and fails only when it cannot run, or with --strict when the list and
+the uncovered outcomes differ.
 
 Run from the repository root: python3 tools/coverage_report.py [--build-dir build/coverage]
 """
@@ -14,6 +22,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -80,12 +89,61 @@ def line_counts(segments):
     return lines
 
 
+# docs/coverage.md rows: | `Function` | `src/file` | what it builds |
+BUILDER_ROW = re.compile(r"^\|\s*`([A-Za-z_]\w*)`\s*\|\s*`(src/[^`]+)`\s*\|")
+# and | `src/file:line:column` | true or false | reason |
+OUTCOME_ROW = re.compile(r"^\|\s*`(src/[^`:]+):(\d+):(\d+)`\s*\|\s*(true|false)\s*\|\s*(.*?)\s*\|\s*$")
+
+
+def read_list(path):
+    """The builders {(file, name)} and the listed outcomes {(file, line, column, outcome): reason}."""
+    builders = set()
+    outcomes = {}
+    if not os.path.exists(path):
+        return builders, outcomes
+    with open(path, encoding="utf-8") as f:
+        for row in f:
+            m = BUILDER_ROW.match(row)
+            if m:
+                builders.add((m.group(2), m.group(1)))
+                continue
+            m = OUTCOME_ROW.match(row)
+            if m:
+                key = (m.group(1), int(m.group(2)), int(m.group(3)), m.group(4))
+                outcomes[key] = m.group(5)
+    return builders, outcomes
+
+
+def builder_spans(data, root, builders):
+    """{file: [(first line, last line)]} of the listed builders, from the exported functions
+    (whose names are mangled: an identifier appears in them as its length and its letters)."""
+    spans = {}
+    for function in data.get("functions", []):
+        files = function.get("filenames") or []
+        if not files:
+            continue
+        name = os.path.relpath(os.path.realpath(files[0]), root)
+        for file, builder in builders:
+            if file != name or "%d%s" % (len(builder), builder) not in function["name"]:
+                continue
+            # Region: [lineStart, colStart, lineEnd, colEnd, count, fileId, expandedId, kind]
+            lines = [(r[0], r[2]) for r in function["regions"] if r[5] == 0]
+            if lines:
+                spans.setdefault(name, []).append((min(a for a, _ in lines),
+                                                   max(b for _, b in lines)))
+    return spans
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", default="build/coverage")
     parser.add_argument("--preset", default="coverage")
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
     parser.add_argument("--jobs", default=str(min(os.cpu_count() or 2, 8)))
+    parser.add_argument("--list", default="docs/coverage.md",
+                        help="the builders and the outcomes that cannot be reached here")
+    parser.add_argument("--strict", action="store_true",
+                        help="fail when an uncovered outcome is not listed or an entry is stale")
     args = parser.parse_args()
 
     root = os.getcwd()
@@ -121,13 +179,22 @@ def main():
     exported = subprocess.run(command, check=True, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL).stdout
     data = json.loads(exported)["data"][0]
+    builders, listed = read_list(os.path.join(root, args.list))
+    spans = builder_spans(data, root, builders)
 
     rows = []
     totals = [0, 0, 0, 0]
+    uncovered = set()
+    excluded = [0, 0]
     for entry in data["files"]:
         name = os.path.realpath(entry["filename"])
         if not name.startswith(src):
             continue
+        relative = os.path.relpath(name, root)
+
+        def built(line, relative=relative):
+            return any(a <= line <= b for a, b in spans.get(relative, []))
+
         lines = line_counts(entry["segments"])
         # Branch: [line, col, endLine, endCol, trueCount, falseCount, fileId, expandedId, kind]
         branches = {}
@@ -135,11 +202,19 @@ def main():
             key = (b[0], b[1], b[2], b[3])
             taken = branches.get(key, (0, 0))
             branches[key] = (taken[0] + b[4], taken[1] + b[5])
+        excluded[0] += sum(1 for line in lines if built(line))
+        excluded[1] += 2 * sum(1 for key in branches if built(key[0]))
+        lines = {line: c for line, c in lines.items() if not built(line)}
+        branches = {key: t for key, t in branches.items() if not built(key[0])}
+        for (line, column, _, _), (t, f) in branches.items():
+            if t == 0:
+                uncovered.add((relative, line, column, "true"))
+            if f == 0:
+                uncovered.add((relative, line, column, "false"))
         covered_lines = sum(1 for c in lines.values() if c > 0)
         outcomes = 2 * len(branches)
         covered_outcomes = sum((t > 0) + (f > 0) for t, f in branches.values())
-        rows.append((os.path.relpath(name, root), covered_lines, len(lines), covered_outcomes,
-                     outcomes))
+        rows.append((relative, covered_lines, len(lines), covered_outcomes, outcomes))
         for k, v in enumerate((covered_lines, len(lines), covered_outcomes, outcomes)):
             totals[k] += v
 
@@ -154,7 +229,20 @@ def main():
     cl, tl, cb, tb = totals
     print("%-*s  %7d / %5d %s  %7d / %5d %s" % (width, "total", cl, tl, percent(cl, tl), cb, tb,
                                               percent(cb, tb)))
-    return 0
+    print("compile-time table builders left out: %d functions, %d lines, %d branch outcomes"
+          % (sum(len(v) for v in spans.values()), excluded[0], excluded[1]))
+
+    unlisted = sorted(uncovered - set(listed))
+    stale = sorted(set(listed) - uncovered)
+    print("uncovered branch outcomes: %d; %s lists %d that cannot be reached here"
+          % (len(uncovered), args.list, len(listed)))
+    for file, line, column, outcome in unlisted:
+        print("  not listed: %s:%d:%d %s" % (file, line, column, outcome))
+    for file, line, column, outcome in stale:
+        print("  stale entry (covered, or no branch there): %s:%d:%d %s"
+              % (file, line, column, outcome))
+    print("not listed: %d, stale entries: %d" % (len(unlisted), len(stale)))
+    return 1 if args.strict and (unlisted or stale) else 0
 
 
 if __name__ == "__main__":

@@ -130,7 +130,8 @@ std::basic_string<Unit> ToUtf16InPieces(const char* text, size_t length, size_t 
   Utf16Total total = {0};
   ForEachUtf8Piece(text, length, limit, total);
   result.resize(total.units + 2);
-  Utf16Writer<Unit> writer = {&result[0]};
+  // &result[0]: before C++17 a standard string's data() is const.
+  Utf16Writer<Unit> writer = {&result[0]};  // NOLINT(readability-container-data-pointer)
   ForEachUtf8Piece(text, length, limit, writer);
   result.resize(total.units);
   return result;
@@ -180,8 +181,9 @@ inline Utf8Step DecodeUtf8Step(const char* text, size_t available) noexcept {
   const unsigned lead = static_cast<unsigned char>(text[0]);
   Utf8Step step = {1, lead, lead < 0x80u};
   if (step.valid) return step;
-  size_t need;                         // continuation bytes
-  unsigned low = 0x80u, high = 0xBFu;  // the range of the second byte
+  size_t need;           // continuation bytes
+  unsigned low = 0x80u;  // the range of the second byte
+  unsigned high = 0xBFu;
   if (lead >= 0xC2u && lead <= 0xDFu) {
     need = 1;
   } else if (lead >= 0xE0u && lead <= 0xEFu) {
@@ -218,6 +220,24 @@ void AppendUtf16(std::basic_string<Unit>& out, char32_t value) {
   }
 }
 
+inline void AppendUtf8(std::string& out, char32_t value) {
+  if (value < 0x80u) {
+    out.push_back(static_cast<char>(value));
+  } else if (value < 0x800u) {
+    out.push_back(static_cast<char>(0xC0u | (value >> 6)));
+    out.push_back(static_cast<char>(0x80u | (value & 0x3Fu)));
+  } else if (value < 0x10000u) {
+    out.push_back(static_cast<char>(0xE0u | (value >> 12)));
+    out.push_back(static_cast<char>(0x80u | ((value >> 6) & 0x3Fu)));
+    out.push_back(static_cast<char>(0x80u | (value & 0x3Fu)));
+  } else {
+    out.push_back(static_cast<char>(0xF0u | (value >> 18)));
+    out.push_back(static_cast<char>(0x80u | ((value >> 12) & 0x3Fu)));
+    out.push_back(static_cast<char>(0x80u | ((value >> 6) & 0x3Fu)));
+    out.push_back(static_cast<char>(0x80u | (value & 0x3Fu)));
+  }
+}
+
 /// Appends the conversion of well-formed UTF-8 (FindInvalidUtf8 gave -1 for it): marks kept as
 /// U+FEFF, where the plain conversion would skip one at the start.
 template <class Unit>
@@ -226,11 +246,17 @@ void AppendWellFormedUtf8(std::basic_string<Unit>& out, const char* text, size_t
     out.push_back(static_cast<Unit>(0xFEFF));
   if (length == 0) return;
   const int bytes = static_cast<int>(length);
-  const size_t at = out.size(), units = ::Utf16LengthFromUtf8(text, bytes);
+  const size_t at = out.size();
+  const size_t units = ::Utf16LengthFromUtf8(text, bytes);
   out.resize(at + units + 1);
   ::ConvertUtf8ToUtf16(text, bytes, Units16(&out[at]), Capacity(units + 1));
   out.resize(at + units);
 }
+
+/// After an ill-formed place, the replacing conversions go on one sequence (or unit) at a time
+/// until this many well-formed bytes (units) in a row, so that text with many errors is not
+/// handed to the plain functions in tiny pieces; then the validated runs take over again.
+const size_t kReplacingCleanRun = 64;
 
 /// `ToUtf16Replacing` that validates at most `limit` bytes (at least 4) a call.
 template <class Unit>
@@ -245,10 +271,14 @@ std::basic_string<Unit> ToUtf16ReplacingInPieces(const char* text, size_t length
     AppendWellFormedUtf8(out, text + at, run);
     at += run;
     if (at == length || run == window) continue;
-    // Ill-formed here, or a sequence that the window cut: decided on the whole text.
-    const Utf8Step step = DecodeUtf8Step(text + at, length - at);
-    AppendUtf16(out, step.valid ? step.value : static_cast<char32_t>(0xFFFD));
-    at += step.length;
+    // Ill-formed here, or a sequence that the window cut: decided on the whole text, one
+    // sequence at a time.
+    for (size_t clean = 0; at < length && clean < kReplacingCleanRun;) {
+      const Utf8Step step = DecodeUtf8Step(text + at, length - at);
+      clean = step.valid ? clean + step.length : 0;
+      AppendUtf16(out, step.valid ? step.value : static_cast<char32_t>(0xFFFD));
+      at += step.length;
+    }
   }
   return out;
 }
@@ -258,33 +288,36 @@ inline std::string ToUtf8ReplacingInPieces(const unsigned short* text, size_t co
   std::string out;
   if (text == nullptr) return out;
   if (limit < 2) limit = 2;
+  out.reserve(count);  // a byte a unit at the least
   for (size_t at = 0; at < count;) {
     const size_t window = count - at < limit ? count - at : limit;
     const int invalid = ::FindInvalidUtf16(text + at, static_cast<int>(window));
     const size_t run = invalid < 0 ? window : static_cast<size_t>(invalid);
     if (run != 0) {
       const int units = static_cast<int>(run);
-      const size_t written = out.size(), bytes = ::Utf8LengthFromUtf16(text + at, units, 0);
+      const size_t written = out.size();
+      const size_t bytes = ::Utf8LengthFromUtf16(text + at, units, 0);
       out.resize(written + bytes + 1);
       ::ConvertUtf16ToUtf8(text + at, units, &out[written], Capacity(bytes + 1), 0);
       out.resize(written + bytes);
       at += run;
     }
     if (at == count || run == window) continue;
-    // An unpaired surrogate, or a pair that the window cut: decided on the whole text.
-    const size_t pair = at + 1 < count && ::IsUtf16HighSurrogate(text[at]) != 0 &&
-                                ::IsUtf16LowSurrogate(text[at + 1]) != 0
-                            ? 2
-                            : 1;
-    if (pair == 2) {
-      const size_t written = out.size();
-      out.resize(written + 5);
-      ::ConvertUtf16ToUtf8(text + at, 2, &out[written], 5, 0);
-      out.resize(written + 4);
-    } else {
-      out += "\xEF\xBF\xBD";
+    // An unpaired surrogate, or a pair that the window cut: decided on the whole text, one
+    // character at a time.
+    for (size_t clean = 0; at < count && clean < kReplacingCleanRun;) {
+      const unsigned unit = text[at];
+      const bool surrogate = unit >= 0xD800u && unit <= 0xDFFFu;
+      const bool pair = surrogate && unit <= 0xDBFFu && at + 1 < count && text[at + 1] >= 0xDC00u &&
+                        text[at + 1] <= 0xDFFFu;
+      const char32_t value = pair ? 0x10000u + ((unit - 0xD800u) << 10) + (text[at + 1] - 0xDC00u)
+                             : surrogate ? 0xFFFDu
+                                         : unit;
+      const size_t units = pair ? 2 : 1;
+      clean = surrogate && !pair ? 0 : clean + units;
+      AppendUtf8(out, value);
+      at += units;
     }
-    at += pair;
   }
   return out;
 }

@@ -26,11 +26,11 @@ namespace wintext::detail {
 
 struct EachUnit {
   template <class Char>
-  static bool Starts(const Char*, size_t) noexcept {
+  static bool Starts(const Char* /*text*/, size_t /*i*/) noexcept {
     return true;
   }
   template <class Char>
-  static size_t Next(const Char*, size_t i) noexcept {
+  static size_t Next(const Char* /*text*/, size_t i) noexcept {
     return i + 1;
   }
 };

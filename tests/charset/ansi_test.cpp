@@ -169,7 +169,8 @@ TEST(AnsiCodePageTest, CharactersWithoutAByteBecomeQuestionMarks) {
 // The service takes the count with the terminator as an int: a longer text must not be cut to
 // what its length is modulo 2^32 (here 2 bytes) and reported as converted.
 TEST(AnsiConvertLimitTest, TextLongerThanTheServiceCountFails) {
-  if (const char* why = wintext_test::HugeTextsUnavailable()) GTEST_SKIP() << why;
+  using wintext_test::HugeScans;
+  if (const char* why = wintext_test::HugeTextsUnavailable(HugeScans::kStrlen)) GTEST_SKIP() << why;
 #if defined(WINTEXT_TEST_HUGE_TEXTS)
   wintext_test::HugeText<char> text((size_t(1) << 32) + 2, 'a');
   if (text.data() == nullptr) GTEST_SKIP() << "cannot map 4 GiB of address space";

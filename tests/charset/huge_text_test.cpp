@@ -7,7 +7,10 @@
 #include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <wintext/caption.h>
 #include <wintext/charset.h>
+#include <wintext/path.h>
+#include <wintext/string.h>
 
 #include <vector>
 
@@ -117,6 +120,22 @@ TEST(HugeText, WellFormedTextsCountWhole) {
     EXPECT_EQ(0, ConvertUtf16ToUtf8(text.data(), -1, narrow.data(), 6, 1));
     EXPECT_EQ((std::vector<char>{'\xEF', '\xBB', '\xBF', 'a', 'a', 0}), narrow.Contents());
   });
+#endif
+}
+
+// A string's Length has 32 bits: a text longer than it can count, measured by strlen, gives the
+// null string wherever it is measured (never a string of its length modulo 2^32, here 2).
+TEST(HugeText, StringsRefuseWhatTheirLengthCannotCount) {
+  using wintext_test::HugeScans;
+  if (const char* why = wintext_test::HugeTextsUnavailable(HugeScans::kStrlen)) GTEST_SKIP() << why;
+#if defined(WINTEXT_TEST_HUGE_TEXTS)
+  HugeText<char> text(kTwo32 + 2, 'a');
+  if (text.data() == nullptr) GTEST_SKIP() << "cannot map 4 GiB of address space";
+  EXPECT_TRUE(wintext::String(text.data()).IsNull());
+  EXPECT_TRUE((wintext::String("ab") + text.data()).IsNull());
+  EXPECT_TRUE(wintext::WinCaption(text.data(), "x").IsNull());
+  EXPECT_TRUE(wintext::WinCaption("x", text.data()).IsNull());
+  EXPECT_TRUE((wintext::Path("C:\\dir") / text.data()).IsNull());
 #endif
 }
 

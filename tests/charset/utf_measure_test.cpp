@@ -162,6 +162,7 @@ TEST_P(MeasureKernels, FindInvalidUtf8Cases) {
           {"null, count 0", {}, 0, -1, true},
           {"null, terminated", {}, -1, 0, true},
           {"null with a count", {}, 3, 0, true},
+          {"null, count below -1", {}, -2, -1, true},
       },
       [](const char* s, int n) { return static_cast<long long>(FindInvalidUtf8(s, n)); });
 }
@@ -185,6 +186,7 @@ TEST_P(MeasureKernels, FindInvalidUtf16Cases) {
           {"null, count 0", {}, 0, -1, true},
           {"null, terminated", {}, -1, 0, true},
           {"null with a count", {}, 3, 0, true},
+          {"null, count below -1", {}, -2, -1, true},
       },
       [](const unsigned short* s, int n) {
         return static_cast<long long>(FindInvalidUtf16(s, n));

@@ -35,10 +35,17 @@
 
 namespace wintext_test {
 
+// What a test over a huge text scans it with: only the C library's strlen (seconds even without
+// optimisation), or the library's own loops.
+enum class HugeScans { kStrlen, kLibrary };
+
 // Why the huge texts cannot be made or would be too slow here, or nullptr when they can run.
-// WINTEXT_TEST_HUGE=0 in the environment turns them off (the emulated presets set it).
-inline const char* HugeTextsUnavailable() {
+// WINTEXT_TEST_HUGE in the environment: 0 turns them all off (the emulated presets, where even
+// strlen takes seconds a text), strlen keeps only the tests whose scans are the C library's (the
+// coverage preset, whose unoptimised, counted loops take many minutes over 4 GiB).
+inline const char* HugeTextsUnavailable(HugeScans scans = HugeScans::kLibrary) {
 #if !defined(WINTEXT_TEST_HUGE_TEXTS)
+  (void)scans;
 #if defined(WINTEXT_TEST_SANITIZED)
   return "a sanitizer would check the shadow of every byte of a 4 GiB text";
 #else
@@ -51,6 +58,8 @@ inline const char* HugeTextsUnavailable() {
   const char* wanted = getenv("WINTEXT_TEST_HUGE");
   if (wanted != nullptr && strcmp(wanted, "0") == 0)
     return "WINTEXT_TEST_HUGE=0: scans of 4 GiB texts take minutes here";
+  if (wanted != nullptr && strcmp(wanted, "strlen") == 0 && scans == HugeScans::kLibrary)
+    return "WINTEXT_TEST_HUGE=strlen: the library's own scans of 4 GiB take minutes here";
   return nullptr;
 #endif
 }
