@@ -25,7 +25,8 @@ struct VectorLayer {
   using Tally = __m256i;
   static constexpr size_t kUnits = 16;
   static constexpr unsigned kUnitBits = 2;
-  static constexpr size_t kFoldBytes = 32;
+  // Unused where the folding comparison is not built (a memory checker's build).
+  [[maybe_unused]] static constexpr size_t kFoldBytes = 32;
 
   WINTEXT_TARGET static Vec Load(const uint16_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));

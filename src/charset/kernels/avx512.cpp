@@ -40,7 +40,8 @@ struct VectorLayer {
   using Tally = __m512i;
   static constexpr size_t kUnits = 32;
   static constexpr unsigned kUnitBits = 1;
-  static constexpr size_t kFoldBytes = 64;
+  // Unused where the folding comparison is not built (a memory checker's build).
+  [[maybe_unused]] static constexpr size_t kFoldBytes = 64;
 
   WINTEXT_TARGET static Vec Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
   WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
