@@ -82,8 +82,7 @@ __attribute__((noinline)) void UpperCharacters(const unsigned char (&table)[256]
 void Upper(const unsigned char (&table)[256], const platform::CodePageShape& shape,
            const PairUppers& pairs, const char* source, char* destination) noexcept {
   BuildCaseTables();
-  if (__builtin_expect(IsMultiByte(shape), 0))
-    return UpperCharacters(table, shape, pairs, source, destination);
+  if (IsMultiByte(shape)) return UpperCharacters(table, shape, pairs, source, destination);
   UpperBytes(table, source, destination);
 }
 
