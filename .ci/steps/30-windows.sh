@@ -15,3 +15,12 @@ for preset in mingw mingw-i686 mingw-clang; do
   cmake --build --preset "${preset}"
   ctest --preset "${preset}" -j "$(nproc)"
 done
+
+# The x86-64 suite again under the other code pages, Wine's locale picking them (the host needs
+# no generated locales for it): 1251 with OEM 866, the double-byte 932, 936, 949 and 950, and
+# UTF-8 (a locale without an ANSI code page). The build is the mingw one above; codepage_test_utf8
+# covers the manifest route in every run. About 30 s a locale.
+for locale in ru_RU.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8 ko_KR.UTF-8 zh_TW.UTF-8 hi_IN.UTF-8; do
+  echo "--- mingw in ${locale}"
+  WINTEXT_WINE_LOCALE="${locale}" ctest --preset mingw -j "$(nproc)"
+done

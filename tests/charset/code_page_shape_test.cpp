@@ -33,6 +33,10 @@ class CodePageShapeTest : public ::testing::Test {
 TEST_F(CodePageShapeTest, PlatformShapeIsTheSystemsCodePages) {
   wintext_test_set_code_page_shape(0);
 #if defined(_WIN32)
+#if defined(WINTEXT_TEST_EXPECTED_ACP)
+  // The program's manifest chose the code page.
+  EXPECT_EQ(GetACP(), WINTEXT_TEST_EXPECTED_ACP);
+#endif
   EXPECT_EQ(AnsiShape().codePage, GetACP());
   EXPECT_EQ(OemShape().codePage, GetOEMCP());
   CPINFO info;
