@@ -133,21 +133,27 @@ seed("fuzz_paths", "record-at-32768", ptext("C:\\x") + bytes([0xC0, 0, 1]) + pte
 
 # fuzz_path_ops: the path and the base (a length byte, then one unit a character: a byte for the
 # narrow round, two little-endian bytes for the wide one), then a byte whose value modulo 8
-# picks the allocation to fail (0: none), once for each width; see fuzz/fuzz_path_ops.cpp.
+# picks the allocation to fail (0: none), once for each width; after the narrow round's, a byte
+# that picks the ANSI code page's shape (modulo 3: the stand-in's, 932, UTF-8); see
+# fuzz/fuzz_path_ops.cpp.
 def opstext(s, wide):
     units = [ord(c) for c in s]
     body = b"".join(struct.pack("<H", u) for u in units) if wide else bytes(units)
     return bytes([len(units)]) + body
 
 
-for name, path, base, fail in [("drive", "C:\\a\\b\\c.txt", "c:/A/x/../y", 0),
-                               ("unc", "//srv/sh/x/f.tar.gz", "\\\\SRV\\sh\\x\\g", 0),
-                               ("relative", "..\\a\\..\\..\\b", "c\\.\\d", 0),
-                               ("extended", "\\\\?\\C:\\a\\..", "\\\\?\\c:\\A", 0),
-                               ("device-dots", "\\\\.\\pipe\\...", "C:..", 0),
-                               ("failures", "C:\\a\\b.txt", "C:\\a\\c", 3)]:
-    seed("fuzz_path_ops", name, opstext(path, False) + opstext(base, False) + bytes([fail]) +
+for name, path, base, fail, shape in [
+        ("drive", "C:\\a\\b\\c.txt", "c:/A/x/../y", 0, 0),
+        ("unc", "//srv/sh/x/f.tar.gz", "\\\\SRV\\sh\\x\\g", 0, 0),
+        ("relative", "..\\a\\..\\..\\b", "c\\.\\d", 0, 0),
+        ("extended", "\\\\?\\C:\\a\\..", "\\\\?\\c:\\A", 0, 0),
+        ("device-dots", "\\\\.\\pipe\\...", "C:..", 0, 0),
+        ("failures", "C:\\a\\b.txt", "C:\\a\\c", 3, 0),
+        ("double-byte", "C:\\\x95\\\\x/\x95/", "c:\\\x95\\", 0, 1),
+        ("utf8", "C:\\\xc3\xa9\\a.\xc3\xa9", "C:\\\xc3\x89", 0, 2)]:
+    seed("fuzz_path_ops", name, opstext(path, False) + opstext(base, False) + bytes([fail, shape]) +
          opstext(path, True) + opstext(base, True) + bytes([fail]))
+
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")

@@ -436,7 +436,8 @@ class BasicPath {
   /// gets one ("txt" and ".txt" both give "a.txt"), and "" removes it. The null path for the
   /// null path, a null extension, an extension holding a separator, a path whose last element
   /// cannot carry one (the empty path, a root, a drive, a trailing separator, or a last element
-  /// of dots alone such as "." or "..") and a failed allocation.
+  /// of dots alone such as "." or "..") and a failed allocation; and for a narrow text that ends
+  /// in a lone lead byte of a double-byte ANSI code page, which would take the dot in.
   WINTEXT_API BasicPath WithExtension(const Char* extension) const noexcept;
   /// The same for a `char16_t` (and 16-bit `wchar_t`) extension, for `PathW`.
   template <class Other>

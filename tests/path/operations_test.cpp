@@ -7,6 +7,7 @@
 #include <wintext/path.h>
 
 #include "path/path_support.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -308,6 +309,27 @@ TYPED_TEST(PathOperationsTest, AdditionalJoinsKeepANullBaseNull) {
   joined /= part;
   joined /= standard;
   ExpectPath(joined, "C:\\d\\a\\b");
+}
+
+// In a double-byte ANSI code page the second byte of a character may be 0x5C: no separator.
+// (The test build stands in code page 932's shape; U+8868 is 95 5C there.)
+TEST(PathOperationsNarrowTest, DoubleByteCharactersEndingIn5CAreNotSeparators) {
+  struct Restore {
+    ~Restore() { wintext_test_set_code_page_shape(0); }
+  } restore;
+  wintext_test_set_code_page_shape(932);
+  const std::string table = "\x95\x5C";
+  const wintext::Path file("C:\\dir\\" + table);
+  ExpectText(file.GetExtension(), "");
+  ExpectHolds(file.GetStem(), Text<char>(table.c_str()));
+  ExpectPath(file.WithExtension("txt"), ("C:\\dir\\" + table + ".txt").c_str());
+  ExpectPath(wintext::Path("a.txt").WithExtension(table.c_str()), ("a." + table).c_str());
+  ExpectPath(wintext::Path("C:/" + table + "/a").Normalize(), ("C:\\" + table + "\\a").c_str());
+  ExpectPath(wintext::Path("x\\" + table + "\\..\\y").Normalize(), "x\\y");
+  ExpectPath(wintext::Path("C:\\" + table + "\\a").RelativeTo(wintext::Path("C:\\" + table)), "a");
+  ExpectPath(wintext::Path("C:\\" + table).RelativeTo(wintext::Path("C:\\" + table + "\\a")), "..");
+  EXPECT_FALSE(wintext::Path("\x95:\\x").IsAbsolute());  // 95 3A is one character, no drive
+  ExpectPath(wintext::Path("\x95:\\x").RelativeTo(wintext::Path("\x95:")), "x");
 }
 
 // Lone surrogates are units like any other: nothing reads past the text.

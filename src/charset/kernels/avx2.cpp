@@ -25,7 +25,8 @@ struct VectorLayer {
   using Tally = __m256i;
   static constexpr size_t kUnits = 16;
   static constexpr unsigned kUnitBits = 2;
-  static constexpr size_t kFoldBytes = 32;
+  // Unused where the folding comparison is not built (a memory checker's build).
+  [[maybe_unused]] static constexpr size_t kFoldBytes = 32;
 
   WINTEXT_TARGET static Vec Load(const uint16_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -92,6 +93,61 @@ struct VectorLayer {
     const __m256i go = _mm256_min_epu8(agree, x);
     return static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(go, _mm256_setzero_si256())));
+  }
+
+  // Byte blocks, for the UTF-8 walk.
+  using ByteBits = uint32_t;
+  static constexpr size_t kBlockBytes = 32;
+  // After a 16-bit shift left by k (k < 8) each byte's top bit is its own bit 7 - k.
+  WINTEXT_TARGET static ByteClassesOf<uint32_t> Classify(const uint8_t* in) {
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const auto bit7 = static_cast<uint32_t>(_mm256_movemask_epi8(b));
+    const auto bit6 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 1)));
+    const auto bit5 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 2)));
+    const auto bit4 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 3)));
+    const auto bit3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 4)));
+    ByteClassesOf<uint32_t> c;
+    c.high = bit7;
+    c.lead = bit7 & bit6;
+    c.lead3 = c.lead & bit5;
+    c.lead4 = c.lead3 & bit4;
+    c.lead5 = c.lead4 & bit3;
+    return c;
+  }
+  WINTEXT_TARGET static bool AsciiRun(const uint8_t* p) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
+  }
+  // The four-byte first bytes of a block in the usual shape (b) whose value lies outside
+  // U+10000..U+10FFFF, from the byte after each (b1): F0 before 80-8F, F4 before 90-BF, F5-F7;
+  // and with kWellFormed also the other sequences that Unicode does not allow: the first bytes C0
+  // and C1, E0 before 80-9F, ED before A0-BF (surrogates).
+  template <bool kWellFormed>
+  WINTEXT_TARGET static bool OddValues(const uint8_t* in) {
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
+    const __m256i upTo8F =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x8F))), b1);
+    const __m256i fromF5 =
+        _mm256_cmpeq_epi8(_mm256_max_epu8(b, _mm256_set1_epi8(static_cast<char>(0xF5))), b);
+    const __m256i f0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF0)));
+    const __m256i f4 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF4)));
+    __m256i odd = _mm256_or_si256(
+        fromF5, _mm256_or_si256(_mm256_and_si256(f0, upTo8F), _mm256_andnot_si256(upTo8F, f4)));
+    if (kWellFormed) {
+      const __m256i upTo9F =
+          _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x9F))), b1);
+      const __m256i c0 =
+          _mm256_cmpeq_epi8(_mm256_and_si256(b, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                            _mm256_set1_epi8(static_cast<char>(0xC0)));
+      const __m256i e0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xE0)));
+      const __m256i ed = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xED)));
+      odd = _mm256_or_si256(odd,
+                            _mm256_or_si256(c0, _mm256_or_si256(_mm256_and_si256(e0, upTo9F),
+                                                                _mm256_andnot_si256(upTo9F, ed))));
+    }
+    return !_mm256_testz_si256(odd, odd);
   }
 };
 
@@ -498,52 +554,7 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
 // sequence has a value within U+10000..U+10FFFF. The check for a block reads the first three
 // bytes of the next one, so a sequence is decoded only after its last byte has been checked.
 
-// Bits of a block, one per byte.
-struct ByteClasses {
-  uint32_t high;   // 80-FF
-  uint32_t lead;   // C0-FF: followed by at least one byte
-  uint32_t lead3;  // E0-FF: by at least two
-  uint32_t lead4;  // F0-FF: by at least three
-  uint32_t lead5;  // F8-FF: five- and six-byte sequences
-};
-
-// After a 16-bit shift left by k (k < 8) each byte's top bit is its own bit 7 - k.
-WINTEXT_AVX2 inline ByteClasses Classify(const uint8_t* in) {
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const auto bit7 = static_cast<uint32_t>(_mm256_movemask_epi8(b));
-  const auto bit6 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 1)));
-  const auto bit5 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 2)));
-  const auto bit4 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 3)));
-  const auto bit3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 4)));
-  ByteClasses c;
-  c.high = bit7;
-  c.lead = bit7 & bit6;
-  c.lead3 = c.lead & bit5;
-  c.lead4 = c.lead3 & bit4;
-  c.lead5 = c.lead4 & bit3;
-  return c;
-}
-
-// Whether a block has the usual shape (see above), given the classes of the next block and the
-// bytes at the block's start that the sequence before it covers; *carried becomes those of the
-// next block.
-WINTEXT_AVX2 inline bool UsualShape(const ByteClasses& block, const ByteClasses& next,
-                                    uint32_t* carried) {
-  const uint64_t covered =
-      uint64_t{block.lead} << 1 | uint64_t{block.lead3} << 2 | uint64_t{block.lead4} << 3;
-  const uint32_t cont = block.high & ~block.lead;
-  const uint32_t nextCont = next.high & ~next.lead;
-  const auto spill = static_cast<uint32_t>(covered >> 32);
-  const bool usual = block.lead5 == 0 && cont == (static_cast<uint32_t>(covered) | *carried) &&
-                     (spill & ~nextCont) == 0;
-  *carried = spill;
-  return usual;
-}
-
-// Where the blocks end: past the bytes of the sequence that runs on from the last block taken.
-inline size_t CarriedBytes(uint32_t carried) {
-  return (carried & 1) + (carried >> 1 & 1) + (carried >> 2);
-}
+using ByteClasses = ByteClassesOf<uint32_t>;
 
 // A block writes only within the 32 units from where it starts (group g stores eight units at
 // most 8g units further on), so it needs 32 units of room, and what the exact loop writes until
@@ -605,13 +616,13 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
     const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
   const uint16_t* const last = out + room;  // a block needs 32 units before it
   if (static_cast<size_t>(end - in) < 64 + kTailBytes || room < 32) return {in, out};
-  ByteClasses block = Classify(in);
+  ByteClasses block = VectorLayer::Classify(in);
   uint32_t carried = 0;   // bytes at the block's start that the sequence before it covers
   uint32_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
   for (;;) {
-    const ByteClasses next = Classify(in + 32);
+    const ByteClasses next = VectorLayer::Classify(in + 32);
     uint32_t carriedNext = carried;
-    if (!UsualShape(block, next, &carriedNext)) break;
+    if (!UsualShapeOf(block, next, &carriedNext)) break;
     if (block.high == 0) {
       const auto* source = reinterpret_cast<const __m128i*>(in);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
@@ -647,85 +658,12 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
   // End before a sequence of its own: past the bytes that the sequence before covers, or back at
   // that sequence's first byte when its low surrogate has not been written.
   if (lowFirst != 0) return {in - 1, out - 1};
-  return {in + CarriedBytes(carried), out};
+  return {in + CarriedBytesOf(carried), out};
 }
 
 }  // namespace
 
 // ---- Measuring and checking UTF-8 ---------------------------------------------------------
-
-// Lanes of the four-byte first bytes of a block in the usual shape (b) whose value lies outside
-// U+10000..U+10FFFF, from the byte after each (b1): F0 before 80-8F, F4 before 90-BF, F5-F7; and
-// with kWellFormed also the other sequences that Unicode does not allow: the first bytes C0 and
-// C1, E0 before 80-9F, ED before A0-BF (surrogates).
-template <bool kWellFormed>
-WINTEXT_AVX2 inline bool OddValues(const uint8_t* in) {
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
-  const __m256i upTo8F =
-      _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x8F))), b1);
-  const __m256i fromF5 =
-      _mm256_cmpeq_epi8(_mm256_max_epu8(b, _mm256_set1_epi8(static_cast<char>(0xF5))), b);
-  const __m256i f0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF0)));
-  const __m256i f4 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF4)));
-  __m256i odd = _mm256_or_si256(
-      fromF5, _mm256_or_si256(_mm256_and_si256(f0, upTo8F), _mm256_andnot_si256(upTo8F, f4)));
-  if (kWellFormed) {
-    const __m256i upTo9F =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x9F))), b1);
-    const __m256i c0 =
-        _mm256_cmpeq_epi8(_mm256_and_si256(b, _mm256_set1_epi8(static_cast<char>(0xFE))),
-                          _mm256_set1_epi8(static_cast<char>(0xC0)));
-    const __m256i e0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xE0)));
-    const __m256i ed = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xED)));
-    odd =
-        _mm256_or_si256(odd, _mm256_or_si256(c0, _mm256_or_si256(_mm256_and_si256(e0, upTo9F),
-                                                                 _mm256_andnot_si256(upTo9F, ed))));
-  }
-  return !_mm256_testz_si256(odd, odd);
-}
-
-// Walks the leading blocks in the usual shape of in[0, length), in at a sequence's first byte (with
-// kWellFormed, only blocks of well-formed text), and adds to *units what the decoder writes for
-// them. Returns where the blocks end, a sequence's first byte: the caller goes on from there.
-template <bool kWellFormed>
-WINTEXT_AVX2_POPCNT inline size_t WalkBlocks(const uint8_t* in, size_t length, uint64_t* units) {
-  if (length < 64) return 0;
-  const uint8_t* const start = in;
-  const uint8_t* const end = in + length;
-  ByteClasses block = Classify(in);
-  uint32_t carried = 0;
-  uint64_t total = 0;
-  for (;;) {
-    if ((block.high | carried) == 0) {  // ASCII: 64 bytes a step while it lasts
-      const uint8_t* run = in;
-      while (static_cast<size_t>(end - run) >= 128) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + 32));
-        if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) break;
-        run += 64;
-      }
-      if (run != in) {
-        total += static_cast<uint64_t>(run - in);
-        in = run;
-        block = Classify(in);
-      }
-    }
-    const ByteClasses next = Classify(in + 32);
-    uint32_t carriedNext = carried;
-    if (!UsualShape(block, next, &carriedNext)) break;
-    if ((kWellFormed ? block.lead : block.lead4) != 0 && OddValues<kWellFormed>(in)) break;
-    // A unit at each sequence's first byte, and a second one for a four-byte sequence.
-    total += static_cast<uint64_t>(__builtin_popcount(~(block.high & ~block.lead)) +
-                                   __builtin_popcount(block.lead4));
-    carried = carriedNext;
-    in += 32;
-    block = next;
-    if (static_cast<size_t>(end - in) < 64) break;
-  }
-  *units += total;
-  return static_cast<size_t>(in - start) + CarriedBytes(carried);
-}
 
 namespace avx2 {
 
@@ -738,12 +676,12 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16(co
 
 WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16Length(const uint8_t* in, size_t length,
                                                             uint64_t* units) {
-  return WalkBlocks<false>(in, length, units);
+  return WalkUtf8Blocks<VectorLayer, false>(in, length, units);
 }
 
 WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8(const uint8_t* in, size_t length) {
   uint64_t units = 0;
-  return WalkBlocks<true>(in, length, &units);
+  return WalkUtf8Blocks<VectorLayer, true>(in, length, &units);
 }
 
 }  // namespace avx2

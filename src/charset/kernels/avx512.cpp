@@ -40,12 +40,18 @@ struct VectorLayer {
   using Tally = __m512i;
   static constexpr size_t kUnits = 32;
   static constexpr unsigned kUnitBits = 1;
-  static constexpr size_t kFoldBytes = 64;
+  // Unused where the folding comparison is not built (a memory checker's build).
+  [[maybe_unused]] static constexpr size_t kFoldBytes = 64;
 
   WINTEXT_TARGET static Vec Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
+  // One instruction where value is 0 (the bits are clear); else an unsigned range test, as bits
+  // are the top bits above value's range.
   WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
-    return _mm512_cmpeq_epi16_mask(_mm512_and_si512(v, _mm512_set1_epi16(static_cast<short>(bits))),
-                                   _mm512_set1_epi16(static_cast<short>(value)));
+    const __m512i mask = _mm512_set1_epi16(static_cast<short>(bits));
+    if (value == 0) return _mm512_testn_epi16_mask(v, mask);
+    return _mm512_cmplt_epu16_mask(
+        _mm512_sub_epi16(v, _mm512_set1_epi16(static_cast<short>(value))),
+        _mm512_set1_epi16(static_cast<short>(0x10000 - bits)));
   }
   WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return a | b; }
   WINTEXT_TARGET static bool Any(Mask m) { return m != 0; }
@@ -88,6 +94,42 @@ struct VectorLayer {
         _mm512_cmpeq_epi8_mask(_mm512_xor_si512(x, y), _mm512_set1_epi8(0x20));
     const __mmask64 agree = _mm512_cmpeq_epi8_mask(x, y) | (caseOnly & letter);
     return ~agree | _mm512_testn_epi8_mask(x, x);
+  }
+
+  // Byte blocks, for the UTF-8 walk: the byte classes compared into masks.
+  using ByteBits = uint64_t;
+  static constexpr size_t kBlockBytes = 64;
+  WINTEXT_TARGET static ByteClassesOf<uint64_t> Classify(const uint8_t* in) {
+    const __m512i b = _mm512_loadu_si512(in);
+    return {_mm512_movepi8_mask(b), BytesFrom(b, 0xC0), BytesFrom(b, 0xE0), BytesFrom(b, 0xF0),
+            BytesFrom(b, 0xF8)};
+  }
+  WINTEXT_TARGET static bool AsciiRun(const uint8_t* p) {
+    return _mm512_movepi8_mask(
+               _mm512_or_si512(_mm512_loadu_si512(p), _mm512_loadu_si512(p + 64))) == 0;
+  }
+  // As in the AVX2 layer: F0 before 80-8F, F4 before 90-BF, F5-F7; with kWellFormed also C0, C1,
+  // E0 before 80-9F, ED before A0-BF.
+  template <bool kWellFormed>
+  WINTEXT_TARGET static bool OddValues(const uint8_t* in) {
+    const __m512i b = _mm512_loadu_si512(in);
+    const __m512i b1 = _mm512_loadu_si512(in + 1);
+    const uint64_t upTo8F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x8F)));
+    uint64_t odd =
+        BytesFrom(b, 0xF5) | (BytesEqual(b, 0xF0) & upTo8F) | (BytesEqual(b, 0xF4) & ~upTo8F);
+    if (kWellFormed) {
+      const uint64_t upTo9F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x9F)));
+      const uint64_t c0 = _mm512_cmpeq_epi8_mask(_mm512_or_si512(b, _mm512_set1_epi8(1)),
+                                                 _mm512_set1_epi8(static_cast<char>(0xC1)));
+      odd |= c0 | (BytesEqual(b, 0xE0) & upTo9F) | (BytesEqual(b, 0xED) & ~upTo9F);
+    }
+    return odd != 0;
+  }
+  WINTEXT_TARGET static uint64_t BytesFrom(__m512i b, int value) {
+    return _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(value)));
+  }
+  WINTEXT_TARGET static uint64_t BytesEqual(__m512i b, int value) {
+    return _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(static_cast<char>(value)));
   }
 };
 
@@ -309,111 +351,14 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Av
 
 // ---- Measuring and checking UTF-8 -------------------------------------------------------------
 
-// The walk of the AVX2 kernels (avx2.cpp) over blocks of 64 bytes, the byte classes compared into
-// masks: a block is taken where every byte from C0 up is followed by as many continuation bytes as
-// it announces and every continuation byte belongs to such a sequence, with no five- and six-byte
-// sequences, and (for the length) every four-byte value within U+10000..U+10FFFF, (for the check)
-// every sequence well-formed.
-struct Classes64 {
-  uint64_t high;   // 80-FF
-  uint64_t lead;   // C0-FF
-  uint64_t lead3;  // E0-FF
-  uint64_t lead4;  // F0-FF
-  uint64_t lead5;  // F8-FF
-};
-
-WINTEXT_TARGET inline Classes64 Classify64(const uint8_t* in) {
-  const __m512i b = _mm512_loadu_si512(in);
-  return {_mm512_movepi8_mask(b),
-          _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xC0))),
-          _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xE0))),
-          _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xF0))),
-          _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xF8)))};
-}
-
-// The bytes that each sequence's first byte covers: the next one from C0 up, the one after from E0
-// up, the third from F0 up; *carried holds those at the block's start, and becomes those past its
-// end (bit k for byte k of the next block).
-WINTEXT_TARGET inline bool UsualShape64(const Classes64& block, const Classes64& next,
-                                        uint64_t* carried) {
-  const uint64_t covered = block.lead << 1 | block.lead3 << 2 | block.lead4 << 3;
-  const uint64_t spill = block.lead >> 63 | block.lead3 >> 62 | block.lead4 >> 61;
-  const uint64_t cont = block.high & ~block.lead;
-  const uint64_t nextCont = next.high & ~next.lead;
-  const bool usual = block.lead5 == 0 && cont == (covered | *carried) && (spill & ~nextCont) == 0;
-  *carried = spill;
-  return usual;
-}
-
-// The first bytes of sequences whose value the lenient decoding does not give as the usual one
-// (four-byte values outside U+10000..U+10FFFF: F0 before 80-8F, F4 before 90-BF, F5-F7) and, with
-// kWellFormed, those that Unicode does not allow (C0, C1, E0 before 80-9F, ED before A0-BF).
-WINTEXT_TARGET inline uint64_t BytesEqual(__m512i b, int value) {
-  return _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(static_cast<char>(value)));
-}
-
-template <bool kWellFormed>
-WINTEXT_TARGET inline bool OddValues64(const uint8_t* in) {
-  const __m512i b = _mm512_loadu_si512(in);
-  const __m512i b1 = _mm512_loadu_si512(in + 1);
-  const uint64_t upTo8F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x8F)));
-  uint64_t odd = _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(0xF5))) |
-                 (BytesEqual(b, 0xF0) & upTo8F) | (BytesEqual(b, 0xF4) & ~upTo8F);
-  if (kWellFormed) {
-    const uint64_t upTo9F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x9F)));
-    const uint64_t c0 = _mm512_cmpeq_epi8_mask(_mm512_or_si512(b, _mm512_set1_epi8(1)),
-                                               _mm512_set1_epi8(static_cast<char>(0xC1)));
-    odd |= c0 | (BytesEqual(b, 0xE0) & upTo9F) | (BytesEqual(b, 0xED) & ~upTo9F);
-  }
-  return odd != 0;
-}
-
-template <bool kWellFormed>
-WINTEXT_TARGET inline size_t WalkBlocks64(const uint8_t* in, size_t length, uint64_t* units) {
-  if (length < 128) return 0;
-  const uint8_t* const start = in;
-  const uint8_t* const end = in + length;
-  Classes64 block = Classify64(in);
-  uint64_t carried = 0;
-  uint64_t total = 0;
-  for (;;) {
-    if ((block.high | carried) == 0) {  // ASCII: 128 bytes a step while it lasts
-      const uint8_t* run = in;
-      while (static_cast<size_t>(end - run) >= 256 &&
-             _mm512_movepi8_mask(
-                 _mm512_or_si512(_mm512_loadu_si512(run), _mm512_loadu_si512(run + 64))) == 0)
-        run += 128;
-      if (run != in) {
-        total += static_cast<uint64_t>(run - in);
-        in = run;
-        block = Classify64(in);
-      }
-    }
-    const Classes64 next = Classify64(in + 64);
-    uint64_t carriedNext = carried;
-    if (!UsualShape64(block, next, &carriedNext)) break;
-    if ((kWellFormed ? block.lead : block.lead4) != 0 && OddValues64<kWellFormed>(in)) break;
-    // A unit at each sequence's first byte, and a second one for a four-byte sequence.
-    total += static_cast<uint64_t>(64 - __builtin_popcountll(block.high & ~block.lead) +
-                                   __builtin_popcountll(block.lead4));
-    carried = carriedNext;
-    in += 64;
-    block = next;
-    if (static_cast<size_t>(end - in) < 128) break;
-  }
-  *units += total;
-  return static_cast<size_t>(in - start) +
-         static_cast<size_t>((carried & 1) + (carried >> 1 & 1) + (carried >> 2));
-}
-
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx512(const uint8_t* in, size_t length,
                                                              uint64_t* units) {
-  return WalkBlocks64<false>(in, length, units);
+  return WalkUtf8Blocks<VectorLayer, false>(in, length, units);
 }
 
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx512(const uint8_t* in, size_t length) {
   uint64_t units = 0;
-  return WalkBlocks64<true>(in, length, &units);
+  return WalkUtf8Blocks<VectorLayer, true>(in, length, &units);
 }
 
 }  // namespace

@@ -119,6 +119,77 @@ WINTEXT_TARGET size_t Utf8LengthBlocks(const uint16_t* in, size_t count, uint64_
   return at;
 }
 
+// ---- The UTF-8 walk: blocks in the usual shape ------------------------------------------------
+//
+// For layers with byte blocks as well (kBlockBytes bytes, ByteBits a mask of one bit per byte,
+// Classify(in), AsciiRun(p): whether the 2 * kBlockBytes bytes from p are ASCII, and
+// OddValues<kWellFormed>(in)). A block is in the usual shape where every byte from C0 up is
+// followed by as many continuation bytes (80-BF) as it announces, every continuation byte belongs
+// to such a sequence, and there are no five- and six-byte sequences.
+
+// Whether a block has the usual shape, given the classes of the next block and the bytes at the
+// block's start that the sequence before it covers; *carried becomes those of the next block (bit k
+// for its byte k).
+template <class Bits>
+inline bool UsualShapeOf(const ByteClassesOf<Bits>& block, const ByteClassesOf<Bits>& next,
+                         Bits* carried) {
+  constexpr unsigned kTop = 8 * sizeof(Bits) - 1;
+  const auto covered = static_cast<Bits>(block.lead << 1 | block.lead3 << 2 | block.lead4 << 3);
+  const auto spill =
+      static_cast<Bits>(block.lead >> kTop | block.lead3 >> (kTop - 1) | block.lead4 >> (kTop - 2));
+  const Bits cont = block.high & ~block.lead;
+  const Bits nextCont = next.high & ~next.lead;
+  const bool usual = block.lead5 == 0 && cont == (covered | *carried) && (spill & ~nextCont) == 0;
+  *carried = spill;
+  return usual;
+}
+
+// Where the blocks end: past the bytes of the sequence that runs on from the last block taken.
+template <class Bits>
+inline size_t CarriedBytesOf(Bits carried) {
+  return static_cast<size_t>((carried & 1) + (carried >> 1 & 1) + (carried >> 2));
+}
+
+// Walks the leading blocks in the usual shape of in[0, length), in at a sequence's first byte, with
+// four-byte values within U+10000..U+10FFFF (with kWellFormed, only blocks of well-formed text),
+// and adds to *units what the decoder writes for them: a unit at each sequence's first byte, and a
+// second one for a four-byte sequence. Returns where the blocks end, a sequence's first byte: the
+// caller goes on from there.
+template <class V, bool kWellFormed>
+WINTEXT_TARGET inline size_t WalkUtf8Blocks(const uint8_t* in, size_t length, uint64_t* units) {
+  using Bits = typename V::ByteBits;
+  constexpr size_t kBlock = V::kBlockBytes;
+  if (length < 2 * kBlock) return 0;
+  const uint8_t* const start = in;
+  const uint8_t* const end = in + length;
+  ByteClassesOf<Bits> block = V::Classify(in);
+  Bits carried = 0;
+  uint64_t total = 0;
+  for (;;) {
+    if ((block.high | carried) == 0) {  // ASCII: two blocks a step while it lasts
+      const uint8_t* run = in;
+      while (static_cast<size_t>(end - run) >= 4 * kBlock && V::AsciiRun(run)) run += 2 * kBlock;
+      if (run != in) {
+        total += static_cast<uint64_t>(run - in);
+        in = run;
+        block = V::Classify(in);
+      }
+    }
+    const ByteClassesOf<Bits> next = V::Classify(in + kBlock);
+    Bits carriedNext = carried;
+    if (!UsualShapeOf(block, next, &carriedNext)) break;
+    if ((kWellFormed ? block.lead : block.lead4) != 0 && V::template OddValues<kWellFormed>(in))
+      break;
+    total += kBlock - V::PopCount(block.high & ~block.lead) + V::PopCount(block.lead4);
+    carried = carriedNext;
+    in += kBlock;
+    block = next;
+    if (static_cast<size_t>(end - in) < 2 * kBlock) break;
+  }
+  *units += total;
+  return static_cast<size_t>(in - start) + CarriedBytesOf(carried);
+}
+
 #if WINTEXT_BLOCK_READS
 // The units before the first 0 unit, an aligned 64-byte line at a time: the line that holds a
 // unit is read whole, bytes before the text and past its terminator included (see kernels.h).

@@ -55,6 +55,17 @@ struct UtfProgress {
   Out* out;
 };
 
+// The classes of a block of UTF-8 bytes, one bit per byte (the vector layers of generic.h make
+// them).
+template <class Bits>
+struct ByteClassesOf {
+  Bits high;   // 80-FF
+  Bits lead;   // C0-FF: followed by at least one byte
+  Bits lead3;  // E0-FF: by at least two
+  Bits lead4;  // F0-FF: by at least three
+  Bits lead5;  // F8-FF: five- and six-byte sequences
+};
+
 // The scratch margin of the converting kernels. A kernel that writes whole vectors may write past
 // the output it reports, but only so far: at most kScratchBytes bytes (UTF-8) or kScratchUnits
 // units (UTF-16). It stops where the caller's remaining source is sure to make the caller write at

@@ -75,9 +75,12 @@ int BestLevel() {
 #endif
 }
 
-const Kernels* const kLevels[] = {&kPortableKernels, &kSse2Kernels, &kAvx2Kernels,
+const Kernels* const kLevels[] = {
+    &kPortableKernels,
+    &kSse2Kernels,
+    &kAvx2Kernels,
 #if WINTEXT_KERNELS_AVX512
-                                  &kAvx512Kernels,
+    &kAvx512Kernels,
 #endif
 };
 

@@ -28,7 +28,8 @@ struct VectorLayer {
   using Tally = __m128i;
   static constexpr size_t kUnits = 8;
   static constexpr unsigned kUnitBits = 2;
-  static constexpr size_t kFoldBytes = 32;
+  // Unused where the folding comparison is not built (a memory checker's build).
+  [[maybe_unused]] static constexpr size_t kFoldBytes = 32;
 
   WINTEXT_TARGET static Vec Load(const uint16_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
