@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "charset/case_tables.h"
 #include "corpus.h"
 #include "peers.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -124,6 +126,78 @@ void RegisterPathSetComparisons() {
   }
 }
 
+// The uppercasing and the comparison ignoring case of a double-byte (932) and a UTF-8 code page,
+// a character at a time, over the rules the case tables' build makes there: ASCII letters
+// uppercased, lead bytes (every byte from 80 up in UTF-8) left, and in 932 the full-width
+// letters' pairs. Texts: a path of Japanese words, full-width letters and trail bytes 5C, and a
+// path of accented, Greek and Japanese words in UTF-8, repeated to the size.
+struct MultiByteRules {
+  MultiByteRules(unsigned codePage, const char* pattern, size_t length) {
+    static const unsigned char kLead932[] = {0x81, 0x9F, 0xE0, 0xFC};
+    const bool utf8 = codePage == 65001;
+    wintext::platform::MakeCodePageShape(shape, codePage,
+                                         utf8 ? wintext::platform::CodePageForm::kUtf8
+                                              : wintext::platform::CodePageForm::kDoubleByte,
+                                         kLead932, sizeof kLead932);
+    for (unsigned b = 0; b < 256; ++b)
+      table[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
+    pairs.count = 0;
+    if (!utf8) {
+      for (unsigned i = 0; i < 26; ++i)
+        pairs.entries[pairs.count++] = {static_cast<uint16_t>(0x8281 + i),
+                                        static_cast<uint16_t>(0x8260 + i)};
+    }
+    // Whole characters only: the pattern once, then again while it fits (the path size is the
+    // pattern's length, 46 and 68 bytes).
+    const std::string unit(pattern);
+    do {
+      text += unit;
+    } while (text.size() + unit.size() <= length);
+    upper.assign(text.size() + 1, '\0');
+    wintext::charset::UpperMultiByte(table, shape, pairs, text.c_str(), &upper[0]);
+    upper.resize(text.size());
+    out.assign(text.size() + 1, '\0');
+  }
+  wintext::platform::CodePageShape shape;
+  unsigned char table[256];
+  wintext::charset::PairUppers pairs;
+  std::string text;
+  std::string upper;
+  std::vector<char> out;
+};
+
+void RegisterMultiByteBenchmarks() {
+  const struct {
+    const char* name;
+    unsigned codePage;
+    const char* pattern;
+  } kCodePages[] = {
+      {"932", 932,
+       "C:\\\x83"
+       "f\x81[\x83^\\\x82\x86\x82\x89\x82\x8C\x82\x85 \x83\\\x83t\x83g\x95\\\\Readme-2.txt "},
+      {"utf8", 65001,
+       "C:\\Donn\xC3\xA9"
+       "es\\Caf\xC3\xA9 M\xC3\xBCller\\\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD"
+       "\xCE\xB9\xCE\xBA\xCE\xAC\\\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF.txt "},
+  };
+  for (const auto& codePage : kCodePages) {
+    for (const Size& size : kSizes) {
+      auto* const r = new MultiByteRules(codePage.codePage, codePage.pattern, size.length);
+      const std::string at = std::string("_") + codePage.name + "/" + size.name + "/wintext";
+      Register("ansiupper" + at, size, r->text.size(), [r] {
+        wintext::charset::UpperMultiByte(r->table, r->shape, r->pairs, r->text.c_str(),
+                                         r->out.data());
+        return static_cast<long>(r->out[0]);
+      });
+      Register("ansicompare_icase" + at, size, r->text.size(), [r] {
+        return static_cast<long>(wintext::charset::CompareMultiByte(
+            r->table, r->shape, r->pairs, reinterpret_cast<const unsigned char*>(r->text.c_str()),
+            reinterpret_cast<const unsigned char*>(r->upper.c_str())));
+      });
+    }
+  }
+}
+
 void RegisterCodePageBenchmarks() {
   RegisterPathSetComparisons();
   static const Iconv toWide("UTF-16LE", "CP1252");
@@ -186,6 +260,7 @@ void RegisterCodePageBenchmarks() {
   }
 }
 
-const bool kRegistered = (RegisterCodePageBenchmarks(), true);
+// The multi-byte ones after the others, whose texts then lie in memory as they did before.
+const bool kRegistered = (RegisterCodePageBenchmarks(), RegisterMultiByteBenchmarks(), true);
 
 }  // namespace

@@ -412,6 +412,41 @@ def matrix(cases, rows, label):
     return lines + [""]
 
 
+CODE_PAGE_ROWS = [("ansiupper", "ANSIUpper"), ("ansicompare_icase", "ANSICompare ignoring case")]
+CODE_PAGE_SHAPES = [("", "single-byte (1252)"), ("_932", "double-byte (932)"), ("_utf8", "UTF-8")]
+
+
+def code_page_section(cases):
+    """wintext's uppercasing and comparison ignoring case on each shape of code page, and the
+    first call's cost as measured under Wine."""
+    lines = ["## Code pages", "",
+             "Uppercasing and comparing ignoring case on a single-byte code page go through the "
+             "byte table; on a double-byte or UTF-8 code page they go a character at a time "
+             "(the multi-byte rows call the library's character loops directly over the rules "
+             "that the case tables' build makes there, as the stand-ins have no such code page; "
+             "texts: a path of accented Latin letters, one of Japanese words with full-width "
+             "letters in 932, and one of Latin, Greek and Japanese words in UTF-8, repeated to "
+             "about the size). ns per call for a path (40 to 68 bytes), GB/s for about 4 KiB.", "",
+             "| function | size | %s |" % " | ".join(t for _, t in CODE_PAGE_SHAPES),
+             "|---|---|" + "---:|" * len(CODE_PAGE_SHAPES)]
+    for name, title in CODE_PAGE_ROWS:
+        for size in ("path", "4k"):
+            cells = []
+            for suffix, _ in CODE_PAGE_SHAPES:
+                row = cases.get("%s%s/%s" % (name, suffix, size), {})
+                cells.append(number(*row["wintext"]) if "wintext" in row else "")
+            lines.append("| %s | %s | %s |" % (title, size, " | ".join(cells)))
+    lines += ["",
+              "The first code-page call builds the case tables. Measured once under Wine 8.0 "
+              "(x86-64 MinGW build, the first ANSIUpper of a fresh process, three processes per "
+              "locale): 1252/437 and 1251/866 about 40 to 60 us; UTF-8 (65001) about 40 us; "
+              "936 about 0.6 ms; 932 0.3 to 1.3 ms; 950 1.0 to 2.0 ms; 949 about 2.1 ms (a "
+              "double-byte build asks the system about every pair of its lead bytes, one call per "
+              "lead byte and one per pair that may change; 949's rows are asked about pair by pair "
+              "more often). It happens once per process.", ""]
+    return lines
+
+
 def case_table(case, peers):
     unit = next(iter(peers.values()))[1]
     lines = ["### %s" % case, "", "| peer | %s | wintext's ratio |" % unit, "|---|---:|---:|"]
@@ -577,6 +612,7 @@ def page(saved, cases, chart_name):
                   "(the run named in the column, its command under Targets): wintext / simdutf "
                   "(wintext's ratio).", ""]
         lines += table
+    lines += code_page_section(cases)
     lines += ["## Other functions", ""]
     for case in sorted(c for c in cases if c not in shown):
         lines += case_table(case, cases[case])

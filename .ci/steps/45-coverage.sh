@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Coverage report: line and branch coverage of src/ by the test suite (clang source-based
-# coverage), printed per file. A report only: no threshold; it fails only when it cannot run.
+# coverage), printed per file, then the size of docs/coverage.md's list of outcomes that cannot be
+# reached here and every uncovered outcome that it does not name. A report only: no threshold; it
+# fails only when it cannot run.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang llvm libclang-rt-14-dev python3 >/dev/null

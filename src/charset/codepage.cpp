@@ -56,17 +56,11 @@ void FillCaseTables() noexcept {
   CaseTablesBuilt.store(1, std::memory_order_release);
 }
 
-void Upper(const unsigned char (&table)[256], const platform::CodePageShape& shape,
-           const PairUppers& pairs, const char* source, char* destination) noexcept {
-  BuildCaseTables();
-  if (IsMultiByte(shape)) {
-    UpperMultiByte(table, shape, pairs, source, destination);
-    return;
-  }
+// A byte at a time through the table, in place or into an array that does not overlap the
+// source: one pass does both the copy and the mapping. The terminator is copied, not mapped.
+void UpperBytes(const unsigned char (&table)[256], const char* source, char* destination) noexcept {
   const auto* from = reinterpret_cast<const unsigned char*>(source);
   auto* to = reinterpret_cast<unsigned char*>(destination);
-  // In place or into an array that does not overlap the source: one pass does both the copy and
-  // the mapping. The terminator is copied, not mapped.
   for (;; ++from, ++to) {
     const unsigned char c = *from;
     if (c == 0) {
@@ -75,6 +69,21 @@ void Upper(const unsigned char (&table)[256], const platform::CodePageShape& sha
     }
     *to = table[c];
   }
+}
+
+// Out of line, so that the byte loop stays as it is on single-byte code pages.
+__attribute__((noinline)) void UpperCharacters(const unsigned char (&table)[256],
+                                               const platform::CodePageShape& shape,
+                                               const PairUppers& pairs, const char* source,
+                                               char* destination) noexcept {
+  UpperMultiByte(table, shape, pairs, source, destination);
+}
+
+void Upper(const unsigned char (&table)[256], const platform::CodePageShape& shape,
+           const PairUppers& pairs, const char* source, char* destination) noexcept {
+  BuildCaseTables();
+  if (IsMultiByte(shape)) return UpperCharacters(table, shape, pairs, source, destination);
+  UpperBytes(table, source, destination);
 }
 
 // Units compared as unsigned values: -1, 0 or 1.

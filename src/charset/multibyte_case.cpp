@@ -74,7 +74,7 @@ void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
   unsigned char row[kTrailCount * 3 + 2];
   for (unsigned lead = 1; lead < 256; ++lead) {
     if (shape.lead[lead] == 0) continue;
-    unsigned n = 0;
+    size_t n = 0;
     for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
       if (trail == 0x7F) continue;
       row[3 * n] = static_cast<unsigned char>(lead);
@@ -84,9 +84,9 @@ void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
     }
     row[3 * n] = 'z';
     row[3 * n + 1] = 'Z';
-    platform::AnsiUpperInPlace(reinterpret_cast<char*>(row), 3 * n + 2);
+    platform::AnsiUpperInPlace(reinterpret_cast<char*>(row), static_cast<unsigned long>(3 * n + 2));
     const bool whole = row[3 * n] == 'Z' && row[3 * n + 1] == 'Z';
-    unsigned i = 0;
+    size_t i = 0;
     for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
       if (trail == 0x7F) continue;
       const unsigned char* result = row + 3 * i;

@@ -24,23 +24,27 @@ void MapInPlace(char* buffer, unsigned long count, const unsigned char (&table)[
   for (unsigned long i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
 
-// The 1252 byte of a UTF-16 unit; "?" where 1252 has none.
-unsigned char AnsiByteOf(uint16_t unit) noexcept {
-  if (unit <= 0xFF) return kUnicodeToAnsiLow[unit];
+// The entry of a sorted table whose field is key; null where there is none.
+template <class Entry, size_t N, class Key>
+const Entry* FindSorted(const Entry (&entries)[N], Key Entry::*field, unsigned key) noexcept {
   size_t low = 0;
-  size_t high = sizeof kUnicodeToAnsiHigh / sizeof kUnicodeToAnsiHigh[0];
+  size_t high = N;
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    if (kUnicodeToAnsiHigh[middle].unit < unit) {
+    if (entries[middle].*field < key) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
-  if (low < sizeof kUnicodeToAnsiHigh / sizeof kUnicodeToAnsiHigh[0] &&
-      kUnicodeToAnsiHigh[low].unit == unit)
-    return kUnicodeToAnsiHigh[low].byte;
-  return kSubstitute;
+  return low < N && entries[low].*field == key ? &entries[low] : nullptr;
+}
+
+// The 1252 byte of a UTF-16 unit; "?" where 1252 has none.
+unsigned char AnsiByteOf(uint16_t unit) noexcept {
+  if (unit <= 0xFF) return kUnicodeToAnsiLow[unit];
+  const UnitToByte* found = FindSorted(kUnicodeToAnsiHigh, &UnitToByte::unit, unit);
+  return found != nullptr ? found->byte : kSubstitute;
 }
 
 enum OnceState { kIdle = 0, kRunning = 1, kDone = 2 };
@@ -51,19 +55,8 @@ bool MultiByteChosen() noexcept { return ChosenCodePageShape() != 0; }
 
 // The 932 uppercase form of a double-byte character: itself unless it is in kUpper932.
 unsigned Upper932(unsigned pair) noexcept {
-  size_t low = 0;
-  size_t high = sizeof kUpper932 / sizeof kUpper932[0];
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    if (kUpper932[middle].pair < pair) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  if (low < sizeof kUpper932 / sizeof kUpper932[0] && kUpper932[low].pair == pair)
-    return kUpper932[low].upper;
-  return pair;
+  const PairToPair* found = FindSorted(kUpper932, &PairToPair::pair, pair);
+  return found != nullptr ? found->upper : pair;
 }
 
 // Under a chosen multi-byte shape the OEM code page is the ANSI one, and the uppercasing goes a

@@ -46,6 +46,12 @@ TEST(KernelLevel, TheLibraryChoosesTheHighestSetTheCpuCanRun) {
     for (const void* entry : entries)
       EXPECT_NE(entry, nullptr) << wintext_test::KernelLevelName(level);
   }
+  // No such set: refused, and the set in use stays.
+  ASSERT_TRUE(detail::UseKernels(detail::kPortable));
+  for (int level : {-1, int{detail::kLevelCount}}) {
+    EXPECT_FALSE(detail::UseKernels(level)) << level;
+    EXPECT_EQ(detail::KernelLevelInUse(), detail::kPortable) << level;
+  }
 }
 
 }  // namespace

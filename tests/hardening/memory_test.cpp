@@ -14,6 +14,7 @@
 #include "platform/memory.h"
 #include "platform/test_hooks.h"
 #include "string/buffer.h"
+#include "support/huge_text.h"  // WINTEXT_TEST_SANITIZED
 #include "support/text.h"
 
 namespace {
@@ -36,6 +37,23 @@ TEST(TestAllocator, TakesItsModesFromTheEnvironment) {
   // Allocate once, so that the mode is settled, then compare with what was asked for.
   wintext::platform::Free(wintext::platform::Allocate(1));
   EXPECT_EQ(wintext_test_memory_mode(), ModeAskedFor());
+}
+
+// A request no block can hold gives null in every mode (a guarded block would need twice its
+// size), and freeing null does nothing; neither changes the count of live blocks. Sanitizers
+// report such a request instead of answering it.
+TEST(TestAllocator, RefusesWhatNoBlockCanHoldAndFreesNull) {
+#if defined(WINTEXT_TEST_SANITIZED)
+  GTEST_SKIP() << "a sanitizer's allocator reports a request of half the address space";
+#else
+  const char* preload = getenv("LD_PRELOAD");
+  if (preload != nullptr && strstr(preload, "vgpreload") != nullptr)
+    GTEST_SKIP() << "Valgrind's allocator warns of a request of half the address space";
+  const long live = wintext_test_live_blocks();
+  EXPECT_EQ(wintext::platform::Allocate(SIZE_MAX / 2 + 1), nullptr);
+  wintext::platform::Free(nullptr);
+  EXPECT_EQ(wintext_test_live_blocks(), live);
+#endif
 }
 
 template <class Char>

@@ -2,8 +2,8 @@
 // The every-allocation failure sweep: an operation is run once for each allocation it makes,
 // with that allocation failing, and must give its failure value, leak nothing, leave its inputs
 // as they were and succeed when it is called again.
-#ifndef WINTEXT_TESTS_HARDENING_SWEEP_H
-#define WINTEXT_TESTS_HARDENING_SWEEP_H
+#ifndef WINTEXT_TESTS_SUPPORT_SWEEP_H
+#define WINTEXT_TESTS_SUPPORT_SWEEP_H
 
 #include <gtest/gtest.h>
 
@@ -66,4 +66,4 @@ unsigned long SweepAllocations(Scenario scenario) {
 
 }  // namespace wintext_test
 
-#endif  // WINTEXT_TESTS_HARDENING_SWEEP_H
+#endif  // WINTEXT_TESTS_SUPPORT_SWEEP_H

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "hardening/sweep.h"
 #include "path/access.h"
 #include "string/buffer.h"
+#include "support/sweep.h"
 #include "support/text.h"
 
 namespace {

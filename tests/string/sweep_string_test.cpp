@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "hardening/sweep.h"
 #include "string/buffer.h"
+#include "support/sweep.h"
 #include "support/text.h"
 
 namespace {
