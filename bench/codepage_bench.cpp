@@ -16,7 +16,7 @@
 #include "charset/case_tables.h"
 #include "corpus.h"
 #include "peers.h"
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <wintext/charset.h>
 
 #include "charset/terminated.h"
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 namespace wintext::charset {
 namespace {

@@ -9,7 +9,7 @@
 #include <atomic>
 
 #include "platform/checked_reads.h"
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 namespace wintext::charset {
 

@@ -4,7 +4,7 @@
 
 #include "charset/case_tables.h"
 #include "charset/multibyte_unit.h"
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 namespace wintext::charset {
 

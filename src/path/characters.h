@@ -20,7 +20,7 @@
 #include <stddef.h>
 
 #include "charset/case_tables.h"
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 namespace wintext::detail {
 

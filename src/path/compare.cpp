@@ -7,7 +7,7 @@
 
 #include "charset/case_tables.h"
 #include "path/fold.h"
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 #include "platform/ordinal.h"
 
 namespace wintext {

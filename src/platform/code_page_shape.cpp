@@ -2,7 +2,7 @@
 // The code-page shape that the test build may choose in place of the platform's own.
 #include <string.h>
 
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 #if defined(WINTEXT_TEST_HOOKS)
 
@@ -70,7 +70,7 @@ bool ChosenCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
 }  // namespace wintext::platform
 
 #if defined(WINTEXT_TEST_HOOKS)
-// Defined in charset/codepage.cpp: forgets the built case tables and shapes.
+// Defined in charset/case_tables.cpp: forgets the built case tables and shapes.
 namespace wintext::charset {
 void ForgetCaseTables() noexcept;
 }

@@ -6,10 +6,8 @@
 
 #include <stdint.h>
 
-#include <thread>
-
 #include "charset/multibyte_unit.h"
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 namespace wintext::platform {
 
@@ -46,8 +44,6 @@ unsigned char AnsiByteOf(uint16_t unit) noexcept {
   const UnitToByte* found = FindSorted(kUnicodeToAnsiHigh, &UnitToByte::unit, unit);
   return found != nullptr ? found->byte : kSubstitute;
 }
-
-enum OnceState { kIdle = 0, kRunning = 1, kDone = 2 };
 
 #if defined(WINTEXT_TEST_HOOKS)
 // Whether the test build chose a multi-byte shape, under which the OEM code page is the ANSI one.
@@ -178,23 +174,6 @@ void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
   MakeCodePageShape(ansi, 1252, CodePageForm::kSingleByte, nullptr, 0);
   MakeCodePageShape(oem, 437, CodePageForm::kSingleByte, nullptr, 0);
 }
-
-void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
-  if (guard.state.load(std::memory_order_acquire) == kDone) return;
-  int expected = kIdle;
-  if (guard.state.compare_exchange_strong(expected, kRunning, std::memory_order_acquire,
-                                          std::memory_order_acquire)) {
-    action();
-    guard.state.store(kDone, std::memory_order_release);
-    return;
-  }
-  // Another thread runs the action; it is short (a few table passes), so wait by yielding.
-  while (guard.state.load(std::memory_order_acquire) != kDone) std::this_thread::yield();
-}
-
-#if defined(WINTEXT_TEST_HOOKS)
-void ResetOnce(OnceGuard& guard) noexcept { guard.state.store(kIdle, std::memory_order_release); }
-#endif
 
 }  // namespace wintext::platform
 

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The Windows code-page services behind platform/codepage.h.
+// The Windows code-page services behind platform/code_page_services.h.
 #if defined(_WIN32)
 
 #include <windows.h>
 
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 namespace wintext::platform {
 
 static_assert(sizeof(WCHAR) == sizeof(unsigned short), "UTF-16 units are WCHARs");
-static_assert(sizeof(INIT_ONCE) == sizeof(OnceGuard) && alignof(INIT_ONCE) <= alignof(OnceGuard),
-              "OnceGuard holds an INIT_ONCE");
 
 void OemToAnsiInPlace(char* buffer, unsigned long count) noexcept {
   OemToCharBuffA(buffer, buffer, static_cast<DWORD>(count));
@@ -74,28 +72,6 @@ void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
   ShapeOf(GetACP(), ansi);
   ShapeOf(GetOEMCP(), oem);
 }
-
-namespace {
-
-struct OnceAction {
-  void (*action)();
-};
-
-BOOL CALLBACK RunAction(PINIT_ONCE /*once*/, PVOID parameter, PVOID* /*context*/) {
-  static_cast<OnceAction*>(parameter)->action();
-  return TRUE;
-}
-
-}  // namespace
-
-void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
-  OnceAction call = {action};
-  InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(&guard), RunAction, &call, nullptr);
-}
-
-#if defined(WINTEXT_TEST_HOOKS)
-void ResetOnce(OnceGuard& guard) noexcept { guard.state = nullptr; }
-#endif
 
 }  // namespace wintext::platform
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "string/entry.h"
+#include "platform/dll_entry.h"
 
 namespace {
 

@@ -42,36 +42,43 @@ constexpr uint64_t AllUnits() {
                                         : (uint64_t{1} << (V::kUnits * V::kUnitBits)) - 1;
 }
 
-// The first surrogate out of place in leading blocks of kUnits units, each starting at a
-// character's first unit (a high surrogate in the last place waits for the next block); or where
-// the blocks end.
+// The first surrogate out of place in leading blocks of kUnits units at a fixed stride, the first
+// starting at a character's first unit; or where the blocks end (a character's first unit). The
+// unit after each block is read too, so that a pair across two blocks is told by a carried bit
+// instead of a shorter step, and no load waits for the masks of the block before it.
 template <class V>
 WINTEXT_TARGET size_t FirstInvalidUtf16Blocks(const uint16_t* in, size_t count) {
   constexpr size_t kUnits = V::kUnits;
   constexpr unsigned kStep = V::kUnitBits;
   constexpr unsigned kLast = kUnits * kStep - kStep;
   size_t at = 0;
-  while (count - at >= kUnits) {
+  uint64_t carry = 0;  // the mask bits of the first unit when it is the low surrogate of a pair
+  while (count - at > kUnits) {
     const typename V::Vec v = V::Load(in + at);
-    if (count - at >= 2 * kUnits) {  // two blocks without surrogates at once
+    if (count - at > 2 * kUnits) {  // two blocks without surrogates at once
       const typename V::Vec w = V::Load(in + at + kUnits);
       if (!V::Any(V::Or(V::Where(v, 0xF800, 0xD800), V::Where(w, 0xF800, 0xD800)))) {
         at += 2 * kUnits;
         continue;
       }
     }
-    if (!V::Any(V::Where(v, 0xF800, 0xD800))) {
+    if (!V::Any(V::Where(v, 0xF800, 0xD800))) {  // (a carried pair ends with a surrogate here)
       at += kUnits;
       continue;
     }
     const uint64_t highs = V::Bits(V::Where(v, 0xFC00, 0xD800));
     const uint64_t lows = V::Bits(V::Where(v, 0xFC00, 0xDC00));
-    const uint64_t bad =
-        (highs & ~(lows >> kStep) & (AllUnits<V>() >> kStep)) | (lows & ~(highs << kStep));
-    if (bad != 0) return at + static_cast<size_t>(__builtin_ctzll(bad)) / kStep;
-    at += (highs >> kLast) != 0 ? kUnits - 1 : kUnits;
+    const uint64_t lowAfter = (in[at + kUnits] & 0xFC00u) == 0xDC00u ? 1 : 0;
+    const uint64_t lowNext = lows >> kStep | (lowAfter * ((uint64_t{1} << kStep) - 1)) << kLast;
+    const uint64_t bad = (highs & ~lowNext) | (lows & ~(highs << kStep | carry));
+    if (bad != 0) {
+      return at + static_cast<size_t>(__builtin_ctzll(bad)) / kStep;
+    }
+    carry = (highs >> kLast) != 0 ? (uint64_t{1} << kStep) - 1 : 0;
+    at += kUnits;
   }
-  return at;
+  // A pair across the end: its low surrogate is taken too.
+  return at + (carry != 0 ? 1 : 0);
 }
 
 // Blocks of kUnits units, each starting at a character's first unit: a high surrogate in the last

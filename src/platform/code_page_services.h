@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The code-page services the character-set functions call, and the once-only guard that their
-// case tables are built under.
+// The code-page services the character-set functions call.
 //
 // On Windows these are the system's own services (win32_codepage.cpp): USER32 OemToCharBuffA,
 // CharUpperBuffA and CharToOemBuffA, KERNEL32 MultiByteToWideChar (CP_ACP, flags 0) and
-// WideCharToMultiByte (CP_ACP, no best-fit bytes), and InitOnceExecuteOnce. Elsewhere they are
+// WideCharToMultiByte (CP_ACP, no best-fit bytes). Elsewhere they are
 // stand-ins (standin_codepage.cpp) with Windows-1252 as the ANSI code page and code page 437 as the
 // OEM code page.
-#ifndef WINTEXT_SRC_PLATFORM_CODEPAGE_H
-#define WINTEXT_SRC_PLATFORM_CODEPAGE_H
-
-#if !defined(_WIN32)
-#include <atomic>
-#endif
+#ifndef WINTEXT_SRC_PLATFORM_CODE_PAGE_SERVICES_H
+#define WINTEXT_SRC_PLATFORM_CODE_PAGE_SERVICES_H
 
 namespace wintext::platform {
 
@@ -68,24 +63,6 @@ unsigned ChosenCodePageShape() noexcept;
 // Windows: MultiByteToWideChar with MB_ERR_INVALID_CHARS gives one UTF-16 unit).
 bool IsOneAnsiCharacter(const char* bytes, int count) noexcept;
 
-// A once-only guard; a static OnceGuard needs no initialiser (all zero).
-struct OnceGuard {
-#if defined(_WIN32)
-  void* state;  // an INIT_ONCE
-#else
-  std::atomic<int> state;
-#endif
-};
-
-// Runs action exactly once per guard, however many threads call at the same time; every call
-// returns only after the action has finished, and sees everything the action wrote.
-void RunOnce(OnceGuard& guard, void (*action)()) noexcept;
-
-#if defined(WINTEXT_TEST_HOOKS)
-// Makes the guard run its action again on the next RunOnce. Only while no RunOnce of it runs.
-void ResetOnce(OnceGuard& guard) noexcept;
-#endif
-
 }  // namespace wintext::platform
 
-#endif  // WINTEXT_SRC_PLATFORM_CODEPAGE_H
+#endif  // WINTEXT_SRC_PLATFORM_CODE_PAGE_SERVICES_H

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "string/entry.h"
+#include "platform/dll_entry.h"
 
 namespace {
 int DisableThreadCalls(HINSTANCE module) noexcept { return DisableThreadLibraryCalls(module); }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The loader's notifications to the library, as a function that the Windows entry point calls
 // and that tests can drive with a stand-in for DisableThreadLibraryCalls.
-#ifndef WINTEXT_SRC_STRING_ENTRY_H
-#define WINTEXT_SRC_STRING_ENTRY_H
+#ifndef WINTEXT_SRC_PLATFORM_DLL_ENTRY_H
+#define WINTEXT_SRC_PLATFORM_DLL_ENTRY_H
 
 namespace wintext::detail {
 
@@ -24,4 +24,4 @@ inline int OnLoaderNotification(Module module, unsigned long reason,
 
 }  // namespace wintext::detail
 
-#endif  // WINTEXT_SRC_STRING_ENTRY_H
+#endif  // WINTEXT_SRC_PLATFORM_DLL_ENTRY_H

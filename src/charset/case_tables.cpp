@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Code-page uppercasing and comparison through the two case tables, and the plain comparisons.
-#include "platform/codepage.h"
+#include "platform/code_page_services.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -8,6 +8,7 @@
 
 #include "charset/case_tables.h"
 #include "charset/kernels/kernels.h"
+#include "platform/once.h"
 
 namespace wintext::charset {
 
