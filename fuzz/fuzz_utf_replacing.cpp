@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // ToUtf16Replacing and ToUtf8Replacing over random bytes and units, against ICU's conversions
 // with U+FFFD as the substitute (maximal subparts, a leading mark kept), whole and validated in
-// pieces of a size drawn from the input. Every result must also be well-formed, and well-formed
+// chunks of a size drawn from the input. Every result must also be well-formed, and well-formed
 // input must convert as the plain conversion converts it. The input's first byte chooses the
-// kernel set, the second the direction (odd: UTF-16 to UTF-8), the third the piece size.
+// kernel set, the second the direction (odd: UTF-16 to UTF-8), the third the chunk size.
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 #include <wintext/convert.h>
@@ -47,7 +47,7 @@ void FromUtf8(Input& in, size_t limit) {
   const std::string bytes(reinterpret_cast<const char*>(rest), size);
   const std::u16string got = wintext::ToUtf16Replacing(bytes);
   FUZZ_CHECK(got == IcuFromUtf8(bytes));
-  FUZZ_CHECK(wintext::detail::ToUtf16ReplacingInPieces<char16_t>(bytes.data(), bytes.size(),
+  FUZZ_CHECK(wintext::detail::ToUtf16ReplacingInChunks<char16_t>(bytes.data(), bytes.size(),
                                                                  limit) == got);
   FUZZ_CHECK(wintext::FindInvalidUtf16(got.data(), static_cast<int>(got.size())) == -1);
   // Well-formed text converts as the plain conversion does, which skips only a leading mark.
@@ -63,7 +63,7 @@ void FromUtf16(Input& in, size_t limit) {
   while (!in.Empty()) units.push_back(static_cast<char16_t>(in.Unit<unsigned short>()));
   const std::string got = wintext::ToUtf8Replacing(units);
   FUZZ_CHECK(got == IcuToUtf8(units));
-  FUZZ_CHECK(wintext::detail::ToUtf8ReplacingInPieces(wintext::detail::Units16(units.data()),
+  FUZZ_CHECK(wintext::detail::ToUtf8ReplacingInChunks(wintext::detail::Units16(units.data()),
                                                       units.size(), limit) == got);
   FUZZ_CHECK(wintext::FindInvalidUtf8(got.data(), static_cast<int>(got.size())) == -1);
   if (wintext::FindInvalidUtf16(units.data(), static_cast<int>(units.size())) == -1) {
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (wintext::detail::UseKernels(lower)) break;
   }
   const bool wide = (in.Byte() & 1) != 0;
-  const size_t limit = in.Byte();  // pieces of 4 (2) to 255 bytes (units)
+  const size_t limit = in.Byte();  // chunks of 4 (2) to 255 bytes (units)
   if (wide)
     FromUtf16(in, limit);
   else

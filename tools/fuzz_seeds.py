@@ -81,7 +81,7 @@ seed("fuzz_utf_measure", "16-pairs-and-lone-surrogates",
 seed("fuzz_utf_measure", "16-terminated-empty-with-mark", b"\x01\x31" + utf16(0))
 
 
-# fuzz_utf_replacing: a kernel byte (modulo 3), a direction byte (odd: UTF-16 to UTF-8), a piece
+# fuzz_utf_replacing: a kernel byte (modulo 3), a direction byte (odd: UTF-16 to UTF-8), a chunk
 # size byte, then the source; see fuzz/fuzz_utf_replacing.cpp.
 seed("fuzz_utf_replacing", "8-maximal-subparts",
      b"\x00\x00\x05" + bytes([0xEF, 0xBB, 0xBF, 0x61, 0xC0, 0x80, 0xE0, 0x80, 0xAF, 0xED, 0xA0, 0x80,

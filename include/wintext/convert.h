@@ -14,7 +14,7 @@
 ///
 /// Lengths are `size_t` and are exact: NULs inside them are converted like any other unit. A text
 /// longer than the plain functions' `int` counts can name (2^30 units or bytes at a time are
-/// given to them) is converted in pieces that end on whole characters of the lenient reading, so
+/// given to them) is converted in chunks that end on whole characters of the lenient reading, so
 /// the result equals the conversion of the whole text; nothing is refused and nothing wraps.
 ///
 /// Failure: a null text gives the empty result, with any length (with a length of 0 it is simply
@@ -40,7 +40,7 @@ namespace detail {
 
 /// The most bytes or units one plain-function call is given: inside the `int` counts, and small
 /// enough that three UTF-8 bytes a unit stay inside the `unsigned int` capacity.
-const size_t kUtfPieceLimit = static_cast<size_t>(1) << 30;
+const size_t kUtfChunkLimit = static_cast<size_t>(1) << 30;
 
 /// Bytes in a UTF-8 sequence that begins with `first`, under the conversions' lenient reading.
 inline size_t LenientSequenceLength(char first) noexcept {
@@ -59,10 +59,10 @@ inline bool StartsWithMark(const char* text, size_t available) noexcept {
          static_cast<unsigned char>(text[2]) == 0xBFu;
 }
 
-/// Where the piece of `text` that begins at `start` (a sequence's first byte) ends: the end of
+/// Where the chunk of `text` that begins at `start` (a sequence's first byte) ends: the end of
 /// the text if at most `limit` bytes remain, else the first byte of the first sequence that would
 /// not end within `limit` bytes. Reads nothing at or beyond `start + limit`. `limit` >= 6.
-inline size_t Utf8PieceEnd(const char* text, size_t start, size_t length, size_t limit) noexcept {
+inline size_t Utf8ChunkEnd(const char* text, size_t start, size_t length, size_t limit) noexcept {
   if (length - start <= limit) return length;
   size_t at = start;
   for (;;) {
@@ -72,23 +72,23 @@ inline size_t Utf8PieceEnd(const char* text, size_t start, size_t length, size_t
   }
 }
 
-/// Where a piece of 16-bit text that begins at `start` ends: never between a high surrogate and
+/// Where a chunk of 16-bit text that begins at `start` ends: never between a high surrogate and
 /// what follows it. `limit` >= 2.
-inline size_t Utf16PieceEnd(const unsigned short* text, size_t start, size_t count,
+inline size_t Utf16ChunkEnd(const unsigned short* text, size_t start, size_t count,
                             size_t limit) noexcept {
   if (count - start <= limit) return count;
   const size_t end = start + limit;
   return ::IsUtf16HighSurrogate(text[end - 1]) != 0 ? end - 1 : end;
 }
 
-/// Walks the pieces of a UTF-8 text: for each one, the marks that begin it after the first piece
-/// (the conversion would skip a mark at the start of a piece, where the whole text has U+FEFF)
+/// Walks the chunks of a UTF-8 text: for each one, the marks that begin it after the first chunk
+/// (the conversion would skip a mark at the start of a chunk, where the whole text has U+FEFF)
 /// and the rest of it.
 template <class Visit>
-void ForEachUtf8Piece(const char* text, size_t length, size_t limit, Visit& visit) {
+void ForEachUtf8Chunk(const char* text, size_t length, size_t limit, Visit& visit) {
   if (limit < 6) limit = 6;
   for (size_t start = 0; start < length;) {
-    const size_t end = Utf8PieceEnd(text, start, length, limit);
+    const size_t end = Utf8ChunkEnd(text, start, length, limit);
     size_t at = start;
     size_t marks = 0;
     if (start != 0) {
@@ -99,58 +99,58 @@ void ForEachUtf8Piece(const char* text, size_t length, size_t limit, Visit& visi
   }
 }
 
-/// A capacity for the plain functions; every caller's value is below 2^32 (pieces of at most
+/// A capacity for the plain functions; every caller's value is below 2^32 (chunks of at most
 /// 2^30 units or bytes). Taking 64 bits keeps the cast meaningful where size_t has 32.
 inline unsigned int Capacity(unsigned long long n) noexcept { return static_cast<unsigned int>(n); }
 
 struct Utf16Total {
   size_t units;
-  void operator()(size_t marks, const char* piece, int bytes) noexcept {
-    units += marks + ::Utf16LengthFromUtf8(piece, bytes);
+  void operator()(size_t marks, const char* chunk, int bytes) noexcept {
+    units += marks + ::Utf16LengthFromUtf8(chunk, bytes);
   }
 };
 
 template <class Unit>
 struct Utf16Writer {
   Unit* out;
-  void operator()(size_t marks, const char* piece, int bytes) noexcept {
+  void operator()(size_t marks, const char* chunk, int bytes) noexcept {
     for (; marks != 0; --marks) *out++ = static_cast<Unit>(0xFEFF);
-    const size_t units = ::Utf16LengthFromUtf8(piece, bytes);
+    const size_t units = ::Utf16LengthFromUtf8(chunk, bytes);
     // One unit more than the terminator: an incomplete final sequence is dropped only with room.
-    ::ConvertUtf8ToUtf16(piece, bytes, Units16(out), Capacity(units + 2));
+    ::ConvertUtf8ToUtf16(chunk, bytes, Units16(out), Capacity(units + 2));
     out += units;
   }
 };
 
-/// `ToUtf16` with pieces of at most `limit` bytes (at least 6).
+/// `ToUtf16` with chunks of at most `limit` bytes (at least 6).
 template <class Unit>
-std::basic_string<Unit> ToUtf16InPieces(const char* text, size_t length, size_t limit) {
+std::basic_string<Unit> ToUtf16InChunks(const char* text, size_t length, size_t limit) {
   std::basic_string<Unit> result;
   if (text == nullptr || length == 0) return result;
   Utf16Total total = {0};
-  ForEachUtf8Piece(text, length, limit, total);
+  ForEachUtf8Chunk(text, length, limit, total);
   result.resize(total.units + 2);
   // &result[0]: before C++17 a standard string's data() is const.
   Utf16Writer<Unit> writer = {&result[0]};  // NOLINT(readability-container-data-pointer)
-  ForEachUtf8Piece(text, length, limit, writer);
+  ForEachUtf8Chunk(text, length, limit, writer);
   result.resize(total.units);
   return result;
 }
 
-/// `ToUtf8` with pieces of at most `limit` units (at least 2).
-inline std::string ToUtf8InPieces(const unsigned short* text, size_t count, size_t limit) {
+/// `ToUtf8` with chunks of at most `limit` units (at least 2).
+inline std::string ToUtf8InChunks(const unsigned short* text, size_t count, size_t limit) {
   std::string result;
   if (text == nullptr || count == 0) return result;
   if (limit < 2) limit = 2;
   size_t total = 0;
   for (size_t start = 0, end; start < count; start = end) {
-    end = Utf16PieceEnd(text, start, count, limit);
+    end = Utf16ChunkEnd(text, start, count, limit);
     total += ::Utf8LengthFromUtf16(text + start, static_cast<int>(end - start), 0);
   }
   result.resize(total + 1);
   size_t written = 0;
   for (size_t start = 0, end; start < count; start = end) {
-    end = Utf16PieceEnd(text, start, count, limit);
+    end = Utf16ChunkEnd(text, start, count, limit);
     const int units = static_cast<int>(end - start);
     const size_t bytes = ::Utf8LengthFromUtf16(text + start, units, 0);
     ::ConvertUtf16ToUtf8(text + start, units, &result[written], Capacity(bytes + 1), 0);
@@ -255,12 +255,12 @@ void AppendWellFormedUtf8(std::basic_string<Unit>& out, const char* text, size_t
 
 /// After an ill-formed place, the replacing conversions go on one sequence (or unit) at a time
 /// until this many well-formed bytes (units) in a row, so that text with many errors is not
-/// handed to the plain functions in tiny pieces; then the validated runs take over again.
+/// handed to the plain functions in tiny chunks; then the validated runs take over again.
 const size_t kReplacingCleanRun = 64;
 
 /// `ToUtf16Replacing` that validates at most `limit` bytes (at least 4) a call.
 template <class Unit>
-std::basic_string<Unit> ToUtf16ReplacingInPieces(const char* text, size_t length, size_t limit) {
+std::basic_string<Unit> ToUtf16ReplacingInChunks(const char* text, size_t length, size_t limit) {
   std::basic_string<Unit> out;
   if (text == nullptr) return out;
   if (limit < 4) limit = 4;
@@ -284,7 +284,7 @@ std::basic_string<Unit> ToUtf16ReplacingInPieces(const char* text, size_t length
 }
 
 /// `ToUtf8Replacing` that validates at most `limit` units (at least 2) a call.
-inline std::string ToUtf8ReplacingInPieces(const unsigned short* text, size_t count, size_t limit) {
+inline std::string ToUtf8ReplacingInChunks(const unsigned short* text, size_t count, size_t limit) {
   std::string out;
   if (text == nullptr) return out;
   if (limit < 2) limit = 2;
@@ -330,7 +330,7 @@ template <class Unit = char16_t>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
 ToUtf16(const char* text, size_t length) {
-  return detail::ToUtf16InPieces<Unit>(text, length, detail::kUtfPieceLimit);
+  return detail::ToUtf16InChunks<Unit>(text, length, detail::kUtfChunkLimit);
 }
 /// The UTF-16 form of a NUL-terminated UTF-8 text; null gives the empty result.
 template <class Unit = char16_t>
@@ -361,7 +361,7 @@ ToUtf16(std::string_view text) {
 template <class Unit>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
     const Unit* text, size_t length) {
-  return detail::ToUtf8InPieces(detail::Units16(text), length, detail::kUtfPieceLimit);
+  return detail::ToUtf8InChunks(detail::Units16(text), length, detail::kUtfChunkLimit);
 }
 /// The UTF-8 form of a NUL-terminated 16-bit text; null gives the empty result.
 template <class Unit>
@@ -395,7 +395,7 @@ template <class Unit = char16_t>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
 ToUtf16Replacing(const char* text, size_t length) {
-  return detail::ToUtf16ReplacingInPieces<Unit>(text, length, detail::kUtfPieceLimit);
+  return detail::ToUtf16ReplacingInChunks<Unit>(text, length, detail::kUtfChunkLimit);
 }
 /// The same for a NUL-terminated UTF-8 text.
 template <class Unit = char16_t>
@@ -427,7 +427,7 @@ ToUtf16Replacing(std::string_view text) {
 template <class Unit>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
 ToUtf8Replacing(const Unit* text, size_t length) {
-  return detail::ToUtf8ReplacingInPieces(detail::Units16(text), length, detail::kUtfPieceLimit);
+  return detail::ToUtf8ReplacingInChunks(detail::Units16(text), length, detail::kUtfChunkLimit);
 }
 /// The same for a NUL-terminated 16-bit text.
 template <class Unit>

@@ -576,12 +576,12 @@ Fs FsFromUtf8(const std::string& bytes) {
 }
 /// True for well-formed text that the validators' counts can name (longer text is not taken).
 inline bool FsWellFormed(const char* text, size_t length) noexcept {
-  return length <= kUtfPieceLimit && ::FindInvalidUtf8(text, static_cast<int>(length)) == -1;
+  return length <= kUtfChunkLimit && ::FindInvalidUtf8(text, static_cast<int>(length)) == -1;
 }
 /// The same for 16-bit text.
 template <class Unit>
 bool FsWellFormed(const Unit* text, size_t length) noexcept {
-  return length <= kUtfPieceLimit &&
+  return length <= kUtfChunkLimit &&
          ::FindInvalidUtf16(Units16(text), static_cast<int>(length)) == -1;
 }
 

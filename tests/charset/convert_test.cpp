@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// ToUtf16 / ToUtf8 against the plain conversions on generated text, whole and in pieces as
-// small as a piece can be; and the char16_t / wchar_t overloads of the plain functions.
+// ToUtf16 / ToUtf8 against the plain conversions on generated text, whole and in chunks as
+// small as a chunk can be; and the char16_t / wchar_t overloads of the plain functions.
 #include <gtest/gtest.h>
 #include <wintext/convert.h>
 
@@ -40,7 +40,7 @@ std::string Bytes(const Units& units) { return std::string(units.begin(), units.
 std::u16string Wide(const Units& units) { return std::u16string(units.begin(), units.end()); }
 
 // Generated text, well-formed and broken, NULs included; for UTF-8 also with marks inserted
-// at the front and in the middle, where a piece may begin.
+// at the front and in the middle, where a chunk may begin.
 std::vector<std::string> Utf8Texts() {
   Generator generate(0xC0117);
   std::vector<std::string> texts = {"", "\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF",
@@ -67,19 +67,19 @@ std::vector<std::u16string> Utf16Texts() {
   return texts;
 }
 
-TEST(ToUtf16, EqualsThePlainConversionWholeAndInPieces) {
+TEST(ToUtf16, EqualsThePlainConversionWholeAndInChunks) {
   for (const std::string& text : Utf8Texts()) {
     const std::u16string want = Plain16(text);
     Guarded<char> source = Guarded<char>::Copy(std::vector<char>(text.begin(), text.end()));
     ASSERT_EQ(want, wintext::ToUtf16(source.data(), text.size()));
     ASSERT_EQ(want, wintext::ToUtf16(text));
     for (size_t limit = 0; limit <= 24; ++limit)
-      ASSERT_EQ(want, wintext::detail::ToUtf16InPieces<char16_t>(source.data(), text.size(), limit))
+      ASSERT_EQ(want, wintext::detail::ToUtf16InChunks<char16_t>(source.data(), text.size(), limit))
           << "limit " << limit << ", " << text.size() << " bytes";
   }
 }
 
-TEST(ToUtf8, EqualsThePlainConversionWholeAndInPieces) {
+TEST(ToUtf8, EqualsThePlainConversionWholeAndInChunks) {
   for (const std::u16string& text : Utf16Texts()) {
     const std::string want = Plain8(text);
     Guarded<unsigned short> source =
@@ -87,27 +87,27 @@ TEST(ToUtf8, EqualsThePlainConversionWholeAndInPieces) {
     ASSERT_EQ(want, wintext::ToUtf8(source.data(), text.size()));
     ASSERT_EQ(want, wintext::ToUtf8(text));
     for (size_t limit = 0; limit <= 12; ++limit)
-      ASSERT_EQ(want, wintext::detail::ToUtf8InPieces(source.data(), text.size(), limit))
+      ASSERT_EQ(want, wintext::detail::ToUtf8InChunks(source.data(), text.size(), limit))
           << "limit " << limit << ", " << text.size() << " units";
   }
 }
 
-// A piece never ends between a high surrogate and its low one, and never starts with a mark
+// A chunk never ends between a high surrogate and its low one, and never starts with a mark
 // that the conversion would skip.
-TEST(ToUtf16, PieceEdges) {
-  using wintext::detail::ToUtf16InPieces;
-  using wintext::detail::ToUtf8InPieces;
+TEST(ToUtf16, ChunkEdges) {
+  using wintext::detail::ToUtf16InChunks;
+  using wintext::detail::ToUtf8InChunks;
   const std::u16string pairs = u"a\U0001F600\U0001F600b";
   for (size_t limit = 2; limit <= 6; ++limit)
-    EXPECT_EQ(ToUtf8InPieces(wintext::detail::Units16(pairs.data()), pairs.size(), limit),
+    EXPECT_EQ(ToUtf8InChunks(wintext::detail::Units16(pairs.data()), pairs.size(), limit),
               "a\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
               "b");
   const std::string marks = "abcdef\xEF\xBB\xBF\xEF\xBB\xBFx";
-  EXPECT_EQ(ToUtf16InPieces<char16_t>(marks.data(), marks.size(), 6), u"abcdef\uFEFF\uFEFFx");
+  EXPECT_EQ(ToUtf16InChunks<char16_t>(marks.data(), marks.size(), 6), u"abcdef\uFEFF\uFEFFx");
   const std::string lead =
       "abcd\xC3"
-      "Ab";  // C3 takes the A whatever a piece's edge says
-  EXPECT_EQ(ToUtf16InPieces<char16_t>(lead.data(), lead.size(), 6), u"abcd\u0081b");
+      "Ab";  // C3 takes the A whatever a chunk's edge says
+  EXPECT_EQ(ToUtf16InChunks<char16_t>(lead.data(), lead.size(), 6), u"abcd\u0081b");
 }
 
 // The header's short rule for a sequence's length, against the decoder's generated table.
@@ -206,9 +206,9 @@ TEST(Replacing, Utf8MaximalSubparts) {
   for (const Replacing8& c : kReplacing8) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(wintext::ToUtf16Replacing(c.bytes), c.units);
-    // Validated in the smallest pieces: a sequence that a piece cuts is not taken for a broken one.
+    // Validated in the smallest chunks: a sequence that a chunk cuts is not taken for a broken one.
     EXPECT_EQ(
-        wintext::detail::ToUtf16ReplacingInPieces<char16_t>(c.bytes.data(), c.bytes.size(), 4),
+        wintext::detail::ToUtf16ReplacingInChunks<char16_t>(c.bytes.data(), c.bytes.size(), 4),
         c.units);
   }
 }
@@ -235,7 +235,7 @@ TEST(Replacing, Utf16UnpairedSurrogates) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(wintext::ToUtf8Replacing(c.units), c.bytes);
     const unsigned short* units = wintext::detail::Units16(c.units.data());
-    EXPECT_EQ(wintext::detail::ToUtf8ReplacingInPieces(units, c.units.size(), 2), c.bytes);
+    EXPECT_EQ(wintext::detail::ToUtf8ReplacingInChunks(units, c.units.size(), 2), c.bytes);
   }
 }
 

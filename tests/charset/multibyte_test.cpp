@@ -197,7 +197,7 @@ TEST_F(MultiByteTest, CompareIgnoringCaseOrdersByTheUppercasedBytes) {
 TEST_F(MultiByteTest, CompareAgreesWithUpperOnRandomTexts) {
   const struct {
     unsigned codePage;
-    std::vector<std::string> pieces;
+    std::vector<std::string> chunks;
   } kShapes[] = {
       {932,
        {"a", "A", "z", "\\", "\x83\x66", "\x83\x46", "\x82\x81", "\x82\x60", "\x83\x5C", "\x83",
@@ -209,11 +209,11 @@ TEST_F(MultiByteTest, CompareAgreesWithUpperOnRandomTexts) {
   std::mt19937 random(1812);
   for (const auto& shape : kShapes) {
     wintext_test_set_code_page_shape(shape.codePage);
-    std::uniform_int_distribution<size_t> pick(0, shape.pieces.size() - 1), count(0, 6);
+    std::uniform_int_distribution<size_t> pick(0, shape.chunks.size() - 1), count(0, 6);
     for (int round = 0; round < 3000; ++round) {
       std::string first, second;
-      for (size_t n = count(random); n > 0; --n) first += shape.pieces[pick(random)];
-      for (size_t n = count(random); n > 0; --n) second += shape.pieces[pick(random)];
+      for (size_t n = count(random); n > 0; --n) first += shape.chunks[pick(random)];
+      for (size_t n = count(random); n > 0; --n) second += shape.chunks[pick(random)];
       // Often the same text in another case, so that equality is exercised.
       if (round % 3 == 0) {
         second = first;

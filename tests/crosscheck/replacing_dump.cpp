@@ -2,7 +2,7 @@
 // Reads cases from standard input, one a line: "8 <hex bytes>" (UTF-8) or "16 <hex units, four
 // digits each>" (UTF-16), and writes what ToUtf16Replacing / ToUtf8Replacing give for each, in
 // the same form of the other encoding. With "--limit N" the conversions validate at most N bytes
-// or units a call, so that the cases also cross the edges of those pieces.
+// or units a call, so that the cases also cross the edges of those chunks.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,7 +19,7 @@ unsigned HexDigit(char c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  size_t limit = wintext::detail::kUtfPieceLimit;
+  size_t limit = wintext::detail::kUtfChunkLimit;
   if (argc == 3 && strcmp(argv[1], "--limit") == 0) limit = strtoul(argv[2], nullptr, 10);
   std::string line;
   for (int c; (c = getchar()) != EOF;) {
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes.push_back(static_cast<char>(HexDigit(hex[i]) << 4 | HexDigit(hex[i + 1])));
       const std::u16string units =
-          wintext::detail::ToUtf16ReplacingInPieces<char16_t>(bytes.data(), bytes.size(), limit);
+          wintext::detail::ToUtf16ReplacingInChunks<char16_t>(bytes.data(), bytes.size(), limit);
       for (char16_t u : units) printf("%04x", static_cast<unsigned>(u));
     } else {
       std::u16string units;
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < 4; ++k) u = u << 4 | HexDigit(hex[i + k]);
         units.push_back(static_cast<char16_t>(u));
       }
-      const std::string bytes = wintext::detail::ToUtf8ReplacingInPieces(
+      const std::string bytes = wintext::detail::ToUtf8ReplacingInChunks(
           wintext::detail::Units16(units.data()), units.size(), limit);
       for (char b : bytes) printf("%02x", static_cast<unsigned>(static_cast<unsigned char>(b)));
     }

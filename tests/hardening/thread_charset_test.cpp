@@ -26,13 +26,13 @@ using wintext_test::UnitsOf;
 // A source long enough for every kernel's blocks: ASCII runs, two- and three-byte characters,
 // pairs, and lone surrogates (which the conversions drop or encode and the validators report).
 std::vector<unsigned short> SharedWide() {
-  const std::vector<unsigned short> piece = {'C',    ':', '\\', 'd', 'i', 'r', 0xE9, 0x20AC, 0xD83D,
+  const std::vector<unsigned short> chunk = {'C',    ':', '\\', 'd', 'i', 'r', 0xE9, 0x20AC, 0xD83D,
                                              0xDE00, 'a', 'b',  'c', 'd', 'e', 'f',  'g',    'h',
                                              'i',    'j', 'k',  'l', 'm', 'n', 'o',  'p'};
   std::vector<unsigned short> units;
-  for (int i = 0; i < 150; ++i) units.insert(units.end(), piece.begin(), piece.end());
+  for (int i = 0; i < 150; ++i) units.insert(units.end(), chunk.begin(), chunk.end());
   units.push_back(0xDC00);  // alone, near the end
-  units.insert(units.end(), piece.begin(), piece.end());
+  units.insert(units.end(), chunk.begin(), chunk.end());
   units.push_back(0);
   return units;
 }

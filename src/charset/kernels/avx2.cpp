@@ -390,9 +390,9 @@ __attribute__((noinline)) WINTEXT_AVX2 size_t StoreBlockExactly(uint8_t* out, __
   const __m128i lanes[4] = {_mm256_castsi256_si128(lo), _mm256_castsi256_si128(hi),
                             _mm256_extracti128_si256(lo, 1), _mm256_extracti128_si256(hi, 1)};
   uint8_t* at = out;
-  for (int piece = 0; piece < 4; ++piece) {
-    const unsigned index = counts >> (8 * piece) & 0xFF;
-    StoreExactly(at, Gather4(lanes[piece], kUtf8Shuffles.shuffle[index]),
+  for (int segment = 0; segment < 4; ++segment) {
+    const unsigned index = counts >> (8 * segment) & 0xFF;
+    StoreExactly(at, Gather4(lanes[segment], kUtf8Shuffles.shuffle[index]),
                  kUtf8Shuffles.length[index]);
     at += kUtf8Shuffles.length[index];
   }
@@ -402,14 +402,14 @@ __attribute__((noinline)) WINTEXT_AVX2 size_t StoreBlockExactly(uint8_t* out, __
 // Blocks of 16 units of any kind: one-, two- and three-byte characters, surrogate pairs, low
 // surrogates on their own (three bytes, as any other unit of the BMP), high surrogates on their
 // own (no bytes); a high surrogate in the last place waits for the next block. A block is written
-// in pieces (eight units giving one or two bytes each, or four units giving up to three), each
-// stored whole: a piece's store may write scratch past its end, which the next piece overwrites.
-// After the last piece of a block (at most kScratchBytes, 16 bytes of scratch) the next block's
-// bytes and then the terminator or more bytes overwrite it, where the next block is sure to give at
-// least 15 bytes: none of its first 15 units is a high surrogate on its own. There is always room
-// for them, so the caller's remaining source writes over the scratch before the terminator, or on
-// it. Otherwise the block's pieces are stored exactly.
-static_assert(kScratchBytes >= 16, "a piece of 16 bytes is stored whole");
+// in segments (eight units giving one or two bytes each, or four units giving up to three), each
+// stored whole: a segment's store may write scratch past its end, which the next segment
+// overwrites. After the last segment of a block (at most kScratchBytes, 16 bytes of scratch) the
+// next block's bytes and then the terminator or more bytes overwrite it, where the next block is
+// sure to give at least 15 bytes: none of its first 15 units is a high surrogate on its own. There
+// is always room for them, so the caller's remaining source writes over the scratch before the
+// terminator, or on it. Otherwise the block's segments are stored exactly.
+static_assert(kScratchBytes >= 16, "a segment of 16 bytes is stored whole");
 WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2(
     const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
   const __m256i zero = _mm256_setzero_si256();
@@ -485,7 +485,7 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
           _mm256_set1_epi16(static_cast<short>(0x8000)));
       counts = static_cast<uint32_t>(_mm256_movemask_epi8(countBits)) & ~none;
     }
-    // The next block: the scratch of this one's last piece needs its bytes.
+    // The next block: the scratch of this one's last segment needs its bytes.
     const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + taken));
     const __m256i nextTop5 = _mm256_and_si256(next, topMask);
     const __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
@@ -494,7 +494,7 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
     if ((_mm256_testz_si256(nextSurrogate, nextSurrogate) == 0) && LoneHigh16(next)) {
       length = StoreBlockExactly(out, pair, last, below80, twoAtMost, counts);
     } else if (twoAtMost) {
-      // One or two bytes each, first | second << 8: two pieces of eight units.
+      // One or two bytes each, first | second << 8: two segments of eight units.
       const auto narrow =
           static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_packs_epi16(below80, zero)));
       const unsigned wide0 = ~narrow & 0xFF;
@@ -508,7 +508,7 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
                        _mm256_extracti128_si256(bytes, 1));
       length = length0 + length1;
     } else {
-      // Up to three bytes each, first, second, last, 0 in a 32-bit lane: four pieces of four
+      // Up to three bytes each, first, second, last, 0 in a 32-bit lane: four segments of four
       // units. The halves hold units 0-3 and 8-11, then 4-7 and 12-15.
       const unsigned i0 = counts & 0xFF;
       const unsigned i1 = counts >> 8 & 0xFF;
