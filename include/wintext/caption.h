@@ -14,17 +14,21 @@ namespace wintext {
 /// A window caption: the first text, the separator " - " and the second text, in a buffer of its
 /// own. A caption is a `BasicString` with nothing added; once made it is copied, compared and
 /// destroyed as one.
+///
+/// @code
+/// wintext::WinCaption title("Editor", "file.txt");  // "Editor - file.txt"
+/// @endcode
 template <class Char>
 class BasicWinCaption : public BasicString<Char> {
  public:
-  /// Builds «first - second». Neither text is trimmed or tested for being empty, so a caption
-  /// that was made has a length of at least 3. A failed allocation, a total length that the
-  /// string cannot hold, or a null first or second text gives the null string; a null text is
-  /// never read.
+  /// Makes «first - second», or the null string (no memory, a null text, too long a total).
+  /// Neither text is trimmed or tested for being empty (a made caption is at least 3 long); a
+  /// null text is never read. The cases are tabled in docs/api.md (WinCaption and WinCaptionW).
   WINTEXT_API BasicWinCaption(const Char* first, const Char* second) noexcept;
 
-  /// The same for `char16_t` (and 16-bit `wchar_t`) texts, for `WinCaptionW`, in any mix with
-  /// each other and with the library's own units: `WinCaptionW(L"Editor", path.GetPathEnd())`.
+  /// Makes «first - second» from `char16_t` (and 16-bit `wchar_t`) texts, for `WinCaptionW`, in
+  /// any mix with each other and with the library's own units, as the constructor above does:
+  /// `WinCaptionW(L"Editor", path.GetPathEnd())`.
   template <class First, class Second,
             class = typename std::enable_if<
                 detail::IsCharOf<Char, First>::value && detail::IsCharOf<Char, Second>::value &&

@@ -3,11 +3,8 @@
 #error "<wintext/iostream.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
 #else
 /// @file iostream.h
-/// `operator<<` for `std::ostream`: `String` and `Path` write their bytes as they are, `StringW`
-/// and `PathW` their text as UTF-8 (converted as `ToUtf8` converts it). The stream's width, fill
-/// and adjustment apply to the whole text, as for a `std::string`. The null string writes
-/// nothing (it is the empty text). Where `wchar_t` is 16 bits (Windows), `std::wostream` takes
-/// `StringW` and `PathW` too, unit for unit.
+/// Stream output of the strings and paths (`operator<<` for `std::ostream`, and for
+/// `std::wostream` where `wchar_t` is 16 bits); docs/api.md (Output) has the cases.
 #ifndef WINTEXT_IOSTREAM_H
 #define WINTEXT_IOSTREAM_H
 
@@ -28,24 +25,31 @@ inline std::ostream& Write(std::ostream& out, const unsigned short* text, unsign
 }
 }  // namespace detail
 
-/// Writes the string's text (UTF-8 for `StringW`).
+/// Returns `out`, after writing the string's text to it: the bytes of a `String` as they are,
+/// the text of a `StringW` as UTF-8 (converted as `ToUtf8` converts it). The stream's width, fill
+/// and adjustment apply to the whole text, as for a `std::string`; the null string writes nothing
+/// (it is the empty text).
+///
+/// @code
+/// std::cout << wintext::StringW(u"caf\u00E9");  // "café" in UTF-8
+/// @endcode
 template <class Char>
 std::ostream& operator<<(std::ostream& out, const BasicString<Char>& text) {
   return detail::Write(out, text.GetText(), text.GetLength());
 }
-/// Writes the path's text (UTF-8 for `PathW`).
+/// Returns `out`, after writing the path's text to it, as for the strings (UTF-8 for `PathW`).
 template <class Char>
 std::ostream& operator<<(std::ostream& out, const BasicPath<Char>& path) {
   return detail::Write(out, path.GetText(), path.GetLength());
 }
 
 #if defined(WINTEXT_WCHAR_IS_UTF16)
-/// Writes the 16-bit string's units to a wide stream as they are, where `wchar_t` is 16 bits
-/// (Windows); the stream's width, fill and adjustment apply as for a `std::wstring`.
+/// Returns `out`, after writing the 16-bit string's units to it as they are, where `wchar_t` is
+/// 16 bits (Windows); the stream's width, fill and adjustment apply as for a `std::wstring`.
 inline std::wostream& operator<<(std::wostream& out, const StringW& text) {
   return out << std::wstring(text.GetText<wchar_t>(), text.GetLength());
 }
-/// Writes the 16-bit path's units to a wide stream, as for `StringW`.
+/// Returns `out`, after writing the 16-bit path's units to it, as for `StringW`.
 inline std::wostream& operator<<(std::wostream& out, const PathW& path) {
   return out << std::wstring(path.GetText<wchar_t>(), path.GetLength());
 }

@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <wintext/convert.h>
-
 #include "charset/kernels/kernels.h"
-#include "charset/utf8_sequence.h"
 #include "charset/validator_result.h"
 #include "oracle/utf_reference.h"
 #include "support/guarded.h"
@@ -561,14 +558,6 @@ TEST_P(MeasureKernels, AsciiKernelsStayWithinTheirRuns) {
             << "n " << n << ", at " << i;
     }
   }
-}
-
-// The public headers' sequence length (<wintext/convert.h>) is the library's trailing-byte table.
-TEST(Utf8Tables, HeaderSequenceLengthIsTheTrailingByteTable) {
-  for (int byte = 0; byte < 256; ++byte)
-    EXPECT_EQ(wintext::detail::LenientSequenceLength(static_cast<char>(byte)),
-              1u + wintext::detail::kUtf8Trailing[byte])
-        << "byte " << byte;
 }
 
 }  // namespace

@@ -67,21 +67,57 @@ TEST(WindowsOrdinalTest, TheTableFoldsAsTheServiceCompares) {
          narrower.c_str());
 }
 
+// The characters of the generated paths as the ANSI code page writes them: separators, dots,
+// ASCII letters of both cases and some accented letters of both cases. In a single-byte code page
+// the accented letters are single bytes (and in a double-byte one, some of those bytes are lead
+// bytes, which puts incomplete characters at the ends of runs); in UTF-8 they are two-byte
+// sequences, so that every text is well-formed there, as the system's own names are.
+std::vector<std::string> Alphabet() {
+  std::vector<std::string> alphabet = {"a", "A", "b", "B", "\\", "/", ".", "z", "Z"};
+  const char high[] = "\xE9\xC9\xFF\x9F\xE0\xC0";
+  for (const char* c = high; *c != 0; ++c) {
+    if (GetACP() != CP_UTF8) {
+      alphabet.push_back(std::string(1, *c));
+      continue;
+    }
+    // The Windows-1252 letter of that byte, in UTF-8.
+    wchar_t unit = 0;
+    MultiByteToWideChar(1252, 0, c, 1, &unit, 1);
+    char bytes[4];
+    const int n = WideCharToMultiByte(CP_UTF8, 0, &unit, 1, bytes, sizeof bytes, nullptr, nullptr);
+    alphabet.push_back(std::string(bytes, static_cast<size_t>(n)));
+  }
+  return alphabet;
+}
+
 // Narrow paths compare as the service compares their whole UTF-16 forms in the ANSI code page,
 // across the library's conversion runs.
 TEST(WindowsOrdinalTest, NarrowPathsAgreeWithTheServiceOverTheirWholeForms) {
   std::mt19937 random(20);
-  const char alphabet[] = "aAbB\\/.zZ\xE9\xC9\xFF\x9F\xE0\xC0";
+  const std::vector<std::string> alphabet = Alphabet();
+  const auto pick = [&](size_t among) { return alphabet[random() % among]; };
   for (int round = 0; round < 2000; ++round) {
-    std::string a(random() % 200, 'a');
-    for (char& c : a) c = alphabet[random() % (sizeof alphabet - 1)];
+    std::string a;
+    for (size_t n = random() % 200; n > 0; --n) a += pick(alphabet.size());
     std::string b = a;
-    if (random() % 2 != 0 && !b.empty()) b[random() % b.size()] = alphabet[random() % 4];
+    // One byte changed to an ASCII letter; in UTF-8 only an ASCII byte, so that b stays
+    // well-formed.
+    if (random() % 2 != 0 && !b.empty()) {
+      const size_t at = random() % b.size();
+      if (GetACP() != CP_UTF8 || static_cast<unsigned char>(b[at]) < 0x80) {
+        b[at] = pick(4)[0];
+      } else if (at > 0 && b[at - 1] == '\xC3' && (b[at] & 0xC0) == 0x80) {
+        // In UTF-8, an accented letter changed into another (its second byte).
+        b[at] = "\xA9\x89\xBF\xA0\x80"[random() % 5];
+      }
+    }
     if (random() % 4 == 0) b.push_back('x');
-    wchar_t wa[256];
-    wchar_t wb[256];
-    const int na = MultiByteToWideChar(CP_ACP, 0, a.data(), int(a.size()), wa, 256);
-    const int nb = MultiByteToWideChar(CP_ACP, 0, b.data(), int(b.size()), wb, 256);
+    wchar_t wa[512];
+    wchar_t wb[512];
+    const int na = MultiByteToWideChar(CP_ACP, 0, a.data(), int(a.size()), wa, 512);
+    const int nb = MultiByteToWideChar(CP_ACP, 0, b.data(), int(b.size()), wb, 512);
+    ASSERT_EQ(na == 0, a.empty());
+    ASSERT_EQ(nb == 0, b.empty());
     SCOPED_TRACE(a + " / " + b);
     const wintext::Path pa(a);
     const wintext::Path pb(b);
