@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Paths in both widths: analysis and every accessor, copies, joining, assignment and Truncate
 // with random limits, with allocation failures injected. Checked after every step:
-// - every pointer an accessor returns lies inside the path's text or inside its record's
-//   pieces, and a piece equals the substring of the text that the record says it stands for;
-// - the record's numbers and the drive are those of the plain rendering of the path rules in
+// - every pointer an accessor returns lies inside the path's text or inside its path info's
+//   pieces, and a piece equals the substring of the text that the path info says it stands for;
+// - the path info's numbers and the drive are those of the plain rendering of the path rules in
 //   tests/oracle, and they describe the text (elements hold no separator, offsets in order);
 // - Truncate gives what the plain rendering gives (never more than the limit when it shortens),
-//   and leaves the path's count and record as they were;
+//   and leaves the path's count and path info as they were;
 // - the narrow and the wide path of the same text (bytes widened as unsigned) agree;
 // - when the paths are gone, every block is gone.
 // Each input runs four times: narrow and wide as above, then the same steps on texts whose
@@ -79,17 +79,17 @@ class Harness {
     const long live = wintext_test_live_blocks();
     {
       Path path(text_.data());
-      FUZZ_CHECK(Paths::Record(path) == nullptr);
+      FUZZ_CHECK(Paths::PathInfoOf(path) == nullptr);
       FUZZ_CHECK(path.GetLength() == text_.size() - 1);
       Path early = path;  // copied before the first accessor call
       // Long texts cost far more per step; a few steps reach their edges, and a text beyond the
-      // record's reach, which every accessor answers alike, needs fewer still.
+      // path info's reach, which every accessor answers alike, needs fewer still.
       const size_t n = path.GetLength();
       const int steps = n > kLongestAnalysed ? 3 : n > 4096 ? 6 : 24;
       for (int step = 0; step < steps && !in.Empty(); ++step) Step(in, path, early, answers);
-      // A copy made before the analysis has a record of its own once asked.
+      // A copy made before the analysis has a path info of its own once asked.
       CheckAccessors(early, nullptr);
-      if (Paths::Record(path) != nullptr && Paths::Record(path) == Paths::Record(early))
+      if (Paths::PathInfoOf(path) != nullptr && Paths::PathInfoOf(path) == Paths::PathInfoOf(early))
         FUZZ_CHECK(path.GetData() == early.GetData());
     }
     FUZZ_CHECK(wintext_test_live_blocks() == live);
@@ -115,7 +115,7 @@ class Harness {
     return p >= text && p <= text + length;
   }
 
-  // Checks the accessors of path against its text and its record; answers may be null.
+  // Checks the accessors of path against its text and its path info; answers may be null.
   void CheckAccessors(const Path& path, Answers* answers) {
     const Char* t = path.GetText();
     const size_t n = path.GetLength();
@@ -127,8 +127,8 @@ class Harness {
     const Path* head = path.GetPathPath();
     const Char* headText = path.GetPathHead();
     const Str* unc = path.GetPathUnc();
-    const Info* info = Paths::Record(path);
-    // No allocation fails here: only a text too long for the record leaves the path without one.
+    const Info* info = Paths::PathInfoOf(path);
+    // No allocation fails here: only a text too long for the path info leaves the path without one.
     FUZZ_CHECK((info == nullptr) == (n > kLongestAnalysed));
     if (info == nullptr) {
       FUZZ_CHECK(rest == nullptr && end == nullptr && drive == 0 && first == nullptr &&
@@ -143,7 +143,7 @@ class Harness {
     const size_t headLength = static_cast<size_t>(info->HeadLength);
     const size_t endOffset = static_cast<size_t>(info->EndOffset);
     FUZZ_CHECK(info->RefCount >= 1);
-    // The record holds what the plain rendering of the rules gives for this text.
+    // The path info holds what the plain rendering of the rules gives for this text.
     const std::vector<unsigned> units = UnitsOf(t, n);
     const wintext_oracle::PathLayout want = wintext_oracle::AnalysePath(units, characters_);
     const std::vector<bool> starts = wintext_oracle::CharacterStarts(units, characters_);
@@ -177,7 +177,7 @@ class Harness {
     else
       FUZZ_CHECK(t[uncLength] == 0 || t[uncLength + 1] != ':' || !starts[uncLength + 1]);
 
-    // Pieces: the record's own objects, holding the substrings that they stand for, or null
+    // Pieces: the path info's own objects, holding the substrings that they stand for, or null
     // when too long (for good) or not copied for want of memory.
     CheckPiece(first, firstText, &info->FirstEle, t + firstOffset, firstLength);
     CheckPiece(head, headText, &info->HeadPath, t, headLength);
@@ -236,12 +236,12 @@ class Harness {
     unsigned limit = (pick & 0x80) ? pick & 0x7F : static_cast<unsigned>(n) - (pick & 0x0F) + 4;
     if (pick == 0xFF) limit = 0xFFFFFFFFu;
     const int32_t count = path.GetData()->RefCount;
-    const Info* info = Paths::Record(path);
+    const Info* info = Paths::PathInfoOf(path);
     const long live = wintext_test_live_blocks();
     const bool failing = MaybeFail(in);
     const Str s = path.Truncate(limit);
     wintext_test_fail_allocation(0);
-    FUZZ_CHECK(path.GetData()->RefCount == count && Paths::Record(path) == info);
+    FUZZ_CHECK(path.GetData()->RefCount == count && Paths::PathInfoOf(path) == info);
     const Char* t = path.GetText();
     const size_t got = s.GetLength();
     FUZZ_CHECK(s.GetText()[got] == 0);
@@ -296,9 +296,9 @@ class Harness {
     FUZZ_CHECK(UnitsOf(joined.GetText(), joined.GetLength() + 1) == Terminated(want));
     if (shares) {
       FUZZ_CHECK(joined.GetData() == base.GetData() &&
-                 Paths::Record(joined) == Paths::Record(base));
+                 Paths::PathInfoOf(joined) == Paths::PathInfoOf(base));
     } else {
-      FUZZ_CHECK(Paths::Record(joined) == nullptr);
+      FUZZ_CHECK(Paths::PathInfoOf(joined) == nullptr);
       if (b == 0 && stringForm && r > 0 && !rooted)
         FUZZ_CHECK(joined.GetData() == relative.GetData());
     }
@@ -323,10 +323,10 @@ class Harness {
         FUZZ_CHECK(got == again || (got == 0 && failing));
         break;
       }
-      case 2: {  // a copy after the analysis shares the record and its pieces
+      case 2: {  // a copy after the analysis shares the path info and its pieces
         const Path copy = path;
-        FUZZ_CHECK(Paths::Record(copy) == Paths::Record(path));
-        if (Paths::Record(path) != nullptr) {
+        FUZZ_CHECK(Paths::PathInfoOf(copy) == Paths::PathInfoOf(path));
+        if (Paths::PathInfoOf(path) != nullptr) {
           FUZZ_CHECK(copy.GetPathRest() == path.GetPathRest());
           FUZZ_CHECK(copy.GetPathFirstEle() == path.GetPathFirstEle() ||
                      path.GetPathFirstEle() == nullptr);
@@ -351,13 +351,13 @@ class Harness {
         }
         break;
       }
-      case 6: {  // assignments from a string piece of the record and from a text in the path
+      case 6: {  // assignments from a string piece of the path info and from a text in the path
         const Str* first = path.GetPathFirstEle();
         if (in.Byte() & 1) {
           if (first == nullptr) break;
           const Str kept = *first;
           path = *first;
-          FUZZ_CHECK(path.GetData() == kept.GetData() && Paths::Record(path) == nullptr);
+          FUZZ_CHECK(path.GetData() == kept.GetData() && Paths::PathInfoOf(path) == nullptr);
         } else {
           const size_t skip = path.GetLength() == 0 ? 0 : in.Byte() % (path.GetLength() + 1);
           const std::vector<unsigned> want =
@@ -365,7 +365,7 @@ class Harness {
           MaybeFail(in);
           path = path.GetText() + skip;
           wintext_test_fail_allocation(0);
-          FUZZ_CHECK(Paths::Record(path) == nullptr);
+          FUZZ_CHECK(Paths::PathInfoOf(path) == nullptr);
           FUZZ_CHECK(path.IsNull() || UnitsOf(path.GetText(), path.GetLength()) == want);
         }
         CheckAccessors(path, &answers);
@@ -402,7 +402,7 @@ std::vector<unsigned> PathText(Input& in, size_t maxLength) {
   return out;
 }
 
-// Lengths at the edges of the cached pieces and of the record's 16-bit offsets.
+// Lengths at the edges of the cached pieces and of the path info's 16-bit offsets.
 void Stretch(Input& in, std::vector<unsigned>& text) {
   static const size_t kRuns[] = {2046, 2047, 2048, 2049, 32766, 32767, 32768, 100000};
   const uint8_t pick = in.Byte();

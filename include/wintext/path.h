@@ -7,34 +7,34 @@
 ///
 /// `Path` (8-bit characters) and `PathW` (16-bit UTF-16 code units) hold their text exactly as a
 /// `String` / `StringW` does: one pointer to a shared, counted buffer. Next to it sits a pointer to
-/// the analysis record, `PathInfo` / `PathInfoW`, which stays absent until an accessor first needs
+/// the path info, `PathInfo` / `PathInfoW`, which stays absent until an accessor first needs
 /// it. The first accessor call scans the text once and keeps the offsets of its components in
-/// the record; pieces handed out as objects (first element, head, prefix) are copied into the
-/// record once, on first request, and returned by pointer afterwards.
+/// the path info; pieces handed out as objects (first element, head, prefix) are copied into the
+/// path info once, on first request, and returned by pointer afterwards.
 ///
 /// Only the backslash separates elements; "\\server\share\" and "\\?\" (and
 /// "\\?\UNC\server\share\") prefixes and the drive colon are recognised by exact comparison,
 /// without case folding.
 ///
-/// Sharing: paths copied or assigned from an analysed path share its record and cached pieces;
-/// a copy made before the first accessor call makes a record of its own when first asked.
-/// Assigning a string or a text to a path drops its record. `GetPathRest` and `GetPathEnd` point
-/// into the path's own text; the other pointer accessors point into the record, valid until the
+/// Sharing: paths copied or assigned from an analysed path share its path info and cached pieces;
+/// a copy made before the first accessor call makes a path info of its own when first asked.
+/// Assigning a string or a text to a path drops its path info. `GetPathRest` and `GetPathEnd` point
+/// into the path's own text; the other pointer accessors point into the path info, valid until the
 /// last path sharing it is assigned or destroyed.
 ///
-/// Long paths: the record holds 16-bit offsets, which describe at most 32,767 characters. A path
-/// whose text is longer gets no record: every accessor returns its failure value (a null pointer,
-/// 0 from `GetDrive`) on every call, so nothing ever points outside the text or is copied from
-/// outside it. `Truncate` does not use the record and works on any length.
+/// Long paths: the path info holds 16-bit offsets, which describe at most 32,767 characters. A path
+/// whose text is longer gets no path info: every accessor returns its failure value (a null
+/// pointer, 0 from `GetDrive`) on every call, so nothing ever points outside the text or is copied
+/// from outside it. `Truncate` does not use the path info and works on any length.
 ///
-/// Failure values: the accessors return null (0 from `GetDrive`) when the record cannot be
+/// Failure values: the accessors return null (0 from `GetDrive`) when the path info cannot be
 /// allocated or a piece cannot be copied (a later call tries again), and for a piece of 2048
 /// characters or more (for good). A join whose buffer cannot be allocated gives the null path.
 /// Nothing here throws.
 ///
-/// Threads: the accessors are const but write shared state (the record pointer, the record's
+/// Threads: the accessors are const but write shared state (the path info pointer, the path info's
 /// pieces and their buffer counts), with plain counts and no locks. A path and every path or
-/// string that shares its buffer or record must be used by one thread at a time, even when only
+/// string that shares its buffer or path info must be used by one thread at a time, even when only
 /// accessors are called.
 #ifndef WINTEXT_PATH_H
 #define WINTEXT_PATH_H
@@ -74,9 +74,9 @@ class BasicPath {
  public:
   typedef Char value_type;               ///< the character type
   typedef BasicString<Char> StringType;  ///< the string of the same width
-  typedef BasicPathInfo<Char> Info;      ///< the analysis record
+  typedef BasicPathInfo<Char> Info;      ///< the path info
 
-  /// The empty path: the empty string's buffer, no record. Allocates nothing.
+  /// The empty path: the empty string's buffer, no path info. Allocates nothing.
   BasicPath() noexcept : m_text(), m_info(nullptr) {}
 
   /// A path holding a copy of the NUL-terminated text; a null text gives the null path.
@@ -129,27 +129,27 @@ class BasicPath {
   }
 #endif
 
-  /// Shares the source's buffer and, if it has one, its record.
+  /// Shares the source's buffer and, if it has one, its path info.
   WINTEXT_API BasicPath(const BasicPath& source) noexcept;
 
-  /// Takes the source's buffer and record; the source is left as the empty path.
+  /// Takes the source's buffer and path info; the source is left as the empty path.
   BasicPath(BasicPath&& source) noexcept : BasicPath() { swap(source); }
 
-  /// Releases the record (freeing it, with its pieces, when this was its last holder), then the
+  /// Releases the path info (freeing it, with its pieces, when this was its last holder), then the
   /// text buffer.
   WINTEXT_API ~BasicPath();
 
-  /// Takes the source's buffer and record. Safe when the source shares this path's buffer or
-  /// record, and when it is the head held in this path's own record; assigning a path to itself
-  /// changes nothing.
+  /// Takes the source's buffer and path info. Safe when the source shares this path's buffer or
+  /// path info, and when it is the head held in this path's own path info; assigning a path to
+  /// itself changes nothing.
   WINTEXT_API BasicPath& operator=(const BasicPath& source) noexcept;
 
-  /// Shares the string's buffer and drops the record. The string may be a piece of this path's
-  /// own record (`*GetPathFirstEle()`, `*GetPathUnc()`).
+  /// Shares the string's buffer and drops the path info. The string may be a piece of this path's
+  /// own path info (`*GetPathFirstEle()`, `*GetPathUnc()`).
   WINTEXT_API BasicPath& operator=(const StringType& text) noexcept;
 
-  /// Holds a copy of the text (null gives the null path) and drops the record. The text may
-  /// point into this path's own text or record.
+  /// Holds a copy of the text (null gives the null path) and drops the path info. The text may
+  /// point into this path's own text or path info.
   WINTEXT_API BasicPath& operator=(const Char* text) noexcept;
   /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `PathW`.
   template <class Other>
@@ -158,14 +158,14 @@ class BasicPath {
     return *this = reinterpret_cast<const Char*>(text);
   }
 
-  /// Exchanges buffers and records with the source, which releases this path's old ones when it
+  /// Exchanges buffers and path infos with the source, which releases this path's old ones when it
   /// goes.
   BasicPath& operator=(BasicPath&& source) noexcept {
     swap(source);
     return *this;
   }
 
-  /// Exchanges the buffers and records of two paths. No count changes.
+  /// Exchanges the buffers and path infos of two paths. No count changes.
   void swap(BasicPath& other) noexcept {
     m_text.swap(other.m_text);
     Info* held = m_info;
@@ -309,7 +309,7 @@ class BasicPath {
   }
 
   /// Appends characters to the text, with no separator (as `std::filesystem::path::operator+=`;
-  /// `/=` joins): the path then holds its text followed by `text`, and no record. The null path,
+  /// `/=` joins): the path then holds its text followed by `text`, and no path info. The null path,
   /// a missing `text` (null, the null string, a standard text holding a NUL) or a failed
   /// allocation leaves the null path.
   BasicPath& operator+=(detail::TextSpan<Char> text) noexcept {
@@ -368,7 +368,7 @@ class BasicPath {
   /// the whole path when it fits; otherwise, for a limit of 7 or more, a leading drive and root
   /// backslash, "..." and the end of the path, starting at a backslash where the limit allows;
   /// the empty string for a smaller limit. A failed allocation gives the null string. Neither
-  /// the path nor its record is changed or read.
+  /// the path nor its path info is changed or read.
   WINTEXT_API StringType Truncate(unsigned int limit) const noexcept;
 
   /// Joining: base, one backslash, relative part. A backslash at the end of the base is not
@@ -376,7 +376,7 @@ class BasicPath {
   /// gives the relative part (the string form shares its buffer), and a null base (the null path,
   /// say from a failed join) joins as if it were empty, so it is not a failure that spreads;
   /// an empty relative part gives
-  /// a copy of the base, sharing its record. A null relative text gives the null path, and a
+  /// a copy of the base, sharing its path info. A null relative text gives the null path, and a
   /// failed allocation gives the null path too.
   friend BasicPath operator/(const BasicPath& base, const Char* relative) noexcept {
     return BasicPath(base, relative);
@@ -421,7 +421,7 @@ class BasicPath {
 
   // Path operations. Lexical only: nothing here reads the file system or the current directory.
   // Unlike the accessors above, each of them takes '/' as a separator as well as '\', and none
-  // uses the record, so they work on paths of any length. The null path gives null results.
+  // uses the path info, so they work on paths of any length. The null path gives null results.
 
   /// The last element's extension, from its last dot ("archive.tar.gz" gives ".gz"), as a
   /// pointer into this path's own text; the empty text at the end of the text when the last
@@ -507,7 +507,7 @@ class BasicPath {
   /// base not to be empty.
   void Join(const BasicPath& base, const Char* relative, size_t length) noexcept;
 
-  /// Makes and fills the record unless there is one already (or the text is too long for it).
+  /// Makes and fills the path info unless there is one already (or the text is too long for it).
   void AnalysePath() const noexcept;
 
   StringType m_text;
@@ -517,7 +517,7 @@ class BasicPath {
 typedef BasicPath<char> Path;             ///< 8-bit path
 typedef BasicPath<unsigned short> PathW;  ///< 16-bit (UTF-16 code unit) path
 
-/// The analysis record of a path: offsets and lengths (in characters, from the start of the
+/// The path info of a path: offsets and lengths (in characters, from the start of the
 /// text) of its components, and the cached pieces. Made only by the analysis, shared by the
 /// paths that point to it (`RefCount`), and freed with its pieces when the last one lets go.
 template <class Char>
@@ -529,11 +529,11 @@ struct BasicPathInfo {
   int16_t FirstLength;         ///< length of the first element
   BasicString<Char> FirstEle;  ///< cached first element (empty until asked)
   int16_t HeadLength;          ///< length of the head, which starts at 0
-  BasicPath<Char> HeadPath;    ///< cached head, with a record of its own once asked
+  BasicPath<Char> HeadPath;    ///< cached head, with a path info of its own once asked
   int16_t UncLength;           ///< length of the prefix; 0 when there is none
   BasicString<Char> Unc;       ///< cached prefix (empty until asked)
 
-  BasicPathInfo(const BasicPathInfo&) = delete;             ///< records are shared, not copied
+  BasicPathInfo(const BasicPathInfo&) = delete;             ///< path infos are shared, not copied
   BasicPathInfo& operator=(const BasicPathInfo&) = delete;  ///< nor assigned
 
  private:
@@ -549,13 +549,13 @@ struct BasicPathInfo {
         HeadPath(),
         UncLength(0),
         Unc() {}
-  // Members go in reverse order: the prefix, the head (its own record, then its buffer), then
+  // Members go in reverse order: the prefix, the head (its own path info, then its buffer), then
   // the first element.
   ~BasicPathInfo() = default;
 };
 
-typedef BasicPathInfo<char> PathInfo;             ///< record of a `Path`
-typedef BasicPathInfo<unsigned short> PathInfoW;  ///< record of a `PathW`
+typedef BasicPathInfo<char> PathInfo;             ///< path info of a `Path`
+typedef BasicPathInfo<unsigned short> PathInfoW;  ///< path info of a `PathW`
 
 #if defined(WINTEXT_HAS_FILESYSTEM)
 namespace detail {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Lexical path operations: extension, stem, absolute and extended-length tests, the normal form,
 // relative paths and the extended-length form. They read the path's text alone (never the
-// record), take '/' as a separator as well as '\', and touch no file system. One implementation
+// path info), take '/' as a separator as well as '\', and touch no file system. One implementation
 // over the character type, instantiated for both widths.
 //
 // Narrow paths are in the ANSI code page: in a double-byte one the second byte of a character may

@@ -18,7 +18,7 @@ template <class Char>
 using Paths = detail::PathAccess<Char>;
 
 constexpr char kBackslash = '\\';
-// The record's offsets are 16-bit signed numbers.
+// The path info's offsets are 16-bit signed numbers.
 constexpr uint32_t kLongestAnalysed = 32767;
 // Pieces handed out as objects are copied through a working buffer of this many characters,
 // terminator included, so only pieces shorter than this are cached.
@@ -47,7 +47,7 @@ void CopyPiece(Piece& piece, const Char* source, size_t n) noexcept {
 }
 
 // Brings a cached piece in place: the n characters at source, copied once. A piece only ever
-// receives its own record's text, so a Length of n means it is there already (an empty piece
+// receives its own path info's text, so a Length of n means it is there already (an empty piece
 // is never copied); a failed copy leaves the null string, whose Length of 0 asks for a retry.
 template <class Char, class Piece>
 bool FillPiece(Piece& piece, const Char* source, size_t n) noexcept {
@@ -121,7 +121,7 @@ BasicPath<Char>::BasicPath(const BasicPath& base, const Char* relative) noexcept
 template <class Char>
 void BasicPath<Char>::Join(const BasicPath& base, const Char* relative, size_t length) noexcept {
   if (length == 0) {
-    // Indistinguishable from a copy of the base: its buffer and its record.
+    // Indistinguishable from a copy of the base: its buffer and its path info.
     m_text = base.m_text;
     m_info = base.m_info;
     if (m_info != nullptr) ++m_info->RefCount;
@@ -146,7 +146,7 @@ void BasicPath<Char>::Join(const BasicPath& base, const Char* relative, size_t l
 
 template <class Char>
 BasicPath<Char>::~BasicPath() {
-  if (m_info != nullptr) Paths<Char>::ReleaseRecord(m_info);
+  if (m_info != nullptr) Paths<Char>::ReleasePathInfo(m_info);
   m_info = nullptr;
 }
 
@@ -154,19 +154,19 @@ template <class Char>
 BasicPath<Char>& BasicPath<Char>::operator=(const BasicPath& source) noexcept {
   if (&source == this) return *this;
   // Both new references are taken before anything is released: the source may be the head
-  // kept in this path's own record, which releasing the record destroys.
+  // kept in this path's own path info, which releasing the path info destroys.
   m_text = source.m_text;
   Info* const info = source.m_info;
   if (info != nullptr) ++info->RefCount;
-  if (m_info != nullptr) Paths<Char>::ReleaseRecord(m_info);
+  if (m_info != nullptr) Paths<Char>::ReleasePathInfo(m_info);
   m_info = info;
   return *this;
 }
 
 template <class Char>
 BasicPath<Char>& BasicPath<Char>::operator=(const StringType& text) noexcept {
-  m_text = text;  // read before the record (which may hold text) goes
-  if (m_info != nullptr) Paths<Char>::ReleaseRecord(m_info);
+  m_text = text;  // read before the path info (which may hold text) goes
+  if (m_info != nullptr) Paths<Char>::ReleasePathInfo(m_info);
   m_info = nullptr;
   return *this;
 }
@@ -174,14 +174,14 @@ BasicPath<Char>& BasicPath<Char>::operator=(const StringType& text) noexcept {
 template <class Char>
 BasicPath<Char>& BasicPath<Char>::operator=(const Char* text) noexcept {
   Access<Char>::AssignText(m_text, text);
-  if (m_info != nullptr) Paths<Char>::ReleaseRecord(m_info);
+  if (m_info != nullptr) Paths<Char>::ReleasePathInfo(m_info);
   m_info = nullptr;
   return *this;
 }
 
 namespace {
 
-// The analysis of the text t of the given length into a fresh record, dividing the text into
+// The analysis of the text t of the given length into a fresh path info, dividing the text into
 // characters as steps does.
 template <class Char, class Steps>
 void AnalyseInto(BasicPathInfo<Char>& info, const Char* t, size_t length, Steps steps) noexcept {
@@ -210,9 +210,9 @@ void AnalyseInto(BasicPathInfo<Char>& info, const Char* t, size_t length, Steps 
   info.EndOffset = Offset(separator ? e + 1 : e);
 }
 
-// The analysis proper: a new record for the text, or null when the text is too long for the
-// record's numbers or the record cannot be allocated. Out of line, so that the accessors' path
-// for an analysed path stays a few instructions.
+// The analysis proper: a new path info for the text, or null when the text is too long for the
+// path info's numbers or the path info cannot be allocated. Out of line, so that the accessors'
+// path for an analysed path stays a few instructions.
 template <class Char>
 #if defined(__GNUC__) || defined(__clang__)
 __attribute__((noinline))
@@ -221,7 +221,7 @@ BasicPathInfo<Char>*
 AnalyseText(const BasicString<Char>& text) noexcept {
   const uint32_t length = text.GetLength();
   if (length > kLongestAnalysed) return nullptr;  // the offsets could not describe it
-  BasicPathInfo<Char>* const info = Paths<Char>::NewRecord();
+  BasicPathInfo<Char>* const info = Paths<Char>::NewPathInfo();
   if (info == nullptr) return nullptr;
   const Char* const t = text.GetText();
   detail::PathCharacters<Char>::ForSeparators(

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Shortening a path for display: drive and root, "...", then the end of the path. Works on the
-// path's text alone; the record is neither made nor read.
+// path's text alone; the path info is neither made nor read.
 #include <string.h>
 #include <wintext/path.h>
 

@@ -5,7 +5,7 @@
 // the environment variable WINTEXT_TEST_MEMORY (read at the first allocation):
 // - "guard": every block ends against an inaccessible page, so that reading or writing past the
 //   end of a buffer faults at once, without a sanitizer. Block sizes are rounded up to a multiple
-//   of 4 bytes so that the counts at the start stay aligned (and a record, whose size is a
+//   of 4 bytes so that the counts at the start stay aligned (and a path info, whose size is a
 //   multiple of 8, lands 8-aligned): an access less than 4 bytes past the end of a block whose
 //   size is not a multiple of 4 lands in those spare bytes instead. They hold the fill pattern,
 //   and freeing a block checks that they still do, so a write there is caught on free.

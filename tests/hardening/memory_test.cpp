@@ -60,7 +60,7 @@ template <class Char>
 class GuardedBlocks : public ::testing::Test {};
 TYPED_TEST_SUITE(GuardedBlocks, wintext_test::Widths, wintext_test::WidthNames);
 
-// Every buffer and record keeps the alignment of its type, whatever the length of its text.
+// Every buffer and path info keeps the alignment of its type, whatever the length of its text.
 TYPED_TEST(GuardedBlocks, KeepTheirAlignment) {
   using Data = wintext::BasicStringData<TypeParam>;
   using Info = wintext::BasicPathInfo<TypeParam>;
@@ -69,10 +69,10 @@ TYPED_TEST(GuardedBlocks, KeepTheirAlignment) {
     text.push_back(static_cast<TypeParam>(n % 2 == 0 ? '\\' : 'a' + n % 26));
     const wintext::BasicPath<TypeParam> path(text.c_str());
     path.GetDrive();
-    const Info* record = wintext::detail::PathAccess<TypeParam>::Record(path);
-    ASSERT_NE(record, nullptr);
+    const Info* pathInfo = wintext::detail::PathAccess<TypeParam>::PathInfoOf(path);
+    ASSERT_NE(pathInfo, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(path.GetData()) % alignof(Data), 0u) << n;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % alignof(Info), 0u) << n;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pathInfo) % alignof(Info), 0u) << n;
   }
 }
 

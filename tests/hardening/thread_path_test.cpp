@@ -25,10 +25,10 @@ TYPED_TEST(PathThreadTest, DistinctPathsOnManyThreads) {
     bool ok = true;
     for (int round = 0; round < 100; ++round) {
       const Path path(base.c_str());
-      const Path early = path;  // copied before the analysis: a record of its own later
+      const Path early = path;  // copied before the analysis: a path info of its own later
       const Path joined = path / name.c_str();
       ok = ok && joined.GetPathEnd() != nullptr && UnitsOf(joined.GetPathEnd()) == UnitsOf(name);
-      const Path copy = joined;  // copied after the analysis: shares the record
+      const Path copy = joined;  // copied after the analysis: shares the path info
       ok = ok && copy.GetPathFirst() == joined.GetPathFirst();
       const Path* head = joined.GetPathPath();
       ok = ok && head != nullptr && UnitsOf(head->GetText()) == UnitsOf(base);

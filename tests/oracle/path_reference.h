@@ -76,14 +76,14 @@ inline std::vector<bool> Separators(const PathUnits& t, const Characters& c) {
   return separators;
 }
 
-// Longest path that the record's 16-bit offsets describe; longer ones get no record at all.
+// Longest path that the path info's 16-bit offsets describe; longer ones get no path info at all.
 const size_t kLongestAnalysedPath = 32767;
 // Pieces handed out as objects are cached below this many characters.
 const size_t kLongestCachedPiece = 2047;
 
 // Where the analysis puts each component of a path; all offsets and lengths in units.
 struct PathLayout {
-  bool analysed;  // false: the text is too long for the record, every accessor fails
+  bool analysed;  // false: the text is too long for the path info, every accessor fails
   size_t uncLength;
   unsigned drive;  // 0: none
   size_t firstOffset, firstLength, restOffset, headLength, endOffset;

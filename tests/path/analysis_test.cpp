@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Path analysis: the components of a path, the record's numbers, the cached pieces and their
-// limits, failures of the record and of each piece, and texts too long for the record.
+// Path analysis: the components of a path, the path info's numbers, the cached pieces and their
+// limits, failures of the path info and of each piece, and texts too long for the path info.
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
@@ -24,7 +24,7 @@ using wintext_test::ExpectText;
 using wintext_test::FailAllocation;
 using wintext_test::MakePath;
 using wintext_test::NullBuffer;
-using wintext_test::RecordOf;
+using wintext_test::PathInfoOf;
 using wintext_test::Text;
 using wintext_test::UnitsOf;
 
@@ -123,8 +123,8 @@ TYPED_TEST(AnalysisTest, ComponentTable) {
       const P p = MakePath(T(c.path));
       AllocationCounter first;
       ASSERT_NE(p.GetPathRest(), nullptr);
-      EXPECT_EQ(first.Requests(), 1u);  // the record alone
-      // Once the record exists, the rest, the end and the drive copy nothing.
+      EXPECT_EQ(first.Requests(), 1u);  // the path info alone
+      // Once the path info exists, the rest, the end and the drive copy nothing.
       AllocationCounter none;
       p.GetPathRest();
       p.GetPathEnd();
@@ -143,12 +143,12 @@ TYPED_TEST(AnalysisTest, TheNullPathIsAnalysedAsTheEmptyPath) {
   EXPECT_EQ(null.GetData(), NullBuffer<TypeParam>());
 }
 
-struct RecordCase {
+struct PathInfoCase {
   const char* path;
   int unc, firstOffset, firstLength, restOffset, headLength, endOffset;
 };
 
-const RecordCase kRecordCases[] = {
+const PathInfoCase kPathInfoCases[] = {
     {R"(C:\dir\file)", 0, 3, 3, 7, 6, 7},
     {"C:file", 0, 2, 4, 6, 2, 2},
     {R"(\\server\share\dir\file)", 15, 15, 3, 19, 18, 19},
@@ -157,14 +157,14 @@ const RecordCase kRecordCases[] = {
     {"", 0, 0, 0, 0, 0, 0},
 };
 
-TYPED_TEST(AnalysisTest, RecordNumbers) {
+TYPED_TEST(AnalysisTest, PathInfoNumbers) {
   using T = Text<TypeParam>;
-  for (const RecordCase& c : kRecordCases) {
+  for (const PathInfoCase& c : kPathInfoCases) {
     SCOPED_TRACE(testing::Message() << "«" << c.path << "»");
     const auto p = MakePath(T(c.path));
-    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(PathInfoOf(p), nullptr);
     p.GetDrive();
-    const auto* r = RecordOf(p);
+    const auto* r = PathInfoOf(p);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->RefCount, 1);
     EXPECT_EQ(r->UncLength, c.unc);
@@ -188,18 +188,18 @@ TYPED_TEST(AnalysisTest, EmptyPiecesAreAnswersNotFailures) {
   AllocationCounter counter;
   const auto* first = root.GetPathFirstEle();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first, &RecordOf(root)->FirstEle);
+  EXPECT_EQ(first, &PathInfoOf(root)->FirstEle);
   EXPECT_TRUE(first->IsEmpty());
   EXPECT_FALSE(first->IsNull());
 
   const auto* head = file.GetPathPath();
   ASSERT_NE(head, nullptr);
-  EXPECT_EQ(head, &RecordOf(file)->HeadPath);
+  EXPECT_EQ(head, &PathInfoOf(file)->HeadPath);
   EXPECT_TRUE(head->IsEmpty());
 
   EXPECT_EQ(plain.GetPathUnc(), nullptr);
-  EXPECT_NE(RecordOf(plain), nullptr);
-  // Three records, and no empty piece was copied.
+  EXPECT_NE(PathInfoOf(plain), nullptr);
+  // Three path infos, and no empty piece was copied.
   EXPECT_EQ(counter.Requests(), 3u);
 }
 
@@ -228,8 +228,8 @@ TYPED_TEST(AnalysisTest, CachedPiecesKeepTheirPointers) {
     }
     EXPECT_EQ(none.Requests(), 0u);
 
-    // A copy made before the first call has a record and pieces of its own.
-    EXPECT_NE(RecordOf(before), RecordOf(p));
+    // A copy made before the first call has a path info and pieces of its own.
+    EXPECT_NE(PathInfoOf(before), PathInfoOf(p));
     ASSERT_NE(before.GetPathFirstEle(), nullptr);
     EXPECT_NE(before.GetPathFirstEle(), first);
     EXPECT_NE(before.GetPathFirst(), p.GetPathFirst());
@@ -283,7 +283,7 @@ TYPED_TEST(AnalysisTest, PiecesOf2048CharactersOrMoreAreNeverCached) {
         EXPECT_EQ(head.GetPathPath(), nullptr);
         EXPECT_EQ(head.GetPathHead(), nullptr);
         EXPECT_EQ(prefix.GetPathUnc(), nullptr);
-        EXPECT_EQ(RecordOf(first)->FirstEle.GetLength(), 0u);
+        EXPECT_EQ(PathInfoOf(first)->FirstEle.GetLength(), 0u);
       }
       // The other answers do not depend on the long piece.
       ExpectText(first.GetPathEnd(), "x");
@@ -293,7 +293,7 @@ TYPED_TEST(AnalysisTest, PiecesOf2048CharactersOrMoreAreNeverCached) {
       ExpectText(head.GetPathFirst(), "a");
       EXPECT_EQ(head.GetPathRest(), head.GetText() + 2);
       ExpectText(prefix.GetPathFirst(), "x");
-      EXPECT_EQ(RecordOf(prefix)->UncLength, static_cast<int16_t>(n));
+      EXPECT_EQ(PathInfoOf(prefix)->UncLength, static_cast<int16_t>(n));
     }
     if (!cached) {
       // A piece that can never be cached is never copied either.
@@ -321,11 +321,11 @@ TYPED_TEST(AnalysisTest, HeadsOfHeads) {
     }
     EXPECT_EQ(p.GetPathPath()->GetPathPath(), p.GetPathPath()->GetPathPath());
   }
-  EXPECT_EQ(leaks.LiveBlocks(), 0);  // each head's record went with its holder
+  EXPECT_EQ(leaks.LiveBlocks(), 0);  // each head's path info went with its holder
 }
 
 // Accessors reduced to whether they answered: first those that hand out cached pieces, then
-// those that read the record alone.
+// those that read the path info alone.
 template <class Char>
 using Accessor = std::pair<const char*, std::function<bool(const wintext::BasicPath<Char>&)>>;
 
@@ -354,7 +354,7 @@ std::vector<Accessor<Char>> Accessors() {
 // A path for which every accessor has a non-empty answer.
 const char kFullPath[] = R"(\\srv\share\C:\dir\file)";
 
-TYPED_TEST(AnalysisTest, AFailedRecordAnswersNothingAndTheNextCallTriesAgain) {
+TYPED_TEST(AnalysisTest, AFailedPathInfoAnswersNothingAndTheNextCallTriesAgain) {
   using T = Text<TypeParam>;
   AllocationCounter leaks;
   for (const auto& accessor : Accessors<TypeParam>()) {
@@ -363,10 +363,10 @@ TYPED_TEST(AnalysisTest, AFailedRecordAnswersNothingAndTheNextCallTriesAgain) {
     {
       FailAllocation fail;
       EXPECT_FALSE(accessor.second(p));
-      EXPECT_EQ(RecordOf(p), nullptr);
+      EXPECT_EQ(PathInfoOf(p), nullptr);
     }
     EXPECT_TRUE(accessor.second(p));
-    ASSERT_NE(RecordOf(p), nullptr);
+    ASSERT_NE(PathInfoOf(p), nullptr);
     CheckComponents(p, ComponentCase{kFullPath, R"(\\srv\share\)", 'C', "dir", "file",
                                      R"(\\srv\share\C:\dir)", "file"});
   }
@@ -385,12 +385,12 @@ TYPED_TEST(AnalysisTest, AFailedPieceAnswersNothingAndTheNextRequestCopiesIt) {
       FailAllocation fail;
       EXPECT_FALSE(accessor.second(p));
     }
-    const auto* r = RecordOf(p);
+    const auto* r = PathInfoOf(p);
     const bool anyNull = r->Unc.IsNull() || r->FirstEle.IsNull() || r->HeadPath.IsNull();
     EXPECT_TRUE(anyNull) << "the failed copy leaves the null string in its piece";
     EXPECT_TRUE(accessor.second(p));
     EXPECT_FALSE(r->Unc.IsNull() || r->FirstEle.IsNull() || r->HeadPath.IsNull());
-    EXPECT_EQ(RecordOf(p), r);
+    EXPECT_EQ(PathInfoOf(p), r);
   }
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }
@@ -401,7 +401,7 @@ Text<Char> LongPath(size_t n) {
   return Text<Char>(R"(C:\dir\)") + Text<Char>::Repeat('a', n - 12) + Text<Char>(R"(\file)");
 }
 
-TYPED_TEST(AnalysisTest, TextsBeyondTheRecordsReachGetTheFailureValues) {
+TYPED_TEST(AnalysisTest, TextsBeyondThePathInfosReachGetTheFailureValues) {
   using P = wintext::BasicPath<TypeParam>;
   AllocationCounter leaks;
   for (size_t n : {32767u, 32768u, 100000u}) {
@@ -419,16 +419,16 @@ TYPED_TEST(AnalysisTest, TextsBeyondTheRecordsReachGetTheFailureValues) {
       ExpectText(p.GetPathEnd(), "file");
       EXPECT_EQ(p.GetPathUnc(), nullptr);
       EXPECT_EQ(p.GetPathHead(), nullptr);  // n - 5 characters: too long to cache
-      EXPECT_EQ(RecordOf(p)->HeadLength, static_cast<int16_t>(n - 5));
-      EXPECT_EQ(counter.Requests(), 2u);  // the record and the first element
+      EXPECT_EQ(PathInfoOf(p)->HeadLength, static_cast<int16_t>(n - 5));
+      EXPECT_EQ(counter.Requests(), 2u);  // the path info and the first element
     } else {
       for (int call = 0; call < 2; ++call)
         for (const auto& accessor : Accessors<TypeParam>())
           EXPECT_FALSE(accessor.second(p)) << accessor.first;
-      EXPECT_EQ(RecordOf(p), nullptr);
+      EXPECT_EQ(PathInfoOf(p), nullptr);
       EXPECT_EQ(counter.Requests(), 0u);
     }
-    // Shortening does not depend on the record.
+    // Shortening does not depend on the path info.
     const auto shortened = p.Truncate(20);
     ExpectHolds(shortened, Text<TypeParam>(R"(C:\...\file)"));
     const auto whole = p.Truncate(static_cast<unsigned int>(n));
@@ -502,7 +502,7 @@ TYPED_TEST(AnalysisTest, NearMissesOfThePrefixesAgreeWithThePlainRendering) {
     ExpectPiece(p.GetPathRest(), answers.hasRest, answers.rest);
     ExpectPiece(p.GetPathHead(), answers.hasHead, answers.head);
     ExpectPiece(p.GetPathEnd(), answers.hasEnd, answers.end);
-    const auto* r = RecordOf(p);
+    const auto* r = PathInfoOf(p);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(size_t(r->UncLength), want.uncLength);
     EXPECT_EQ(size_t(r->FirstOffset), want.firstOffset);

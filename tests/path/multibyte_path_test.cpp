@@ -25,7 +25,7 @@ using wintext_test::CheckComponents;
 using wintext_test::CodePageScope;
 using wintext_test::ComponentCase;
 using wintext_test::ExpectText;
-using wintext_test::RecordOf;
+using wintext_test::PathInfoOf;
 using wintext_test::UnitsOf;
 
 #define HYO "\x95\x5C"  // 表 in code page 932

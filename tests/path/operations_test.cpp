@@ -242,13 +242,13 @@ TYPED_TEST(PathOperationsTest, ToExtendedLength) {
   EXPECT_TRUE(NullPath<TypeParam>().ToExtendedLength().IsNull());
 }
 
-// The operations do not use the record, so a path too long for it is handled in full.
-TYPED_TEST(PathOperationsTest, PathsLongerThanTheRecordDescribes) {
+// The operations do not use the path info, so a path too long for it is handled in full.
+TYPED_TEST(PathOperationsTest, PathsLongerThanThePathInfoDescribes) {
   Text<TypeParam> text("C:");
   for (int i = 0; i < 20000; ++i) text = text + Text<TypeParam>("\\d");
   const BasicPath<TypeParam> path = MakePath(text + Text<TypeParam>("\\f.txt"));
   ASSERT_GT(path.GetLength(), 32767u);
-  ASSERT_EQ(path.GetPathEnd(), nullptr);  // no record
+  ASSERT_EQ(path.GetPathEnd(), nullptr);  // no path info
   ExpectText(path.GetExtension(), ".txt");
   EXPECT_EQ(path.Normalize().GetLength(), path.GetLength());
   ExpectPath(path.RelativeTo(MakePath(text)), "f.txt");

@@ -19,7 +19,7 @@ using wintext_test::ExpectText;
 using wintext_test::FailAllocation;
 using wintext_test::MakePath;
 using wintext_test::NullBuffer;
-using wintext_test::RecordOf;
+using wintext_test::PathInfoOf;
 using wintext_test::Text;
 
 template <class Char>
@@ -125,11 +125,11 @@ TYPED_TEST(PathInterop, JoiningWithPathsStandardStringsAndAssignment) {
     third /= Std<TypeParam>(c.relative);
     ExpectText(third.GetText(), c.result);
   }
-  // A joined path is analysed afresh: no record is carried over from the base.
+  // A joined path is analysed afresh: no path info is carried over from the base.
   P chained = MakePath(T(R"(C:\a)"));
   ASSERT_NE(chained.GetPathEnd(), nullptr);
   chained /= Std<TypeParam>("b");
-  EXPECT_EQ(RecordOf(chained), nullptr);
+  EXPECT_EQ(PathInfoOf(chained), nullptr);
   ExpectText(chained.GetPathEnd(), "b");
 }
 

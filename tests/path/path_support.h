@@ -14,8 +14,8 @@
 namespace wintext_test {
 
 template <class Char>
-const wintext::BasicPathInfo<Char>* RecordOf(const wintext::BasicPath<Char>& path) {
-  return wintext::detail::PathAccess<Char>::Record(path);
+const wintext::BasicPathInfo<Char>* PathInfoOf(const wintext::BasicPath<Char>& path) {
+  return wintext::detail::PathAccess<Char>::PathInfoOf(path);
 }
 
 template <class Char>

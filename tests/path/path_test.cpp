@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Path values: layout, joining, copying, assignment and the release of records.
+// Path values: layout, joining, copying, assignment and the release of path infos.
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
@@ -21,12 +21,12 @@ using wintext_test::Guarded;
 using wintext_test::LengthLimit;
 using wintext_test::MakePath;
 using wintext_test::NullBuffer;
-using wintext_test::RecordOf;
+using wintext_test::PathInfoOf;
 using wintext_test::Text;
 using wintext_test::UnitsOf;
 
-// A path is a text pointer and a record pointer, and never a String that could be reassigned
-// behind its record's back.
+// A path is a text pointer and a path info pointer, and never a String that could be reassigned
+// behind its path info's back.
 static_assert(sizeof(wintext::Path) == 2 * sizeof(void*), "Path is two pointers");
 static_assert(sizeof(wintext::PathW) == 2 * sizeof(void*), "PathW is two pointers");
 static_assert(!std::is_convertible<wintext::Path&, wintext::String&>::value,
@@ -43,7 +43,7 @@ TYPED_TEST_SUITE(PathTest, wintext_test::Widths, wintext_test::WidthNames);
 // Where the result of a join keeps its text.
 enum class Holds {
   kOwn,       // a new buffer of its own
-  kBase,      // the base's buffer and record
+  kBase,      // the base's buffer and path info
   kRelative,  // the relative part's: the String form shares it, the text form copies it
   kEmpty,     // the empty string's static buffer
 };
@@ -100,15 +100,15 @@ void CheckJoin(const JoinCase& c, bool analysed, bool stringForm) {
       case Holds::kOwn:
         EXPECT_EQ(counter.Requests(), 1u);
         EXPECT_EQ(result.GetData()->RefCount, 1);
-        EXPECT_EQ(RecordOf(result), nullptr);
+        EXPECT_EQ(PathInfoOf(result), nullptr);
         break;
       case Holds::kBase:
         EXPECT_EQ(counter.Requests(), 0u);
         EXPECT_EQ(result.GetData(), base.GetData());
         EXPECT_EQ(base.GetData()->RefCount, baseCount + 1);
-        EXPECT_EQ(RecordOf(result), RecordOf(base));
+        EXPECT_EQ(PathInfoOf(result), PathInfoOf(base));
         if (analysed) {
-          EXPECT_EQ(RecordOf(base)->RefCount, 2);
+          EXPECT_EQ(PathInfoOf(base)->RefCount, 2);
         }
         break;
       case Holds::kRelative:
@@ -117,12 +117,12 @@ void CheckJoin(const JoinCase& c, bool analysed, bool stringForm) {
           EXPECT_EQ(result.GetData(), relative.GetData());
         }
         EXPECT_NE(result.GetData(), base.GetData());
-        EXPECT_EQ(RecordOf(result), nullptr);
+        EXPECT_EQ(PathInfoOf(result), nullptr);
         break;
       case Holds::kEmpty:
         EXPECT_EQ(counter.Requests(), 0u);
         EXPECT_EQ(result.GetData(), EmptyBuffer<Char>());
-        EXPECT_EQ(RecordOf(result), nullptr);
+        EXPECT_EQ(PathInfoOf(result), nullptr);
         break;
     }
     // The inputs are untouched.
@@ -172,7 +172,7 @@ TYPED_TEST(PathTest, NullInputsOfAJoin) {
   for (const P* b : {&base, &nullBase}) {
     const P joined = *b / none;
     EXPECT_EQ(joined.GetData(), NullBuffer<TypeParam>());
-    EXPECT_EQ(RecordOf(joined), nullptr);
+    EXPECT_EQ(PathInfoOf(joined), nullptr);
   }
 
   // A null base joins as an empty one.
@@ -184,7 +184,7 @@ TYPED_TEST(PathTest, NullInputsOfAJoin) {
   EXPECT_EQ((nullBase / T("").c_str()).GetData(), EmptyBuffer<TypeParam>());
 
   // A null string as the relative part has length 0: joined onto a base it gives a copy of the
-  // base (its buffer and its record), as an empty part does; onto an empty or a null base it
+  // base (its buffer and its path info), as an empty part does; onto an empty or a null base it
   // is taken as the result itself, which is then the null path.
   const Str nullString(none);
   ASSERT_TRUE(nullString.IsNull());
@@ -193,12 +193,12 @@ TYPED_TEST(PathTest, NullInputsOfAJoin) {
   AllocationCounter counter;
   const P copy = analysed / nullString;
   EXPECT_EQ(copy.GetData(), analysed.GetData());
-  EXPECT_EQ(RecordOf(copy), RecordOf(analysed));
+  EXPECT_EQ(PathInfoOf(copy), PathInfoOf(analysed));
   EXPECT_EQ(counter.Requests(), 0u);
   for (const P& emptyBase : {nullBase, P()}) {
     const P joined = emptyBase / nullString;
     EXPECT_EQ(joined.GetData(), NullBuffer<TypeParam>());
-    EXPECT_EQ(RecordOf(joined), nullptr);
+    EXPECT_EQ(PathInfoOf(joined), nullptr);
   }
 }
 
@@ -217,7 +217,7 @@ TYPED_TEST(PathTest, AFailedJoinGivesTheNullPathAndTheNextOneSucceeds) {
         const P failed = stringForm ? base / file : base / file.GetText();
         EXPECT_EQ(failed.GetData(), NullBuffer<TypeParam>());
         EXPECT_TRUE(failed.IsNull());
-        EXPECT_EQ(RecordOf(failed), nullptr);
+        EXPECT_EQ(PathInfoOf(failed), nullptr);
       }
       const P joined = stringForm ? base / file : base / file.GetText();
       ExpectHolds(joined, T(R"(C:\dir\file)"));
@@ -231,12 +231,12 @@ TYPED_TEST(PathTest, AFailedJoinGivesTheNullPathAndTheNextOneSucceeds) {
       EXPECT_EQ(none.Requests(), 0u);
     }
     EXPECT_EQ(base.GetData()->RefCount, 1);
-    EXPECT_EQ(RecordOf(base)->RefCount, 1);
+    EXPECT_EQ(PathInfoOf(base)->RefCount, 1);
   }
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }
 
-TYPED_TEST(PathTest, ConstructionAndCopiesShareBuffersAndRecords) {
+TYPED_TEST(PathTest, ConstructionAndCopiesShareBuffersAndPathInfos) {
   using P = wintext::BasicPath<TypeParam>;
   using Str = wintext::BasicString<TypeParam>;
   using T = Text<TypeParam>;
@@ -244,7 +244,7 @@ TYPED_TEST(PathTest, ConstructionAndCopiesShareBuffersAndRecords) {
   {
     const P empty;
     EXPECT_EQ(empty.GetData(), EmptyBuffer<TypeParam>());
-    EXPECT_EQ(RecordOf(empty), nullptr);
+    EXPECT_EQ(PathInfoOf(empty), nullptr);
     EXPECT_EQ(P(static_cast<const TypeParam*>(nullptr)).GetData(), NullBuffer<TypeParam>());
 
     const Str text(T(R"(C:\a\b)").c_str());
@@ -254,21 +254,21 @@ TYPED_TEST(PathTest, ConstructionAndCopiesShareBuffersAndRecords) {
 
     const P before(p);  // copied while unanalysed
     EXPECT_EQ(before.GetData(), p.GetData());
-    EXPECT_EQ(RecordOf(before), nullptr);
+    EXPECT_EQ(PathInfoOf(before), nullptr);
     ASSERT_NE(p.GetPathRest(), nullptr);
-    EXPECT_EQ(RecordOf(before), nullptr);  // analysing p leaves the earlier copy alone
+    EXPECT_EQ(PathInfoOf(before), nullptr);  // analysing p leaves the earlier copy alone
 
     P after(p);
-    EXPECT_EQ(RecordOf(after), RecordOf(p));
-    EXPECT_EQ(RecordOf(p)->RefCount, 2);
+    EXPECT_EQ(PathInfoOf(after), PathInfoOf(p));
+    EXPECT_EQ(PathInfoOf(p)->RefCount, 2);
 
     P moved(std::move(after));
-    EXPECT_EQ(RecordOf(moved), RecordOf(p));
-    EXPECT_EQ(RecordOf(p)->RefCount, 2);
+    EXPECT_EQ(PathInfoOf(moved), PathInfoOf(p));
+    EXPECT_EQ(PathInfoOf(p)->RefCount, 2);
     EXPECT_EQ(after.GetData(), EmptyBuffer<TypeParam>());
-    EXPECT_EQ(RecordOf(after), nullptr);
+    EXPECT_EQ(PathInfoOf(after), nullptr);
     moved = P();
-    EXPECT_EQ(RecordOf(p)->RefCount, 1);
+    EXPECT_EQ(PathInfoOf(p)->RefCount, 1);
   }
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }
@@ -278,21 +278,21 @@ TYPED_TEST(PathTest, AssigningAPathToItselfChangesNoCount) {
   using T = Text<TypeParam>;
   P p = MakePath(T(R"(C:\a\b)"));
   ASSERT_NE(p.GetPathHead(), nullptr);
-  const auto* record = RecordOf(p);
+  const auto* pathInfo = PathInfoOf(p);
   AllocationCounter counter;
   p = *&p;
-  EXPECT_EQ(RecordOf(p), record);
-  EXPECT_EQ(record->RefCount, 1);
+  EXPECT_EQ(PathInfoOf(p), pathInfo);
+  EXPECT_EQ(pathInfo->RefCount, 1);
   EXPECT_EQ(p.GetData()->RefCount, 1);
   EXPECT_EQ(counter.Requests(), 0u);
   EXPECT_EQ(counter.LiveBlocks(), 0);
 }
 
-TYPED_TEST(PathTest, AssigningTheHeadOfItsOwnRecord) {
+TYPED_TEST(PathTest, AssigningTheHeadOfItsOwnPathInfo) {
   using P = wintext::BasicPath<TypeParam>;
   using T = Text<TypeParam>;
   for (bool headAnalysed : {false, true}) {
-    SCOPED_TRACE(headAnalysed ? "the head has a record" : "the head has none");
+    SCOPED_TRACE(headAnalysed ? "the head has a pathInfo" : "the head has none");
     AllocationCounter leaks;
     {
       P p = MakePath(T(R"(C:\a\b)"));
@@ -301,27 +301,27 @@ TYPED_TEST(PathTest, AssigningTheHeadOfItsOwnRecord) {
       if (headAnalysed) {
         ASSERT_NE(head->GetPathRest(), nullptr);
       }
-      const auto* headRecord = RecordOf(*head);
+      const auto* headInfo = PathInfoOf(*head);
       const auto* headText = head->GetData();
-      // Blocks now: p's text and record, the head's text and (maybe) its record.
+      // Blocks now: p's text and path info, the head's text and (maybe) its path info.
       const long blocks = leaks.LiveBlocks();
 
       p = *head;  // destroys the very path it reads from, once it holds its pointers
       ExpectHolds(p, T(R"(C:\a)"));
       EXPECT_EQ(p.GetData(), headText);
       EXPECT_EQ(p.GetData()->RefCount, 1);
-      EXPECT_EQ(RecordOf(p), headRecord);
-      if (headRecord != nullptr) {
-        EXPECT_EQ(headRecord->RefCount, 1);
+      EXPECT_EQ(PathInfoOf(p), headInfo);
+      if (headInfo != nullptr) {
+        EXPECT_EQ(headInfo->RefCount, 1);
       }
-      EXPECT_EQ(leaks.LiveBlocks(), blocks - 2);  // the old text and the old record
+      EXPECT_EQ(leaks.LiveBlocks(), blocks - 2);  // the old text and the old path info
       ExpectText(p.GetPathEnd(), "a");
     }
     EXPECT_EQ(leaks.LiveBlocks(), 0);
   }
 }
 
-TYPED_TEST(PathTest, AssigningStringsAndTextsFromItsOwnRecord) {
+TYPED_TEST(PathTest, AssigningStringsAndTextsFromItsOwnPathInfo) {
   using P = wintext::BasicPath<TypeParam>;
   using T = Text<TypeParam>;
   AllocationCounter leaks;
@@ -330,10 +330,10 @@ TYPED_TEST(PathTest, AssigningStringsAndTextsFromItsOwnRecord) {
     const auto* first = p.GetPathFirstEle();
     ASSERT_NE(first, nullptr);
     const auto* firstBuffer = first->GetData();
-    p = *first;  // shares the piece's buffer, which outlives the record it came from
+    p = *first;  // shares the piece's buffer, which outlives the path info it came from
     EXPECT_EQ(p.GetData(), firstBuffer);
     EXPECT_EQ(firstBuffer->RefCount, 1);
-    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(PathInfoOf(p), nullptr);
     ExpectHolds(p, T("dir"));
 
     p = T(R"(\\srv\share\dir\file)").c_str();
@@ -341,22 +341,22 @@ TYPED_TEST(PathTest, AssigningStringsAndTextsFromItsOwnRecord) {
     ASSERT_NE(unc, nullptr);
     p = *unc;
     ExpectHolds(p, T(R"(\\srv\share\)"));
-    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(PathInfoOf(p), nullptr);
 
-    // Texts inside the record and inside the path's own buffer are copied before either goes.
+    // Texts inside the path info and inside the path's own buffer are copied before either goes.
     p = T(R"(C:\dir\file)").c_str();
     p = p.GetPathHead();
     ExpectHolds(p, T(R"(C:\dir)"));
-    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(PathInfoOf(p), nullptr);
     ASSERT_NE(p.GetPathEnd(), nullptr);
     p = p.GetPathEnd();
     ExpectHolds(p, T("dir"));
-    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(PathInfoOf(p), nullptr);
   }
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }
 
-TYPED_TEST(PathTest, AssigningAStringOrATextDropsTheRecordAndAnalysesAfresh) {
+TYPED_TEST(PathTest, AssigningAStringOrATextDropsThePathInfoAndAnalysesAfresh) {
   using P = wintext::BasicPath<TypeParam>;
   using Str = wintext::BasicString<TypeParam>;
   using T = Text<TypeParam>;
@@ -364,30 +364,30 @@ TYPED_TEST(PathTest, AssigningAStringOrATextDropsTheRecordAndAnalysesAfresh) {
   {
     P p = MakePath(T(R"(C:\old\x)"));
     ExpectText(p.GetPathFirst(), "old");
-    const long analysed = leaks.LiveBlocks();  // text, record, first element
+    const long analysed = leaks.LiveBlocks();  // text, path info, first element
 
     const Str other(T(R"(D:\new\y)").c_str());
     p = other;
-    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(PathInfoOf(p), nullptr);
     EXPECT_EQ(p.GetData(), other.GetData());
-    EXPECT_EQ(leaks.LiveBlocks(), analysed - 2);  // old text and record; other's buffer came
+    EXPECT_EQ(leaks.LiveBlocks(), analysed - 2);  // old text and path info; other's buffer came
     ExpectText(p.GetPathFirst(), "new");
     EXPECT_EQ(p.GetDrive(), TypeParam('D'));
 
     p = T(R"(\rel)").c_str();
-    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(PathInfoOf(p), nullptr);
     ExpectText(p.GetPathFirst(), "rel");
     EXPECT_EQ(p.GetDrive(), TypeParam(0));
 
-    // A record still shared by another path survives the assignment.
+    // A path info still shared by another path survives the assignment.
     const P keeper(p);
     p = T("z").c_str();
     ExpectText(keeper.GetPathFirst(), "rel");
-    EXPECT_EQ(RecordOf(keeper)->RefCount, 1);
+    EXPECT_EQ(PathInfoOf(keeper)->RefCount, 1);
 
     p = static_cast<const TypeParam*>(nullptr);
     EXPECT_EQ(p.GetData(), NullBuffer<TypeParam>());
-    EXPECT_EQ(RecordOf(p), nullptr);
+    EXPECT_EQ(PathInfoOf(p), nullptr);
     p = T("").c_str();
     EXPECT_EQ(p.GetData(), EmptyBuffer<TypeParam>());
   }
@@ -395,8 +395,8 @@ TYPED_TEST(PathTest, AssigningAStringOrATextDropsTheRecordAndAnalysesAfresh) {
 }
 
 // Assignment of a string or a text to a path in each of its states: never analysed, analysed
-// with the record its own, analysed with the record shared by another path.
-enum class Before { kNeverAnalysed, kAnalysed, kSharedRecord };
+// with the path info its own, analysed with the path info shared by another path.
+enum class Before { kNeverAnalysed, kAnalysed, kSharedPathInfo };
 enum class From { kString, kText, kNullText, kEmptyText };
 
 struct AssignCase {
@@ -416,8 +416,8 @@ const AssignCase kAssignCases[] = {
     {Before::kAnalysed, From::kText, R"(D:\new\y)", 'D', "new"},
     {Before::kAnalysed, From::kNullText, nullptr, 0, ""},
     {Before::kAnalysed, From::kEmptyText, "", 0, ""},
-    {Before::kSharedRecord, From::kString, R"(D:\new\y)", 'D', "new"},
-    {Before::kSharedRecord, From::kText, R"(D:\new\y)", 'D', "new"},
+    {Before::kSharedPathInfo, From::kString, R"(D:\new\y)", 'D', "new"},
+    {Before::kSharedPathInfo, From::kText, R"(D:\new\y)", 'D', "new"},
 };
 
 TYPED_TEST(PathTest, AssignmentOfAStringOrATextInEveryState) {
@@ -434,8 +434,8 @@ TYPED_TEST(PathTest, AssignmentOfAStringOrATextInEveryState) {
       const auto* oldBuffer = p.GetData();
       P keeper;
       if (c.before != Before::kNeverAnalysed) ExpectText(p.GetPathFirst(), "old");
-      if (c.before == Before::kSharedRecord) keeper = p;
-      const auto* oldRecord = RecordOf(p);
+      if (c.before == Before::kSharedPathInfo) keeper = p;
+      const auto* oldInfo = PathInfoOf(p);
       const long before = leaks.LiveBlocks();
 
       switch (c.from) {
@@ -456,14 +456,14 @@ TYPED_TEST(PathTest, AssignmentOfAStringOrATextInEveryState) {
           EXPECT_EQ(p.GetData(), EmptyBuffer<TypeParam>());
           break;
       }
-      EXPECT_EQ(RecordOf(p), nullptr);
+      EXPECT_EQ(PathInfoOf(p), nullptr);
       if (c.result != nullptr) ExpectHolds(p, T(c.result));
-      // What went: the old text and the record with its piece, unless another path holds them;
+      // What went: the old text and the path info with its piece, unless another path holds them;
       // what came: a buffer of its own for a non-empty text.
       long freed = 0;
-      if (c.before == Before::kSharedRecord) {
-        EXPECT_EQ(RecordOf(keeper), oldRecord);
-        EXPECT_EQ(oldRecord->RefCount, 1);
+      if (c.before == Before::kSharedPathInfo) {
+        EXPECT_EQ(PathInfoOf(keeper), oldInfo);
+        EXPECT_EQ(oldInfo->RefCount, 1);
         EXPECT_EQ(keeper.GetData(), oldBuffer);
         ExpectText(keeper.GetPathFirst(), "old");
       } else {
@@ -474,13 +474,13 @@ TYPED_TEST(PathTest, AssignmentOfAStringOrATextInEveryState) {
       // The new text is analysed afresh on the next call.
       EXPECT_EQ(p.GetDrive(), TypeParam(static_cast<unsigned char>(c.drive)));
       ExpectText(p.GetPathFirst(), c.first);
-      EXPECT_NE(RecordOf(p), nullptr);
+      EXPECT_NE(PathInfoOf(p), nullptr);
     }
     EXPECT_EQ(leaks.LiveBlocks(), 0);
   }
 }
 
-TYPED_TEST(PathTest, TheLastSharerFreesTheRecordOnceWithAllItsPieces) {
+TYPED_TEST(PathTest, TheLastSharerFreesThePathInfoOnceWithAllItsPieces) {
   using P = wintext::BasicPath<TypeParam>;
   using T = Text<TypeParam>;
   AllocationCounter leaks;
@@ -492,20 +492,20 @@ TYPED_TEST(PathTest, TheLastSharerFreesTheRecordOnceWithAllItsPieces) {
     ASSERT_NE(p.GetPathUnc(), nullptr);
     const P* head = p.GetPathPath();
     ASSERT_NE(head, nullptr);
-    ExpectText(head->GetPathHead(), R"(\\srv\share\dir)");  // the head's own record and pieces
+    ExpectText(head->GetPathHead(), R"(\\srv\share\dir)");  // the head's own path info and pieces
     const long blocks = leaks.LiveBlocks();
     for (int i = 0; i < 3; ++i) sharers.push_back(sharers.front());
-    EXPECT_EQ(RecordOf(sharers.back())->RefCount, 4);
+    EXPECT_EQ(PathInfoOf(sharers.back())->RefCount, 4);
 
     // Assignment and destruction both give up a share; nothing is freed while one is left.
     sharers[1] = P();
     sharers.erase(sharers.begin(), sharers.begin() + 2);
     sharers.resize(1);
     EXPECT_EQ(leaks.LiveBlocks(), blocks);
-    EXPECT_EQ(RecordOf(sharers.front())->RefCount, 1);
+    EXPECT_EQ(PathInfoOf(sharers.front())->RefCount, 1);
     EXPECT_EQ(sharers.front().GetPathFirst(), first);
   }
-  // Text, record, its three pieces, the head's record and its head: all gone, each once (a
+  // Text, path info, its three pieces, the head's path info and its head: all gone, each once (a
   // second release would show up as a negative count here and under the checkers).
   EXPECT_EQ(leaks.LiveBlocks(), 0);
 }

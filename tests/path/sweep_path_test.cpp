@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The allocation failure sweep over the operations of paths: joins, assignments, the record and
+// The allocation failure sweep over the operations of paths: joins, assignments, the path info and
 // each cached piece, and both cases of Truncate.
 #include <gtest/gtest.h>
 #include <wintext/path.h>
@@ -19,35 +19,35 @@ using wintext_test::Text;
 using wintext_test::UnitsOf;
 
 template <class Char>
-const wintext::BasicPathInfo<Char>* RecordOf(const wintext::BasicPath<Char>& path) {
-  return wintext::detail::PathAccess<Char>::Record(path);
+const wintext::BasicPathInfo<Char>* PathInfoOf(const wintext::BasicPath<Char>& path) {
+  return wintext::detail::PathAccess<Char>::PathInfoOf(path);
 }
 
-// A path as its holders see it: its buffer and that buffer's count, its text, its record and
-// the record's count.
+// A path as its holders see it: its buffer and that buffer's count, its text, its path info and
+// the path info's count.
 template <class Char>
 struct PathState {
   explicit PathState(const wintext::BasicPath<Char>& p)
       : data(p.GetData()),
         refCount(p.GetData()->RefCount),
         units(UnitsOf(p.GetText())),
-        record(RecordOf(p)),
-        recordCount(RecordOf(p) != nullptr ? RecordOf(p)->RefCount : 0) {}
+        pathInfo(PathInfoOf(p)),
+        pathInfoCount(PathInfoOf(p) != nullptr ? PathInfoOf(p)->RefCount : 0) {}
   bool operator==(const PathState& o) const {
-    return data == o.data && refCount == o.refCount && units == o.units && record == o.record &&
-           recordCount == o.recordCount;
+    return data == o.data && refCount == o.refCount && units == o.units && pathInfo == o.pathInfo &&
+           pathInfoCount == o.pathInfoCount;
   }
   const void* data;
   int32_t refCount;
   std::vector<unsigned> units;
-  const void* record;
-  int32_t recordCount;
+  const void* pathInfo;
+  int32_t pathInfoCount;
 };
 
 template <class Char>
 void ExpectNullPath(const wintext::BasicPath<Char>& p) {
   EXPECT_EQ(p.GetData(), wintext::detail::StringAccess<Char>::Null());
-  EXPECT_EQ(RecordOf(p), nullptr);
+  EXPECT_EQ(PathInfoOf(p), nullptr);
 }
 
 template <class Char>
@@ -77,7 +77,7 @@ TYPED_TEST(PathSweep, Joins) {
           ExpectNullPath(joined);
         } else {
           EXPECT_EQ(UnitsOf(joined.GetText()), UnitsOf(expected));
-          EXPECT_EQ(RecordOf(joined), nullptr);
+          EXPECT_EQ(PathInfoOf(joined), nullptr);
         }
       }
       EXPECT_TRUE(PathState<TypeParam>(base) == before) << "the base changed";
@@ -89,7 +89,7 @@ TYPED_TEST(PathSweep, Joins) {
   }
 }
 
-TYPED_TEST(PathSweep, AssignmentFromATextDropsTheRecord) {
+TYPED_TEST(PathSweep, AssignmentFromATextDropsThePathInfo) {
   using Path = wintext::BasicPath<TypeParam>;
   using T = Text<TypeParam>;
   for (bool own : {false, true}) {
@@ -105,7 +105,7 @@ TYPED_TEST(PathSweep, AssignmentFromATextDropsTheRecord) {
         ExpectNullPath(path);
       else
         EXPECT_EQ(UnitsOf(path.GetText()), UnitsOf(expected));
-      EXPECT_EQ(RecordOf(path), nullptr);
+      EXPECT_EQ(PathInfoOf(path), nullptr);
       path = expected.c_str();
       EXPECT_EQ(UnitsOf(path.GetText()), UnitsOf(expected));
       ASSERT_NE(path.GetPathEnd(), nullptr);
@@ -113,16 +113,16 @@ TYPED_TEST(PathSweep, AssignmentFromATextDropsTheRecord) {
   }
 }
 
-// Each accessor on a fresh path: the record and the piece it asks for are the allocations that
+// Each accessor on a fresh path: the path info and the piece it asks for are the allocations that
 // fail in turn. The failure value comes back, the text is untouched, and the next call answers.
-TYPED_TEST(PathSweep, RecordAndEachPiece) {
+TYPED_TEST(PathSweep, PathInfoAndEachPiece) {
   using Path = wintext::BasicPath<TypeParam>;
   using T = Text<TypeParam>;
   const T text("\\\\server\\share\\C:\\dir\\file.txt");
   struct Accessor {
     const char* name;
     const char* answer;         // the text of the answer; null for GetDrive
-    unsigned long allocations;  // the record, and the piece copies it needs
+    unsigned long allocations;  // the path info, and the piece copies it needs
     const void* (*call)(const Path&);
     const TypeParam* (*textOf)(const void*);
   };
@@ -152,7 +152,7 @@ TYPED_TEST(PathSweep, RecordAndEachPiece) {
        [](const void* s) -> TextPtr { return static_cast<TextPtr>(s); }},
       {"GetPathEnd", "file.txt", 1, [](const Path& p) -> const void* { return p.GetPathEnd(); },
        [](const void* s) -> TextPtr { return static_cast<TextPtr>(s); }},
-      // The head's own analysis, kept in the outer record.
+      // The head's own analysis, kept in the outer path info.
       {"GetPathPath()->GetPathFirst", "dir", 4,
        [](const Path& p) -> const void* {
          const Path* head = p.GetPathPath();

@@ -14,7 +14,7 @@ using wintext_test::ExpectHolds;
 using wintext_test::FailAllocation;
 using wintext_test::MakePath;
 using wintext_test::NullBuffer;
-using wintext_test::RecordOf;
+using wintext_test::PathInfoOf;
 using wintext_test::Text;
 
 template <class Char>
@@ -81,9 +81,9 @@ TYPED_TEST(TruncateTest, Table) {
                      << ", code page " << codePage);
         const auto p = MakePath(T(c.path));
         if (analysed) p.GetPathHead();
-        const auto* record = RecordOf(p);
+        const auto* pathInfo = PathInfoOf(p);
         const int32_t refCount = p.GetData()->RefCount;
-        const int32_t recordCount = record != nullptr ? record->RefCount : 0;
+        const int32_t pathInfoCount = pathInfo != nullptr ? pathInfo->RefCount : 0;
 
         const auto result = p.Truncate(c.limit);
         ExpectHolds(result, T(c.result));
@@ -94,11 +94,11 @@ TYPED_TEST(TruncateTest, Table) {
           EXPECT_NE(result.GetData(), p.GetData());  // never the path's own buffer
           EXPECT_EQ(result.GetData()->RefCount, 1);
         }
-        // The path is as it was: the same count and the same record, or still none.
+        // The path is as it was: the same count and the same path info, or still none.
         EXPECT_EQ(p.GetData()->RefCount, refCount);
-        EXPECT_EQ(RecordOf(p), record);
-        if (record != nullptr) {
-          EXPECT_EQ(record->RefCount, recordCount);
+        EXPECT_EQ(PathInfoOf(p), pathInfo);
+        if (pathInfo != nullptr) {
+          EXPECT_EQ(pathInfo->RefCount, pathInfoCount);
         }
       }
     }
@@ -127,7 +127,7 @@ TYPED_TEST(TruncateTest, AFailedAllocationGivesTheNullString) {
       }
       EXPECT_FALSE(p.Truncate(limit).IsNull());
       EXPECT_EQ(p.GetData()->RefCount, 1);
-      EXPECT_EQ(RecordOf(p), nullptr);
+      EXPECT_EQ(PathInfoOf(p), nullptr);
     }
   }
   EXPECT_EQ(leaks.LiveBlocks(), 0);

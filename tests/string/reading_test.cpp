@@ -207,7 +207,7 @@ TYPED_TEST(Reading, AppendingHoldsTheConcatenationOrNull) {
   }
 }
 
-TEST(ReadingPath, AppendingDropsTheRecord) {
+TEST(ReadingPath, AppendingDropsThePathInfo) {
   wintext::Path p("C:\\dir\\file");
   ASSERT_STREQ(p.GetPathEnd(), "file");
   p += ".txt";
@@ -253,7 +253,7 @@ TEST(TypedAccess, PathAccessorsReachChar16AndWchar) {
   EXPECT_EQ(std::u16string(p.c_str<char16_t>()), u"C:\\dir\\sub\\file.txt");
   EXPECT_EQ(std::u16string(p.GetPathPath()->GetText<char16_t>()), u"C:\\dir\\sub");
   EXPECT_EQ(std::u16string(p.GetPathFirstEle()->data<char16_t>()), u"dir");
-  // A path too long for its record: the typed forms fail as the plain ones do.
+  // A path too long for its path info: the typed forms fail as the plain ones do.
   const std::u16string longText(40000, u'a');
   EXPECT_EQ(wintext::PathW(longText).GetPathEnd<char16_t>(), nullptr);
 #if defined(WINTEXT_WCHAR_IS_UTF16)

@@ -198,9 +198,9 @@ TEST(ShellPathsTest, AnalysisAgreesWithTheShell) {
     if (g.form == Form::kDrive || g.form == Form::kUnc || g.form == Form::kLongDrive) {
       const char* skipped = PathSkipRootA(t);
       ASSERT_NE(skipped, nullptr);
-      const wintext::PathInfo* record = wintext::detail::PathAccess<char>::Record(p);
-      ASSERT_NE(record, nullptr);
-      EXPECT_EQ(skipped - t, record->FirstOffset);
+      const wintext::PathInfo* pathInfo = wintext::detail::PathAccess<char>::PathInfoOf(p);
+      ASSERT_NE(pathInfo, nullptr);
+      EXPECT_EQ(skipped - t, pathInfo->FirstOffset);
     }
 
     const std::string relative = generate.Elements(1 + i % 2);
