@@ -20,17 +20,7 @@ Usage: tools/gen_unicode_upper.py [output]          write (default: src/charset/
 import unicodedata
 
 import generated_file
-
-
-def simple_upper(cp):
-    """The simple uppercase mapping: str.upper() where that is one character; where the full
-    mapping has several (as for the Greek letters with ypogegrammeni, U+1F80 and on) the
-    title-case form when that is one character (their simple uppercase mapping is their
-    title-case one); the character itself otherwise (sharp s)."""
-    for form in (chr(cp).upper(), chr(cp).title()):
-        if len(form) == 1:
-            return ord(form)
-    return cp
+from unicode_case import simple_upper
 
 
 def utf8_size(cp):

@@ -23,6 +23,7 @@ import sys
 import unicodedata
 
 import generated_file
+from unicode_case import simple_upper
 
 # Exit status of --check when this Python's Unicode data is another version than the file's
 # (ctest reports the check as skipped).
@@ -39,14 +40,10 @@ def file_version(path):
     return m.group(1) if m else None
 
 
-def simple_upper(unit):
-    if 0xD800 <= unit <= 0xDFFF:
-        return unit
-    c = chr(unit)
-    for mapped in (c.upper(), c.title()):
-        if len(mapped) == 1:
-            return ord(mapped) if ord(mapped) <= 0xFFFF else unit
-    return unit
+def unit_upper(unit):
+    """The unit's simple uppercase form, or the unit where that lies beyond U+FFFF."""
+    upper = simple_upper(unit)
+    return upper if upper <= 0xFFFF else unit
 
 
 def main():
@@ -59,7 +56,7 @@ def main():
     rows = [[0] * 256]
     page_row = []
     for high in range(256):
-        deltas = [(simple_upper(high * 256 + low) - (high * 256 + low)) % 0x10000
+        deltas = [(unit_upper(high * 256 + low) - (high * 256 + low)) % 0x10000
                   for low in range(256)]
         if any(deltas):
             page_row.append(len(rows))

@@ -55,7 +55,8 @@ struct IsCharOf<Char, Char> {
 template <class Char, class T>
 struct TypedText : std::enable_if<IsCharOf<Char, T>::value, const T*> {};
 
-/// A text of `Char` as units of a type that may stand for it (no cast where it is `Char`).
+/// `Of(text)` returns a text of `Char` as units of a type that may stand for it (no cast where
+/// it is `Char`).
 template <class T, class Char>
 struct TextCast {
   static const T* Of(const Char* text) noexcept { return reinterpret_cast<const T*>(text); }
@@ -65,7 +66,7 @@ struct TextCast<Char, Char> {
   static const Char* Of(const Char* text) noexcept { return text; }
 };
 
-/// A 16-bit text of a stand-in type as the library's own units.
+/// Returns a 16-bit text of a stand-in type as the library's own units, unit for unit.
 template <class Other>
 inline const unsigned short* Units16(const Other* text) noexcept {
   return reinterpret_cast<const unsigned short*>(text);

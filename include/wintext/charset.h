@@ -32,23 +32,34 @@ extern "C" {
  * the first call of any of them (safely, whichever threads call first) and only read them
  * afterwards. No pointer may be null, except as stated. */
 
-/** Uppercases the NUL-terminated source into destination in the OEM code page. The destination
- *  is the source itself (uppercased in place) or an array that holds the source's text and its
- *  terminator and does not overlap it. */
+/** Returns nothing; writes the NUL-terminated source, uppercased in the OEM code page, into
+ *  destination. The destination is the source itself (uppercased in place) or an array that
+ *  holds the source's text and its terminator and does not overlap it.
+ *
+ *  @code
+ *  char name[] = "readme.txt";
+ *  OemUpper(name, name);  // "README.TXT"
+ *  @endcode */
 WINTEXT_API void OemUpper(const char* source, char* destination) WINTEXT_NOEXCEPT;
-/** Uppercases source into destination in the ANSI code page; as OemUpper. */
+/** Returns nothing; writes source, uppercased in the ANSI code page, into destination, as
+ *  OemUpper does. */
 WINTEXT_API void ANSIUpper(const char* source, char* destination) WINTEXT_NOEXCEPT;
-/** Compares two NUL-terminated texts in the OEM code page. With ignoreCase 0: -1, 0 or 1 by
- *  unsigned byte values. With ignoreCase nonzero: the difference of the first differing pair of
- *  uppercase-table entries read as signed 8-bit numbers (-255 to 255), or 0; uppercase forms of
- *  0x80 and above therefore order before those of 0x01 to 0x7F. The same pointer twice gives 0
- *  without reading it, even a null one. */
+/** Returns the order of two NUL-terminated texts in the OEM code page (0 when equal). With
+ *  ignoreCase 0: -1, 0 or 1 by unsigned byte values. With ignoreCase nonzero: the difference of
+ *  the first differing pair of uppercase-table entries read as signed 8-bit numbers (-255 to
+ *  255), or 0; uppercase forms of 0x80 and above therefore order before those of 0x01 to 0x7F.
+ *  The same pointer twice gives 0 without reading it, even a null one.
+ *
+ *  @code
+ *  OemCompare("abc", "ABC", 1);  // 0
+ *  @endcode */
 WINTEXT_API int OemCompare(const char* first, const char* second, int ignoreCase) WINTEXT_NOEXCEPT;
-/** Compares two texts in the ANSI code page; as OemCompare. */
+/** Returns the order of two texts in the ANSI code page, as OemCompare does. */
 WINTEXT_API int ANSICompare(const char* first, const char* second, int ignoreCase) WINTEXT_NOEXCEPT;
-/** Compares two NUL-terminated byte texts by unsigned values: -1, 0 or 1. No code page. */
+/** Returns -1, 0 or 1: the order of two NUL-terminated byte texts by unsigned values (no code
+ *  page). */
 WINTEXT_API int PhpStrCmpA(const char* first, const char* second) WINTEXT_NOEXCEPT;
-/** Compares two NUL-terminated 16-bit texts by unsigned unit values: -1, 0 or 1. */
+/** Returns -1, 0 or 1: the order of two NUL-terminated 16-bit texts by unsigned unit values. */
 WINTEXT_API int PhpStrCmpW(const unsigned short* first,
                            const unsigned short* second) WINTEXT_NOEXCEPT;
 
@@ -63,23 +74,35 @@ WINTEXT_API int PhpStrCmpW(const unsigned short* first,
  * any number of threads may convert at once, sharing one source, each into its own destination.
  */
 
-/** UTF-16 to UTF-8. The mark's room rule: writeBom nonzero writes EF BB BF exactly when the
+/** Returns 1 when the whole UTF-16 source was converted to UTF-8 in destination, 0 when it was
+ *  too small. The mark's room rule: writeBom nonzero writes EF BB BF exactly when the
  *  destination has 5 bytes or more (the mark, one character of 1 byte and the terminator), before
  *  anything else and whatever the source. With 1 to 4 bytes no mark and no character is written:
  *  the result is then 1 only for a source that converts to nothing (empty, null, or only unpaired
- *  high surrogates), and the destination holds the empty text without a mark. */
+ *  high surrogates), and the destination holds the empty text without a mark.
+ *
+ *  @code
+ *  char out[16];
+ *  int whole = ConvertUtf16ToUtf8(text, -1, out, sizeof out, 0);  // 1 if it all fitted
+ *  @endcode */
 WINTEXT_API int ConvertUtf16ToUtf8(const unsigned short* source, int sourceCount, char* destination,
                                    unsigned int destinationSize, int writeBom) WINTEXT_NOEXCEPT;
-/** UTF-8 to UTF-16. A byte-order mark at the start of the source is skipped. */
+/** Returns 1 when the whole UTF-8 source was converted to UTF-16 in destination, 0 when it was
+ *  too small. A byte-order mark at the start of the source is skipped.
+ *
+ *  @code
+ *  unsigned short out[16];
+ *  int whole = ConvertUtf8ToUtf16("caf\xC3\xA9", -1, out, 16);  // 1; out holds u"caf\u00E9"
+ *  @endcode */
 WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLength,
                                    unsigned short* destination,
                                    unsigned int destinationCount) WINTEXT_NOEXCEPT;
-/** 1 if bytes begin with EF BB BF, else 0; reads no byte after the first one that differs.
+/** Returns 1 if bytes begin with EF BB BF, else 0; reads no byte after the first one that differs.
  *  bytes must not be null. */
 WINTEXT_API int IsUtf8BOM(const char* bytes) WINTEXT_NOEXCEPT;
-/** 1 for a unit in D800-DBFF, else 0. */
+/** Returns 1 for a unit in D800-DBFF, else 0. */
 WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit) WINTEXT_NOEXCEPT;
-/** 1 for a unit in DC00-DFFF, else 0. */
+/** Returns 1 for a unit in DC00-DFFF, else 0. */
 WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) WINTEXT_NOEXCEPT;
 
 /* Sizing and validation. Counts as in the conversions: -1 means up to the terminator, a count
@@ -96,33 +119,37 @@ WINTEXT_API int IsUtf16LowSurrogate(unsigned short unit) WINTEXT_NOEXCEPT;
  * apply: they decode "\xC0\xAF" to "/" and let a first byte take an ASCII byte after it, so
  * text that must be checked (for separators, say) is checked with them before converting. */
 
-/** 16-bit units that ConvertUtf8ToUtf16 writes for the whole source, terminator not counted: a
- *  leading byte-order mark is skipped, and an incomplete final sequence is dropped. A null source
- *  gives 0. The one case where a destination of exactly length + 1 units gives the whole text
- *  but the result 0: a source that ends in an incomplete sequence, because the conversion tests
- *  for room before it drops that sequence; with length + 2 units the result is 1 there too. The
- *  result is at most the source's length in bytes. */
+/** Returns the 16-bit units that ConvertUtf8ToUtf16 writes for the whole source, terminator not
+ *  counted: a leading byte-order mark is skipped, and an incomplete final sequence is dropped. A
+ *  null source gives 0. The one case where a destination of exactly length + 1 units gives the
+ *  whole text but the result 0: a source that ends in an incomplete sequence, because the
+ *  conversion tests for room before it drops that sequence; with length + 2 units the result is 1
+ *  there too. The result is at most the source's length in bytes. */
 WINTEXT_API size_t Utf16LengthFromUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT;
-/** Bytes that ConvertUtf16ToUtf8 writes for the whole source, terminator not counted, with the
- *  mark's 3 bytes when writeBom is nonzero. An unpaired high surrogate is dropped; a null source
- *  gives 0 (3 with the mark). A destination of length + 1 bytes gets the whole text, mark
+/** Returns the bytes that ConvertUtf16ToUtf8 writes for the whole source, terminator not counted,
+ *  with the mark's 3 bytes when writeBom is nonzero. An unpaired high surrogate is dropped; a null
+ *  source gives 0 (3 with the mark). A destination of length + 1 bytes gets the whole text, mark
  *  included, with result 1, except for the length 3 with the mark: a source that converts to
  *  nothing (empty, null, or only unpaired high surrogates). The conversion writes the mark only
- *  into 5 bytes or more, so there length + 1 = 4 bytes give the result 1 and the empty text
- *  without the mark, and 5 bytes are needed for the mark. The result is at most
- *  3 * sourceCount + 3 (where size_t has 32 bits, a result that does not fit is SIZE_MAX). */
+ *  into 5 bytes or more, so there length + 1 = 4 bytes give the result 1 and the empty text without
+ *  the mark, and 5 bytes are needed for the mark. The result is at most 3 * sourceCount + 3 (where
+ *  size_t has 32 bits, a result that does not fit is SIZE_MAX). */
 WINTEXT_API size_t Utf8LengthFromUtf16(const unsigned short* source, int sourceCount,
                                        int writeBom) WINTEXT_NOEXCEPT;
-/** -1 when the source is well-formed UTF-8 (no overlong form, no surrogate, nothing above
- *  U+10FFFF, no truncated sequence, no stray continuation byte), else the offset of the first
- *  byte of the first ill-formed sequence. A leading byte-order mark is well-formed. An empty
- *  source (length 0, or below -1) gives -1; a null source with a length of -1 or above 0 gives 0:
- *  it is not reported as well-formed. A terminated source (length -1) may be longer than INT_MAX
- *  bytes: it is measured and checked whole, and an ill-formed sequence that begins beyond offset
- *  INT_MAX gives -2, which no offset can be. So -1 always means well-formed, and any other
- *  result means not. */
+/** Returns -1 when the source is well-formed UTF-8 (no overlong form, no surrogate, nothing above
+ *  U+10FFFF, no truncated sequence, no stray continuation byte), else the offset of the first byte
+ *  of the first ill-formed sequence. A leading byte-order mark is well-formed. An empty source
+ *  (length 0, or below -1) gives -1; a null source with a length of -1 or above 0 gives 0: it is
+ *  not reported as well-formed. A terminated source (length -1) may be longer than INT_MAX bytes:
+ *  it is measured and checked whole, and an ill-formed sequence that begins beyond offset INT_MAX
+ *  gives -2, which no offset can be. So -1 always means well-formed, and any other result means
+ *  not.
+ *
+ *  @code
+ *  FindInvalidUtf8("a\xC0\xAF", -1);  // 1: an overlong form of '/'
+ *  @endcode */
 WINTEXT_API int FindInvalidUtf8(const char* source, int sourceLength) WINTEXT_NOEXCEPT;
-/** -1 when the source holds no unpaired surrogate, else the offset of the first one (a high
+/** Returns -1 when the source holds no unpaired surrogate, else the offset of the first one (a high
  *  surrogate not followed by a low one, or a low one not preceded by a high one). Empty and null
  *  sources, and an unpaired surrogate beyond offset INT_MAX of a terminated source (-2), as
  *  FindInvalidUtf8. */
@@ -135,10 +162,12 @@ WINTEXT_API int FindInvalidUtf16(const unsigned short* source, int sourceCount) 
  * converted, else 0, and the destination's last slot is set to 0 either way, so it always holds a
  * terminated text. */
 
-/** ANSI code page to UTF-16; destinationCount in 16-bit units, terminator included. */
+/** Returns 1 when the whole ANSI text and its terminator were converted to UTF-16, else 0;
+ *  destinationCount in 16-bit units, terminator included. */
 WINTEXT_API int ConvertMbToUtf16(const char* source, unsigned short* destination,
                                  int destinationCount) WINTEXT_NOEXCEPT;
-/** UTF-16 to the ANSI code page; destinationSize in bytes, terminator included. */
+/** Returns 1 when the whole UTF-16 text and its terminator were converted to the ANSI code
+ *  page, else 0; destinationSize in bytes, terminator included. */
 WINTEXT_API int ConvertUtf16ToMb(const unsigned short* source, char* destination,
                                  int destinationSize) WINTEXT_NOEXCEPT;
 
@@ -173,7 +202,7 @@ using ::PhpStrCmpW;
 using ::Utf16LengthFromUtf8;
 using ::Utf8LengthFromUtf16;
 
-/** ConvertUtf16ToUtf8 over char16_t (or 16-bit wchar_t) units. */
+/** Returns what ConvertUtf16ToUtf8 returns, over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 ConvertUtf16ToUtf8(const Unit* source, int sourceCount, char* destination,
@@ -181,50 +210,50 @@ ConvertUtf16ToUtf8(const Unit* source, int sourceCount, char* destination,
   return ::ConvertUtf16ToUtf8(detail::Units16(source), sourceCount, destination, destinationSize,
                               writeBom);
 }
-/** ConvertUtf8ToUtf16 into char16_t (or 16-bit wchar_t) units. */
+/** Returns what ConvertUtf8ToUtf16 returns, into char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 ConvertUtf8ToUtf16(const char* source, int sourceLength, Unit* destination,
                    unsigned int destinationCount) noexcept {
   return ::ConvertUtf8ToUtf16(source, sourceLength, detail::Units16(destination), destinationCount);
 }
-/** Utf8LengthFromUtf16 over char16_t (or 16-bit wchar_t) units. */
+/** Returns what Utf8LengthFromUtf16 returns, over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, size_t>::type
 Utf8LengthFromUtf16(const Unit* source, int sourceCount, int writeBom) noexcept {
   return ::Utf8LengthFromUtf16(detail::Units16(source), sourceCount, writeBom);
 }
-/** FindInvalidUtf16 over char16_t (or 16-bit wchar_t) units. */
+/** Returns what FindInvalidUtf16 returns, over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 FindInvalidUtf16(const Unit* source, int sourceCount) noexcept {
   return ::FindInvalidUtf16(detail::Units16(source), sourceCount);
 }
-/** IsUtf16HighSurrogate for a char16_t (or 16-bit wchar_t) unit. */
+/** Returns what IsUtf16HighSurrogate returns, for a char16_t (or 16-bit wchar_t) unit. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 IsUtf16HighSurrogate(Unit unit) noexcept {
   return ::IsUtf16HighSurrogate(static_cast<unsigned short>(unit));
 }
-/** IsUtf16LowSurrogate for a char16_t (or 16-bit wchar_t) unit. */
+/** Returns what IsUtf16LowSurrogate returns, for a char16_t (or 16-bit wchar_t) unit. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 IsUtf16LowSurrogate(Unit unit) noexcept {
   return ::IsUtf16LowSurrogate(static_cast<unsigned short>(unit));
 }
-/** PhpStrCmpW over char16_t (or 16-bit wchar_t) texts. */
+/** Returns what PhpStrCmpW returns, over char16_t (or 16-bit wchar_t) texts. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 PhpStrCmpW(const Unit* first, const Unit* second) noexcept {
   return ::PhpStrCmpW(detail::Units16(first), detail::Units16(second));
 }
-/** ConvertMbToUtf16 into char16_t (or 16-bit wchar_t) units. */
+/** Returns what ConvertMbToUtf16 returns, into char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 ConvertMbToUtf16(const char* source, Unit* destination, int destinationCount) noexcept {
   return ::ConvertMbToUtf16(source, detail::Units16(destination), destinationCount);
 }
-/** ConvertUtf16ToMb over char16_t (or 16-bit wchar_t) units. */
+/** Returns what ConvertUtf16ToMb returns, over char16_t (or 16-bit wchar_t) units. */
 template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 ConvertUtf16ToMb(const Unit* source, char* destination, int destinationSize) noexcept {

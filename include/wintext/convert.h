@@ -3,28 +3,10 @@
 #error "<wintext/convert.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
 #else
 /// @file convert.h
-/// Whole-text UTF-8 / UTF-16 conversion into standard strings, sized exactly.
-///
-/// `ToUtf16` and `ToUtf8` measure the source with `Utf16LengthFromUtf8` / `Utf8LengthFromUtf16`,
-/// make the result that size and convert into it with one call of `ConvertUtf8ToUtf16` /
-/// `ConvertUtf16ToUtf8`, so the result is exactly what those functions give under their lenient
-/// rules (a leading byte-order mark skipped, unpaired high surrogates and an incomplete final
-/// sequence dropped, U+FFFD beyond U+10FFFF; validate first with `FindInvalidUtf8` /
-/// `FindInvalidUtf16` where that matters). No byte-order mark is written.
-///
-/// Lengths are `size_t` and are exact: NULs inside them are converted like any other unit. A text
-/// longer than the plain functions' `int` counts can name (2^30 units or bytes at a time are
-/// given to them) is converted in chunks that end on whole characters of the lenient reading, so
-/// the result equals the conversion of the whole text; nothing is refused and nothing wraps.
-///
-/// Failure: a null text gives the empty result, with any length (with a length of 0 it is simply
-/// the empty text; with another length it is the failure value, and the caller, who passed the
-/// null pointer, can tell it so). Memory comes from the standard string, which throws
-/// `std::bad_alloc` when it cannot allocate: these conveniences are the one part of the interface
-/// that allocates through the standard library and may throw.
-///
-/// Worst-case sizes: `n` UTF-8 bytes give at most `n` UTF-16 units; `n` UTF-16 units give at most
-/// `3n` UTF-8 bytes.
+/// Whole-text UTF-8 / UTF-16 conversion into standard strings, sized exactly: the lenient
+/// conversions of `<wintext/charset.h>` over a whole text (`ToUtf16`, `ToUtf8`), and the
+/// replacing ones (`ToUtf16Replacing`, `ToUtf8Replacing`). docs/api.md (Whole-text conversion)
+/// has the guide.
 #ifndef WINTEXT_CONVERT_H
 #define WINTEXT_CONVERT_H
 
@@ -324,22 +306,41 @@ inline std::string ToUtf8ReplacingInChunks(const unsigned short* text, size_t co
 
 }  // namespace detail
 
-/// The UTF-16 form of `length` bytes of UTF-8 (see the file comment), as `std::u16string`, or as
-/// `std::wstring` with `ToUtf16<wchar_t>` where `wchar_t` is 16 bits.
+/// Returns the UTF-16 form of `length` bytes of UTF-8, as `std::u16string`, or as `std::wstring`
+/// with `ToUtf16<wchar_t>` where `wchar_t` is 16 bits.
+///
+/// The text is measured with `Utf16LengthFromUtf8` and converted with `ConvertUtf8ToUtf16`, so
+/// the result is exactly what those give under their lenient rules (a leading byte-order mark
+/// skipped, unpaired high surrogates and an incomplete final sequence dropped, U+FFFD beyond
+/// U+10FFFF; validate first with `FindInvalidUtf8` where that matters, or use
+/// `ToUtf16Replacing`). NULs inside `length` are converted like any other unit. A text longer
+/// than the plain functions' `int` counts can name (2^30 bytes at a time are given to them) is
+/// converted in chunks that end on whole characters of the lenient reading, so the result equals
+/// the conversion of the whole text; nothing is refused and nothing wraps. The result has at most
+/// `length` units.
+///
+/// A null text gives the empty result, with any length (with a length of 0 it is simply the empty
+/// text; with another, it is the failure value). Memory comes from the standard string, which
+/// throws `std::bad_alloc` when it cannot allocate: these conversions are the one part of the
+/// interface that allocates through the standard library and may throw.
+///
+/// @code
+/// std::u16string wide = wintext::ToUtf16("caf\xC3\xA9", 5);  // u"caf\u00E9"
+/// @endcode
 template <class Unit = char16_t>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
 ToUtf16(const char* text, size_t length) {
   return detail::ToUtf16InChunks<Unit>(text, length, detail::kUtfChunkLimit);
 }
-/// The UTF-16 form of a NUL-terminated UTF-8 text; null gives the empty result.
+/// Returns the UTF-16 form of a NUL-terminated UTF-8 text, as above; null gives the empty result.
 template <class Unit = char16_t>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
 ToUtf16(const char* text) {
   return ToUtf16<Unit>(text, detail::TerminatedLength(text));
 }
-/// The UTF-16 form of a standard string's bytes.
+/// Returns the UTF-16 form of a standard string's bytes, as above.
 template <class Unit = char16_t, class Traits, class Alloc>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
@@ -347,7 +348,7 @@ ToUtf16(const std::basic_string<char, Traits, Alloc>& text) {
   return ToUtf16<Unit>(text.data(), text.size());
 }
 #if defined(WINTEXT_HAS_STRING_VIEW)
-/// The UTF-16 form of a view's bytes (C++17).
+/// Returns the UTF-16 form of a view's bytes, as above (C++17).
 template <class Unit = char16_t>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
@@ -356,27 +357,37 @@ ToUtf16(std::string_view text) {
 }
 #endif
 
-/// The UTF-8 form of `length` 16-bit units (`char16_t`, `unsigned short`, or `wchar_t` where it
-/// is 16 bits).
+/// Returns the UTF-8 form of `length` 16-bit units (`char16_t`, `unsigned short`, or `wchar_t`
+/// where it is 16 bits), without a byte-order mark.
+///
+/// As `ToUtf16` does, it measures with `Utf8LengthFromUtf16`, converts with `ConvertUtf16ToUtf8`
+/// (so unpaired high surrogates are dropped; validate first with `FindInvalidUtf16`, or use
+/// `ToUtf8Replacing`), converts NULs inside `length`, takes a text of any length in chunks that
+/// never split a surrogate pair, gives the empty result for a null text and may throw
+/// `std::bad_alloc`. The result has at most `3 * length` bytes.
+///
+/// @code
+/// std::string narrow = wintext::ToUtf8(u"caf\u00E9");  // "caf\xC3\xA9"
+/// @endcode
 template <class Unit>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
     const Unit* text, size_t length) {
   return detail::ToUtf8InChunks(detail::Units16(text), length, detail::kUtfChunkLimit);
 }
-/// The UTF-8 form of a NUL-terminated 16-bit text; null gives the empty result.
+/// Returns the UTF-8 form of a NUL-terminated 16-bit text, as above; null gives the empty result.
 template <class Unit>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
     const Unit* text) {
   return ToUtf8(text, detail::TerminatedLength(text));
 }
-/// The UTF-8 form of a standard 16-bit string.
+/// Returns the UTF-8 form of a standard 16-bit string, as above.
 template <class Unit, class Traits, class Alloc>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
     const std::basic_string<Unit, Traits, Alloc>& text) {
   return ToUtf8(text.data(), text.size());
 }
 #if defined(WINTEXT_HAS_STRING_VIEW)
-/// The UTF-8 form of a standard 16-bit view (C++17).
+/// Returns the UTF-8 form of a standard 16-bit view, as above (C++17).
 template <class Unit, class Traits>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type ToUtf8(
     std::basic_string_view<Unit, Traits> text) {
@@ -384,27 +395,31 @@ typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::stri
 }
 #endif
 
-/// The UTF-16 form of `length` bytes of UTF-8, each ill-formed subsequence replaced by one
-/// U+FFFD as Unicode's "substitution of maximal subparts" has it (the practice of the WHATWG
+/// Returns the UTF-16 form of `length` bytes of UTF-8, each ill-formed subsequence replaced by
+/// one U+FFFD as Unicode's "substitution of maximal subparts" has it (the practice of the WHATWG
 /// decoder and of Python's `errors="replace"`): the longest start of a well-formed sequence that
 /// stands there, or else one byte, becomes one U+FFFD. Overlong forms, surrogates, values beyond
 /// U+10FFFF, stray continuation bytes and truncated sequences are all replaced; a leading
 /// byte-order mark is kept as U+FEFF. Well-formed text gives what `ToUtf16` gives (but for that
 /// mark). NULs inside `length` are converted; a null text gives the empty result.
+///
+/// @code
+/// wintext::ToUtf16Replacing("a\xC0\xAF");  // u"a\uFFFD\uFFFD": C0 starts no sequence
+/// @endcode
 template <class Unit = char16_t>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
 ToUtf16Replacing(const char* text, size_t length) {
   return detail::ToUtf16ReplacingInChunks<Unit>(text, length, detail::kUtfChunkLimit);
 }
-/// The same for a NUL-terminated UTF-8 text.
+/// Returns the same for a NUL-terminated UTF-8 text.
 template <class Unit = char16_t>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
 ToUtf16Replacing(const char* text) {
   return ToUtf16Replacing<Unit>(text, detail::TerminatedLength(text));
 }
-/// The same for a standard string's bytes.
+/// Returns the same for a standard string's bytes.
 template <class Unit = char16_t, class Traits, class Alloc>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
@@ -412,7 +427,7 @@ ToUtf16Replacing(const std::basic_string<char, Traits, Alloc>& text) {
   return ToUtf16Replacing<Unit>(text.data(), text.size());
 }
 #if defined(WINTEXT_HAS_STRING_VIEW)
-/// The same for a view's bytes (C++17).
+/// Returns the same for a view's bytes (C++17).
 template <class Unit = char16_t>
 typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value,
                         std::basic_string<Unit> >::type
@@ -421,28 +436,32 @@ ToUtf16Replacing(std::string_view text) {
 }
 #endif
 
-/// The UTF-8 form of `length` 16-bit units, each unpaired surrogate replaced by U+FFFD (EF BF
-/// BD): well-formed text gives what `ToUtf8` gives, a leading U+FEFF kept. NULs inside `length`
-/// are converted; a null text gives the empty result.
+/// Returns the UTF-8 form of `length` 16-bit units, each unpaired surrogate replaced by U+FFFD
+/// (EF BF BD): well-formed text gives what `ToUtf8` gives, a leading U+FEFF kept. NULs inside
+/// `length` are converted; a null text gives the empty result.
+///
+/// @code
+/// wintext::ToUtf8Replacing(u"a\xD800");  // "a\xEF\xBF\xBD"
+/// @endcode
 template <class Unit>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
 ToUtf8Replacing(const Unit* text, size_t length) {
   return detail::ToUtf8ReplacingInChunks(detail::Units16(text), length, detail::kUtfChunkLimit);
 }
-/// The same for a NUL-terminated 16-bit text.
+/// Returns the same for a NUL-terminated 16-bit text.
 template <class Unit>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
 ToUtf8Replacing(const Unit* text) {
   return ToUtf8Replacing(text, detail::TerminatedLength(text));
 }
-/// The same for a standard 16-bit string.
+/// Returns the same for a standard 16-bit string.
 template <class Unit, class Traits, class Alloc>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
 ToUtf8Replacing(const std::basic_string<Unit, Traits, Alloc>& text) {
   return ToUtf8Replacing(text.data(), text.size());
 }
 #if defined(WINTEXT_HAS_STRING_VIEW)
-/// The same for a standard 16-bit view (C++17).
+/// Returns the same for a standard 16-bit view (C++17).
 template <class Unit, class Traits>
 typename std::enable_if<detail::IsCharOf<unsigned short, Unit>::value, std::string>::type
 ToUtf8Replacing(std::basic_string_view<Unit, Traits> text) {

@@ -3,11 +3,9 @@
 #error "<wintext/fmt.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
 #else
 /// @file fmt.h
-/// `fmt::formatter` for `String`, `StringW`, `Path`, `PathW` and the captions, for callers that use
-/// {fmt} (version 8 or later): `fmt::format("{:>20}", path)`. The narrow types format their bytes
-/// as they are, the wide types their text as UTF-8 (converted as `ToUtf8` converts it); the format
-/// options (width, fill, precision) are those of a string. Where the compiler can tell that {fmt}
-/// is not installed (`__has_include`), this header declares nothing.
+/// `fmt::formatter` for the strings, paths and captions, for callers that use {fmt} (version 8
+/// or later). Where the compiler can tell that {fmt} is not installed (`__has_include`), this
+/// header declares nothing. docs/api.md (Output) has the cases.
 #ifndef WINTEXT_FMT_H
 #define WINTEXT_FMT_H
 
@@ -55,15 +53,21 @@ struct TextFormatter : fmt::formatter<fmt::string_view> {
 }  // namespace wintext
 
 namespace fmt {
-/// Formats a string's text (UTF-8 for `StringW`).
+/// Returns the end of the output, after formatting the string's text into it: the bytes of a
+/// `String` as they are, the text of a `StringW` as UTF-8 (converted as `ToUtf8` converts it),
+/// with the format options (width, fill, precision) of a string.
+///
+/// @code
+/// fmt::format("{:>8}", wintext::String("abc"));  // "     abc"
+/// @endcode
 template <class Char>
 struct formatter<wintext::BasicString<Char> >
     : wintext::detail::TextFormatter<wintext::BasicString<Char> > {};
-/// Formats a path's text (UTF-8 for `PathW`).
+/// Returns the end of the output, after formatting the path's text, as for the strings.
 template <class Char>
 struct formatter<wintext::BasicPath<Char> >
     : wintext::detail::TextFormatter<wintext::BasicPath<Char> > {};
-/// Formats a caption's text (UTF-8 for `WinCaptionW`).
+/// Returns the end of the output, after formatting the caption's text, as for the strings.
 template <class Char>
 struct formatter<wintext::BasicWinCaption<Char> >
     : wintext::detail::TextFormatter<wintext::BasicWinCaption<Char> > {};

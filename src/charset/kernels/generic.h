@@ -154,7 +154,8 @@ inline bool UsualShapeOf(const ByteClassesOf<Bits>& block, const ByteClassesOf<B
 // Where the blocks end: past the bytes of the sequence that runs on from the last block taken.
 template <class Bits>
 inline size_t CarriedBytesOf(Bits carried) {
-  return static_cast<size_t>((carried & 1) + (carried >> 1 & 1) + (carried >> 2));
+  return static_cast<size_t>(carried & 1) + static_cast<size_t>(carried >> 1 & 1) +
+         static_cast<size_t>(carried >> 2);
 }
 
 // Walks the leading blocks in the usual shape of in[0, length), in at a sequence's first byte, with

@@ -5,8 +5,8 @@
 // (portable.cpp, sse2.cpp, avx2.cpp, avx512.cpp) and select.cpp makes the choice. Every table has
 // every entry: where a set has no kernel of its own for an entry, it points to the portable one.
 //
-// The callers (utf.cpp, utf_measure.cpp, case_tables.cpp, the terminated lengths) call the kernels on
-// runs they can take whole; each block kernel takes a prefix of what it is given and says how
+// The callers (utf.cpp, utf_measure.cpp, case_tables.cpp, the terminated lengths) call the kernels
+// on runs they can take whole; each block kernel takes a prefix of what it is given and says how
 // much, and the caller goes on from there (with the portable kernel, which takes everything, or a
 // loop of its own for the last units). Each declaration below says what the kernel may read and
 // what it may write.

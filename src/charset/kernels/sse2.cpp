@@ -70,7 +70,7 @@ struct VectorLayer {
   }
   WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
     uint64_t bits = 0;
-    for (int i = 0; i < 2; ++i) {
+    for (ptrdiff_t i = 0; i < 2; ++i) {
       const auto* p = reinterpret_cast<const __m128i*>(line) + 2 * i;
       const __m128i a = _mm_cmpeq_epi16(_mm_load_si128(p), _mm_setzero_si128());
       const __m128i b = _mm_cmpeq_epi16(_mm_load_si128(p + 1), _mm_setzero_si128());

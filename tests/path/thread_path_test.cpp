@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
-#include "hardening/together.h"
+#include "support/together.h"
 #include "support/text.h"
 
 namespace {

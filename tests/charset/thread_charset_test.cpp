@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "hardening/together.h"
+#include "support/together.h"
 #include "support/text.h"
 
 namespace {

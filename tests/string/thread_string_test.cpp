@@ -11,7 +11,7 @@
 #include <atomic>
 #include <vector>
 
-#include "hardening/together.h"
+#include "support/together.h"
 #include "string/buffer.h"
 #include "support/text.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starting several threads at the same moment.
-#ifndef WINTEXT_TESTS_HARDENING_TOGETHER_H
-#define WINTEXT_TESTS_HARDENING_TOGETHER_H
+#ifndef WINTEXT_TESTS_SUPPORT_TOGETHER_H
+#define WINTEXT_TESTS_SUPPORT_TOGETHER_H
 
 #include <atomic>
 #include <vector>
@@ -31,4 +31,4 @@ inline int RunTogether(Body body) {
 
 }  // namespace wintext_test
 
-#endif  // WINTEXT_TESTS_HARDENING_TOGETHER_H
+#endif  // WINTEXT_TESTS_SUPPORT_TOGETHER_H
