@@ -3,22 +3,9 @@
 #error "<wintext/string.h> is C++; from C, include <wintext/charset.h> (the plain functions)"
 #else
 /// @file string.h
-/// Shared, reference-counted string values in two widths.
-///
-/// `String` holds 8-bit characters and `StringW` 16-bit UTF-16 code units. A value is one pointer
-/// to a buffer (`StringData` / `StringDataW`) that holds a reference count, a length and the
-/// characters in one heap block. Copies and assignments share the buffer and copy no characters.
-/// Two static buffers of each width stand for the empty string (`RefCount` 1, `Length` 0) and for
-/// the null string (`RefCount` 0, `Length` 0); they are never counted, written or freed.
-///
-/// The null string is the failure value: a null text, an allocation that fails, or a length that
-/// the 32-bit `Length` cannot hold gives it. Nothing here throws.
-///
-/// Threads: counts are plain integers. A value and every value sharing its buffer must be used by
-/// one thread at a time; values with distinct buffers may be used on different threads at once.
-///
-/// Both widths are one class template, `BasicString<Char>`, instantiated for `char` and
-/// `unsigned short`; `String` and `StringW` name the two instantiations.
+/// Shared, reference-counted string values in two widths: `String` (8-bit characters) and
+/// `StringW` (16-bit UTF-16 code units), one class template `BasicString<Char>` instantiated for
+/// `char` and `unsigned short`. docs/api.md (String and StringW) has the cases and the guide.
 #ifndef WINTEXT_STRING_H
 #define WINTEXT_STRING_H
 
@@ -161,42 +148,65 @@ bool SameText(const Char* a, const Char* b, size_t n) noexcept {
 }
 }  // namespace detail
 
-/// A shared, reference-counted string of `Char` (see the file comment). `String` and `StringW`
-/// are the two instantiations.
+/// A shared, reference-counted string of `Char`; `String` and `StringW` are the two
+/// instantiations.
+///
+/// A value is one pointer to a buffer (`StringData` / `StringDataW`) that holds a reference count,
+/// a length and the characters in one heap block. Copies and assignments share the buffer and copy
+/// no characters. Two static buffers of each width stand for the empty string (`RefCount` 1,
+/// `Length` 0) and for the null string (`RefCount` 0, `Length` 0); they are never counted, written
+/// or freed.
+///
+/// The null string is the failure value: a null text, an allocation that fails, or a length that
+/// the 32-bit `Length` cannot hold gives it. Nothing here throws.
+///
+/// Threads: counts are plain integers. A value and every value sharing its buffer must be used by
+/// one thread at a time; values with distinct buffers may be used on different threads at once.
+///
+/// @code
+/// wintext::String name("readme");
+/// wintext::String file = name + ".txt";  // "readme.txt", a buffer of its own
+/// wintext::String copy = file;           // shares file's buffer
+/// @endcode
 template <class Char>
 class BasicString {
  public:
   typedef Char value_type;             ///< the character type
   typedef BasicStringData<Char> Data;  ///< the buffer type
 
-  /// The empty string. Allocates nothing.
+  /// Makes the empty string. Allocates nothing.
   WINTEXT_API BasicString() noexcept;
 
-  /// A copy of the NUL-terminated text: its own buffer with `RefCount` 1. A null text, a failed
-  /// allocation or a text longer than `Length` can hold gives the null string; the empty text
-  /// gives the empty string and allocates nothing.
+  /// Makes a copy of the NUL-terminated text: its own buffer with `RefCount` 1. A null text, a
+  /// failed allocation or a text longer than `Length` can hold gives the null string; the empty
+  /// text gives the empty string and allocates nothing.
   WINTEXT_API BasicString(const Char* text) noexcept;
 
-  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
+  /// Makes a copy of `char16_t` (and 16-bit `wchar_t`) text, for `StringW`, as above.
   template <class Other,
             class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
   BasicString(const Other* text) noexcept : BasicString(reinterpret_cast<const Char*>(text)) {}
 
-  /// A copy of the first `length` characters of `text`, in a buffer of its own; nothing at or
+  /// Makes a copy of the first `length` characters of `text`, in a buffer of its own; nothing at or
   /// after `text[length]` is read. A NUL among them refuses the range: the null string, never a
   /// text cut short at the NUL (`Length` never counts a NUL, and the shorter text would name
   /// something else). A null text gives the empty string for a length of 0 and the null string
   /// otherwise; so does a length that `Length` cannot hold (from 2^32 - 1 on), as does a failed
   /// allocation. A length of 0 gives the empty string and allocates nothing.
+  ///
+  /// @code
+  /// wintext::String("abc", 2);   // "ab"
+  /// wintext::String("a\0b", 3);  // the null string: a NUL inside the range
+  /// @endcode
   WINTEXT_API BasicString(const Char* text, size_t length) noexcept;
 
-  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
+  /// Makes a copy of `length` `char16_t` (and 16-bit `wchar_t`) units, for `StringW`, as above.
   template <class Other,
             class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
   BasicString(const Other* text, size_t length) noexcept
       : BasicString(reinterpret_cast<const Char*>(text), length) {}
 
-  /// A copy of a standard string (`std::string`; `std::u16string`, and `std::wstring` where
+  /// Makes a copy of a standard string (`std::string`; `std::u16string`, and `std::wstring` where
   /// `wchar_t` is 16 bits, for `StringW`), through the sized constructor: a NUL inside it gives
   /// the null string, and so does a failure. Implicit, like the text constructor.
   template <class Other, class Traits, class Alloc,
@@ -205,8 +215,8 @@ class BasicString {
       : BasicString(reinterpret_cast<const Char*>(text.data()), text.size()) {}
 
 #if defined(WINTEXT_HAS_STRING_VIEW)
-  /// A copy of a standard view's characters (C++17), as the sized constructor (a NUL inside it
-  /// gives the null string); a view with a null data pointer and no characters gives the empty
+  /// Makes a copy of a standard view's characters (C++17), as the sized constructor (a NUL inside
+  /// it gives the null string); a view with a null data pointer and no characters gives the empty
   /// string.
   template <class Other, class Traits,
             class = typename std::enable_if<detail::IsCharOf<Char, Other>::value>::type>
@@ -214,60 +224,67 @@ class BasicString {
       : BasicString(reinterpret_cast<const Char*>(text.data()), text.size()) {}
 #endif
 
-  /// Shares the source's buffer. Constant time; copies no characters.
+  /// Makes a value that shares the source's buffer. Constant time; copies no characters.
   BasicString(const BasicString& source) noexcept : m_data(source.m_data) {
     if (m_data->Length != 0) ++m_data->RefCount;
   }
 
-  /// Takes the source's buffer; the source is left holding the empty string.
+  /// Makes a value that takes the source's buffer; the source is left holding the empty string.
   BasicString(BasicString&& source) noexcept : BasicString() { swap(source); }
 
   /// Releases the buffer (frees it when this was its last holder).
   WINTEXT_API ~BasicString();
 
-  /// Shares the source's buffer. Self-assignment and assignment from a value sharing the same
-  /// buffer change no count.
+  /// Returns `*this`, now sharing the source's buffer. Self-assignment and assignment from a value
+  /// sharing the same buffer change no count.
   WINTEXT_API BasicString& operator=(const BasicString& source) noexcept;
 
-  /// Exchanges buffers with the source, which releases this value's old buffer when it goes.
+  /// Returns `*this`, after exchanging buffers with the source, which releases this value's old
+  /// buffer when it goes.
   BasicString& operator=(BasicString&& source) noexcept {
     swap(source);
     return *this;
   }
 
-  /// Exchanges the buffers of two values. No count changes.
+  /// Returns nothing; exchanges the buffers of two values. No count changes.
   void swap(BasicString& other) noexcept {
     Data* held = m_data;
     m_data = other.m_data;
     other.m_data = held;
   }
 
-  /// The NUL-terminated characters; valid while this value (or another sharing the buffer) lives.
+  /// Returns the NUL-terminated characters; valid while this value (or another sharing the buffer)
+  /// lives.
   const Char* GetText() const noexcept { return m_data->Text; }
-  /// `GetText()` as units of `T`: `char16_t`, or `wchar_t` where it is 16 bits, for `StringW`
-  /// (`std::u16string(s.GetText<char16_t>())`, `SetWindowTextW(window, s.GetText<wchar_t>())`).
+  /// Returns `GetText()` as units of `T`: `char16_t`, or `wchar_t` where it is 16 bits, for
+  /// `StringW`.
+  ///
+  /// @code
+  /// std::u16string(s.GetText<char16_t>());
+  /// SetWindowTextW(window, s.GetText<wchar_t>());  // where wchar_t is 16 bits
+  /// @endcode
   template <class T>
   typename detail::TypedText<Char, T>::type GetText() const noexcept {
     return detail::TextCast<T, Char>::Of(m_data->Text);
   }
-  /// Characters before the terminator.
+  /// Returns the number of characters before the terminator.
   unsigned int GetLength() const noexcept { return m_data->Length; }
-  /// True for the null string (`RefCount` 0): a missing text or an allocation that failed.
+  /// Returns true for the null string (`RefCount` 0): a missing text or an allocation that failed.
   bool IsNull() const noexcept { return m_data->RefCount == 0; }
-  /// True for `Length` 0: the empty string and the null string.
+  /// Returns true for `Length` 0: the empty string and the null string.
   bool IsEmpty() const noexcept { return m_data->Length == 0; }
-  /// The buffer itself, for callers that inspect counts.
+  /// Returns the buffer itself, for callers that inspect counts.
   const Data* GetData() const noexcept { return m_data; }
 
-  /// `GetText()` as `char16_t` units, for `StringW` (standard UTF-16 interfaces).
+  /// Returns `GetText()` as `char16_t` units, for `StringW` (standard UTF-16 interfaces).
   template <class C = Char>
   const typename std::enable_if<detail::IsAltChar<C, char16_t>::value, char16_t>::type* GetU16Text()
       const noexcept {
     return reinterpret_cast<const char16_t*>(m_data->Text);
   }
 #if defined(WINTEXT_WCHAR_IS_UTF16)
-  /// `GetText()` as `wchar_t` units, for `StringW` where `wchar_t` is 16 bits (Windows), so that
-  /// `SetWindowTextW(window, caption.GetWText())` needs no cast.
+  /// Returns `GetText()` as `wchar_t` units, for `StringW` where `wchar_t` is 16 bits (Windows), so
+  /// that `SetWindowTextW(window, caption.GetWText())` needs no cast.
   template <class C = Char>
   const typename std::enable_if<detail::IsAltChar<C, wchar_t>::value, wchar_t>::type* GetWText()
       const noexcept {
@@ -275,13 +292,17 @@ class BasicString {
   }
 #endif
 
-  /// Three-way comparison of unsigned character values: −1, 0 or 1. The terminator takes part,
-  /// so a string orders after each of its proper prefixes. A null text orders before every
-  /// string (the result is 1) and is never read.
+  /// Returns −1, 0 or 1: the three-way comparison of unsigned character values. The terminator
+  /// takes part, so a string orders after each of its proper prefixes. A null text orders before
+  /// every string (the result is 1) and is never read.
+  ///
+  /// @code
+  /// wintext::String("ab").Compare("abc");  // -1
+  /// @endcode
   int Compare(const Char* text) const noexcept { return StringCompare(text); }
-  /// Compares with another string's text.
+  /// Returns the comparison with another string's text, as above.
   int Compare(const BasicString& other) const noexcept { return StringCompare(other.GetText()); }
-  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
+  /// Returns the comparison with `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other,
             class = typename std::enable_if<detail::IsAltChar<Char, Other>::value>::type>
   int Compare(const Other* text) const noexcept {
@@ -289,24 +310,26 @@ class BasicString {
   }
 
 #if defined(WINTEXT_HAS_STRING_VIEW)
-  /// The text as a standard view (`std::string_view`, or `std::u16string_view` for `StringW`).
+  /// Returns the text as a standard view (`std::string_view`, or `std::u16string_view` for
+  /// `StringW`).
   std::basic_string_view<typename detail::ViewChar<Char>::type> View() const noexcept {
     typedef typename detail::ViewChar<Char>::type V;
     return std::basic_string_view<V>(reinterpret_cast<const V*>(m_data->Text), m_data->Length);
   }
 #endif
 
-  /// Concatenation: a new buffer holding base's text and then text. An empty text shares base's
-  /// buffer; a null base or a null text gives the null string. Text may point into base's text.
+  /// Returns the concatenation: a new buffer holding base's text and then text. An empty text
+  /// shares base's buffer; a null base or a null text gives the null string. Text may point into
+  /// base's text.
   friend BasicString operator+(const BasicString& base, const Char* text) noexcept {
     return BasicString(base, text);
   }
-  /// Concatenation of two strings. The null string on either side gives the null string, so a
-  /// failure earlier in a chain of concatenations is never lost.
+  /// Returns the concatenation of two strings. The null string on either side gives the null
+  /// string, so a failure earlier in a chain of concatenations is never lost.
   friend BasicString operator+(const BasicString& base, const BasicString& text) noexcept {
     return BasicString(base, text.IsNull() ? nullptr : text.GetText());
   }
-  /// The same for `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
+  /// Returns the concatenation with `char16_t` (and 16-bit `wchar_t`) text, for `StringW`.
   template <class Other>
   friend typename std::enable_if<detail::IsAltChar<Char, Other>::value, BasicString>::type
   operator+(const BasicString& base, const Other* text) noexcept {
@@ -320,63 +343,68 @@ class BasicString {
   typedef const_iterator iterator;     ///< the text is read-only
   typedef size_t size_type;            ///< counts in characters
 
-  /// Characters before the terminator (`GetLength()`).
+  /// Returns the number of characters before the terminator (`GetLength()`).
   size_t size() const noexcept { return m_data->Length; }
-  /// The same as `size()`.
+  /// Returns `size()`.
   size_t length() const noexcept { return m_data->Length; }
-  /// True for no characters: the empty and the null string (`IsEmpty()`).
+  /// Returns true for no characters: the empty and the null string (`IsEmpty()`).
   bool empty() const noexcept { return m_data->Length == 0; }
-  /// The NUL-terminated characters (`GetText()`).
+  /// Returns the NUL-terminated characters (`GetText()`).
   const Char* data() const noexcept { return m_data->Text; }
-  /// The NUL-terminated characters (`GetText()`).
+  /// Returns the NUL-terminated characters (`GetText()`).
   const Char* c_str() const noexcept { return m_data->Text; }
-  /// `data()` as units of `T`: `char16_t`, or `wchar_t` where it is 16 bits, for `StringW`.
+  /// Returns `data()` as units of `T`: `char16_t`, or `wchar_t` where it is 16 bits, for `StringW`.
   template <class T>
   typename detail::TypedText<Char, T>::type data() const noexcept {
     return detail::TextCast<T, Char>::Of(m_data->Text);
   }
-  /// `c_str()` as units of `T`, as `data<T>()`.
+  /// Returns `c_str()` as units of `T`, as `data<T>()`.
   template <class T>
   typename detail::TypedText<Char, T>::type c_str() const noexcept {
     return detail::TextCast<T, Char>::Of(m_data->Text);
   }
-  /// The character at `index`; an index at or past `size()` gives the terminator, so nothing
-  /// outside the text is ever read.
+  /// Returns the character at `index`; an index at or past `size()` gives the terminator, so
+  /// nothing outside the text is ever read.
   const Char& operator[](size_t index) const noexcept {
     return m_data->Text[index < m_data->Length ? index : m_data->Length];
   }
-  /// The first character; the terminator for the empty text.
+  /// Returns the first character; the terminator for the empty text.
   const Char& front() const noexcept { return m_data->Text[0]; }
-  /// The last character; the terminator for the empty text.
+  /// Returns the last character; the terminator for the empty text.
   const Char& back() const noexcept {
     return m_data->Text[m_data->Length == 0 ? 0 : m_data->Length - 1];
   }
-  /// The first character's place.
+  /// Returns the first character's place.
   const Char* begin() const noexcept { return m_data->Text; }
-  /// The place after the last character (the terminator's).
+  /// Returns the place after the last character (the terminator's).
   const Char* end() const noexcept { return m_data->Text + m_data->Length; }
 #if defined(WINTEXT_HAS_STRING_VIEW)
-  /// The text as a standard view (C++17), as `View()`: a string goes wherever a
+  /// Returns the text as a standard view (C++17), as `View()`: a string goes wherever a
   /// `std::string_view` (`std::u16string_view` for `StringW`) is taken.
   operator std::basic_string_view<typename detail::ViewChar<Char>::type>() const noexcept {
     return View();
   }
 #endif
 
-  /// True when the text begins with `prefix` (a text, a string or path, a standard string or
-  /// view); always for an empty one. Exact characters, no case folding. A missing `prefix`
+  /// Returns true when the text begins with `prefix` (a text, a string or path, a standard string
+  /// or view); always for an empty one. Exact characters, no case folding. A missing `prefix`
   /// (null, the null string, a standard text holding a NUL) gives false and is not read.
+  ///
+  /// @code
+  /// wintext::String("report.txt").StartsWith("rep");  // true
+  /// @endcode
   bool StartsWith(detail::TextSpan<Char> prefix) const noexcept {
     return prefix.data != nullptr && prefix.size <= m_data->Length &&
            detail::SameText(m_data->Text, prefix.data, prefix.size);
   }
-  /// True when the text ends with `suffix`, as `StartsWith`.
+  /// Returns true when the text ends with `suffix`, as `StartsWith`.
   bool EndsWith(detail::TextSpan<Char> suffix) const noexcept {
     return suffix.data != nullptr && suffix.size <= m_data->Length &&
            detail::SameText(m_data->Text + (m_data->Length - suffix.size), suffix.data,
                             suffix.size);
   }
-  /// True when `part` stands anywhere in the text (always for an empty one), as `StartsWith`.
+  /// Returns true when `part` stands anywhere in the text (always for an empty one), as
+  /// `StartsWith`.
   bool Contains(detail::TextSpan<Char> part) const noexcept {
     if (part.data == nullptr) return false;
     for (size_t at = 0; at + part.size <= m_data->Length; ++at)
@@ -384,34 +412,34 @@ class BasicString {
     return false;
   }
 
-  /// Appends: the value then holds its text followed by `text` (a text, a string, a standard
+  /// Returns `*this`, which then holds its text followed by `text` (a text, a string, a standard
   /// string or view), as `*this = *this + text`. The null string, a missing `text` (null, the
   /// null string, a standard text holding a NUL) or a failed allocation leaves the null string.
   BasicString& operator+=(detail::TextSpan<Char> text) noexcept { return *this = Appended(text); }
 
   // Comparison operators: either side may be a string or a NUL-terminated text; the order is
   // that of Compare() (unsigned character values, no case folding).
-  /// Equal texts.
+  /// Returns true for equal texts.
   friend bool operator==(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) == 0;
   }
-  /// Different texts.
+  /// Returns true for different texts.
   friend bool operator!=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) != 0;
   }
-  /// Orders before (as `Compare()`).
+  /// Returns true when `a` orders before `b` (as `Compare()`).
   friend bool operator<(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) < 0;
   }
-  /// Orders before or is equal.
+  /// Returns true when `a` orders before `b` or is equal.
   friend bool operator<=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) <= 0;
   }
-  /// Orders after.
+  /// Returns true when `a` orders after `b`.
   friend bool operator>(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) > 0;
   }
-  /// Orders after or is equal.
+  /// Returns true when `a` orders after `b` or is equal.
   friend bool operator>=(detail::TextRef<Char> a, detail::TextRef<Char> b) noexcept {
     return Order(a, b) >= 0;
   }
@@ -467,7 +495,7 @@ size_t HashText(const Char* text, unsigned int length) noexcept {
 }  // namespace wintext
 
 namespace std {
-/// FNV-1a over the characters, so that strings can key unordered containers.
+/// Returns FNV-1a over the characters, so that strings can key unordered containers.
 template <class Char>
 struct hash<wintext::BasicString<Char> > {
   size_t operator()(const wintext::BasicString<Char>& s) const noexcept {
