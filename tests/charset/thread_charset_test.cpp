@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "support/together.h"
 #include "support/text.h"
+#include "support/together.h"
 
 namespace {
 

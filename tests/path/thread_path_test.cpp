@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
-#include "support/together.h"
 #include "support/text.h"
+#include "support/together.h"
 
 namespace {
 

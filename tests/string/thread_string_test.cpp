@@ -11,9 +11,9 @@
 #include <atomic>
 #include <vector>
 
-#include "support/together.h"
 #include "string/buffer.h"
 #include "support/text.h"
+#include "support/together.h"
 
 namespace {
 
