@@ -316,23 +316,29 @@ class BasicPath {
     return *this = m_text.Appended(text);
   }
 
-  /// The drive character (whatever character stands before the colon, case unchanged), or 0.
+  /// Returns the drive character (whatever stands before the colon, case unchanged), or 0.
+  /// `Path("c:\\dir").GetDrive() // 'c'`
   WINTEXT_API Char GetDrive() const noexcept;
-  /// The UNC (`\\server\share\`, `\\?\UNC\server\share\`) or `\\?\` prefix; null when there
-  /// is none.
+  /// Returns the UNC (`\\server\share\`, `\\?\UNC\server\share\`) or `\\?\` prefix, or null
+  /// when there is none.
+  /// `Path("\\\\srv\\share\\a").GetPathUnc()->GetText() // "\\\\srv\\share\\"`
   WINTEXT_API const StringType* GetPathUnc() const noexcept;
-  /// The first element after the prefix, drive and root; may be the empty string.
+  /// Returns the first element after the prefix, drive and root (may be the empty string).
+  /// `Path("C:\\dir\\file.txt").GetPathFirstEle()->GetText() // "dir"`
   WINTEXT_API const StringType* GetPathFirstEle() const noexcept;
-  /// The text of `GetPathFirstEle()`, or null.
+  /// Returns the text of `GetPathFirstEle()`, or null.
   WINTEXT_API const Char* GetPathFirst() const noexcept;
-  /// What follows the first element and its backslash: a pointer into this path's own text.
+  /// Returns what follows the first element and its backslash, in this path's own text.
+  /// `Path("C:\\dir\\sub\\f").GetPathRest() // "sub\\f"`
   WINTEXT_API const Char* GetPathRest() const noexcept;
-  /// The head (the text before the last element's backslash, or before the first element when
-  /// there is no such backslash) as a path of its own, which may itself be asked in turn.
+  /// Returns the head (the text before the last element's backslash, or before the first
+  /// element when there is no such backslash) as a path of its own, which may be asked in turn.
+  /// `Path("C:\\dir\\file.txt").GetPathPath()->GetText() // "C:\\dir"`
   WINTEXT_API const BasicPath* GetPathPath() const noexcept;
-  /// The text of `GetPathPath()`, or null.
+  /// Returns the text of `GetPathPath()`, or null.
   WINTEXT_API const Char* GetPathHead() const noexcept;
-  /// The last element: a pointer into this path's own text.
+  /// Returns the last element, in this path's own text.
+  /// `Path p = Path("C:\\dir") / "file.txt"; p.GetPathEnd() // "file.txt"`
   WINTEXT_API const Char* GetPathEnd() const noexcept;
 
   /// The text accessors' results as units of `T` (`char16_t`, or `wchar_t` where it is 16 bits,
@@ -364,20 +370,21 @@ class BasicPath {
     return detail::TextCast<T, Char>::Of(GetExtension());
   }
 
-  /// The path shortened for display to at most `limit` characters, in a new buffer of its own:
-  /// the whole path when it fits; otherwise, for a limit of 7 or more, a leading drive and root
-  /// backslash, "..." and the end of the path, starting at a backslash where the limit allows;
+  /// Returns the path shortened for display to at most `limit` characters, in a new buffer of its
+  /// own: the whole path when it fits; otherwise, for a limit of 7 or more, a leading drive and
+  /// root backslash, "..." and the end of the path, starting at a backslash where the limit allows;
   /// the empty string for a smaller limit. A failed allocation gives the null string. Neither
   /// the path nor its path info is changed or read.
   WINTEXT_API StringType Truncate(unsigned int limit) const noexcept;
 
-  /// Joining: base, one backslash, relative part. A backslash at the end of the base is not
-  /// doubled; a relative part that begins with a backslash gives the empty path; an empty base
-  /// gives the relative part (the string form shares its buffer), and a null base (the null path,
-  /// say from a failed join) joins as if it were empty, so it is not a failure that spreads;
-  /// an empty relative part gives
-  /// a copy of the base, sharing its path info. A null relative text gives the null path, and a
-  /// failed allocation gives the null path too.
+  /// Returns the join of base, one backslash and the relative part:
+  /// `(Path("C:\\dir") / "file.txt").GetText() // "C:\\dir\\file.txt"`.
+  /// A backslash at the end of the base is not doubled; a relative part that begins with a
+  /// backslash gives the empty path; an empty base gives the relative part (the string form
+  /// shares its buffer), and a null base (the null path, say from a failed join) joins as if it
+  /// were empty, so it is not a failure that spreads; an empty relative part gives a copy of the
+  /// base, sharing its path info. A null relative text gives the null path, and a failed
+  /// allocation gives the null path too.
   friend BasicPath operator/(const BasicPath& base, const Char* relative) noexcept {
     return BasicPath(base, relative);
   }
@@ -423,16 +430,17 @@ class BasicPath {
   // Unlike the accessors above, each of them takes '/' as a separator as well as '\', and none
   // uses the path info, so they work on paths of any length. The null path gives null results.
 
-  /// The last element's extension, from its last dot ("archive.tar.gz" gives ".gz"), as a
+  /// Returns the last element's extension, from its last dot ("archive.tar.gz" gives ".gz"), as a
   /// pointer into this path's own text; the empty text at the end of the text when the last
   /// element has none. Leading dots do not start one (".profile" has none), and "a." has ".".
   /// The last element follows the last separator and any drive or UNC share ("C:a.txt" gives
   /// ".txt", `\\srv\sh.x` none). Null for the null path.
   WINTEXT_API const Char* GetExtension() const noexcept;
-  /// The last element without its extension (`C:\dir\a.txt` gives "a"); the empty string for
-  /// a path without a last element, the null string for the null path or a failed allocation.
+  /// Returns the last element without its extension (`C:\dir\a.txt` gives "a"); the empty string
+  /// for a path without a last element, the null string for the null path or a failed allocation.
   WINTEXT_API StringType GetStem() const noexcept;
-  /// This path with its last element's extension replaced: an extension without a leading dot
+  /// Returns this path with its last element's extension replaced
+  /// (`Path("a.txt").WithExtension("md") // "a.md"`): an extension without a leading dot
   /// gets one ("txt" and ".txt" both give "a.txt"), and "" removes it. The null path for the
   /// null path, a null extension, an extension holding a separator, a path whose last element
   /// cannot carry one (the empty path, a root, a drive, a trailing separator, or a last element
@@ -445,21 +453,22 @@ class BasicPath {
       const Other* extension) const noexcept {
     return WithExtension(reinterpret_cast<const Char*>(extension));
   }
-  /// True for a drive and root (`C:\`, "C:/") and for a path that starts with two separators
-  /// (UNC, `\\?\`, `\\.\`); false for a drive-relative path ("C:foo"), a rooted path without
-  /// a drive (`\foo`), a relative path, the empty path and the null path.
+  /// Returns true for a drive and root (`C:\`, "C:/") and for a path that starts with two
+  /// separators (UNC, `\\?\`, `\\.\`); false for a drive-relative path ("C:foo"), a rooted path
+  /// without a drive (`\foo`), a relative path, the empty path and the null path.
   WINTEXT_API bool IsAbsolute() const noexcept;
-  /// True when the text starts with `\\?\` exactly (backslashes; "//?/" is not one).
+  /// Returns true when the text starts with `\\?\` exactly (backslashes; "//?/" is not one).
   WINTEXT_API bool IsExtendedLength() const noexcept;
-  /// The lexical normal form: '/' becomes `\`; repeated separators collapse (the two that start
-  /// a UNC path stay); "." elements go; ".." removes the element before it, is dropped at a root
-  /// and kept at the start of a relative or drive-relative path (`a\..\..\b` gives `..\b`);
-  /// a trailing separator goes except after a root. The empty path gives ".". A path that starts
-  /// with `\\?\` comes back unchanged (sharing this path's buffer), as the system leaves such
-  /// paths; so does the null path. A failed allocation gives the null path.
+  /// Returns the lexical normal form (`Path("C:/a/./b/../c").Normalize() // "C:\\a\\c"`): '/'
+  /// becomes `\`; repeated separators collapse (the two that start a UNC path stay); "." elements
+  /// go; ".." removes the element before it, is dropped at a root and kept at the start of a
+  /// relative or drive-relative path (`a\..\..\b` gives `..\b`); a trailing separator goes except
+  /// after a root. The empty path gives ".". A path that starts with `\\?\` comes back unchanged
+  /// (sharing this path's buffer), as the system leaves such paths; so does the null path. A failed
+  /// allocation gives the null path.
   WINTEXT_API BasicPath Normalize() const noexcept;
-  /// The relative path that leads from `base` to this path, both normalised first: `..\` for
-  /// each of base's elements past the ones they share, then this path's remaining elements, or
+  /// Returns the relative path that leads from `base` to this path, both normalised first: `..\`
+  /// for each of base's elements past the ones they share, then this path's remaining elements, or
   /// "." when there are neither. Elements, drives and shares match ignoring case, as
   /// `CompareIgnoreCase` compares. Defined when both paths are absolute on the same drive or
   /// share (a `\\?\` path and a plain one never share a root), or both are relative with no
