@@ -33,13 +33,13 @@ const char* ChooseKernels() {
   const char* wanted = getenv("WINTEXT_BENCH_KERNELS");
   if (wanted == nullptr || *wanted == 0) {
     for (int level = kLevels - 1; level >= 0; --level)
-      if (wintext::detail::UseKernels(level)) return kLevelNames[level];
+      if (wintext::internal::UseKernels(level)) return kLevelNames[level];
     fprintf(stderr, "wintext_bench: no kernel level can be chosen\n");
     return nullptr;
   }
   for (int level = 0; level < kLevels; ++level) {
     if (strcmp(wanted, kLevelNames[level]) != 0) continue;
-    if (wintext::detail::UseKernels(level)) return kLevelNames[level];
+    if (wintext::internal::UseKernels(level)) return kLevelNames[level];
     fprintf(stderr, "wintext_bench: WINTEXT_BENCH_KERNELS=%s: this CPU or build lacks it\n",
             wanted);
     return nullptr;

@@ -172,10 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in(data, size);
   // The first byte chooses the kernel set (any level, portable to the highest), so that each is
   // fuzzed; a set that this CPU cannot run gives way to the highest one that it can.
-  const int level = in.Byte() % wintext::detail::kLevelCount;
-  if (!wintext::detail::UseKernels(level)) {
+  const int level = in.Byte() % wintext::internal::kLevelCount;
+  if (!wintext::internal::UseKernels(level)) {
     for (int lower = level - 1; lower >= 0; --lower)
-      if (wintext::detail::UseKernels(lower)) break;
+      if (wintext::internal::UseKernels(lower)) break;
   }
   if (in.Byte() & 1)
     Utf16ToUtf8(in);

@@ -77,10 +77,10 @@ void FromUtf16(Input& in, size_t limit) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Input in(data, size);
   // A kernel set that this CPU cannot run gives way to the highest one that it can.
-  const int level = in.Byte() % wintext::detail::kLevelCount;
-  if (!wintext::detail::UseKernels(level)) {
+  const int level = in.Byte() % wintext::internal::kLevelCount;
+  if (!wintext::internal::UseKernels(level)) {
     for (int lower = level - 1; lower >= 0; --lower)
-      if (wintext::detail::UseKernels(lower)) break;
+      if (wintext::internal::UseKernels(lower)) break;
   }
   const bool wide = (in.Byte() & 1) != 0;
   const size_t limit = in.Byte();  // chunks of 4 (2) to 255 bytes (units)

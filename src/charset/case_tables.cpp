@@ -126,8 +126,8 @@ int Compare(const unsigned char (&table)[256], const CodePageRules& rules, const
   const auto* b = reinterpret_cast<const unsigned char*>(second);
   if (ignoreCase == 0) return CompareExact(a, b);
   if (IsMultiByte(rules.shape)) return CompareMultiByte(table, rules.shape, rules.pairs, a, b);
-  if (rules.folds) return detail::SelectKernels().compareFolding(table, a, b);
-  return detail::portable::CompareByTable(table, a, b);
+  if (rules.folds) return internal::SelectKernels().compareFolding(table, a, b);
+  return internal::portable::CompareByTable(table, a, b);
 }
 
 __attribute__((noinline, cold)) int BuildThenCompare(const unsigned char (&table)[256],

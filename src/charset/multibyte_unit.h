@@ -77,7 +77,7 @@ inline unsigned DecodeUtf8(const unsigned char* p, size_t available, uint32_t& c
 // an uppercase form of that length.
 inline void UpperUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
   const uint32_t upper = UnicodeUpper(code);
-  if (upper != code) detail::PutUtf8(upper, p);
+  if (upper != code) internal::PutUtf8(upper, p);
 }
 
 }  // namespace wintext::charset

@@ -16,9 +16,9 @@ namespace wintext::charset {
 template <class Unit>
 inline size_t TerminatedLength(const Unit* text) noexcept {
   if constexpr (sizeof(Unit) == 1) {
-    return detail::SelectKernels().terminatedLength8(reinterpret_cast<const uint8_t*>(text));
+    return internal::SelectKernels().terminatedLength8(reinterpret_cast<const uint8_t*>(text));
   } else if constexpr (sizeof(Unit) == 2) {
-    return detail::SelectKernels().terminatedLength16(reinterpret_cast<const uint16_t*>(text));
+    return internal::SelectKernels().terminatedLength16(reinterpret_cast<const uint16_t*>(text));
   } else {
     const Unit* end = text;
     while (*end != 0) ++end;

@@ -10,7 +10,7 @@
 #include "charset/terminated.h"
 #include "charset/utf8_sequence.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 
 namespace {
 
@@ -159,9 +159,9 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
 }
 
 }  // namespace
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
-using namespace wintext::detail;
+using namespace wintext::internal;
 
 extern "C" WINTEXT_API int IsUtf16HighSurrogate(unsigned short unit) noexcept {
   return High(unit) ? 1 : 0;

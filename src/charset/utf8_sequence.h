@@ -11,7 +11,7 @@
 #include <stdint.h>
 #include <string.h>
 
-namespace wintext::detail {
+namespace wintext::internal {
 
 #include "charset/utf8_tables.inc"
 
@@ -165,6 +165,6 @@ inline void MeasureLast(const uint8_t* in, const uint8_t* end, uint64_t* units) 
 constexpr size_t kFirstBackOff = 16;
 constexpr size_t kLastBackOff = 512;
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_CHARSET_UTF8_SEQUENCE_H

@@ -13,7 +13,7 @@
 #include "charset/utf8_sequence.h"
 #include "charset/validator_result.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 
 namespace {
 
@@ -70,9 +70,9 @@ size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
 }
 
 }  // namespace
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
-using namespace wintext::detail;
+using namespace wintext::internal;
 
 extern "C" WINTEXT_API size_t Utf16LengthFromUtf8(const char* source, int sourceLength) noexcept {
   const auto* in = reinterpret_cast<const uint8_t*>(source);

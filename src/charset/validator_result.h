@@ -7,7 +7,7 @@
 #include <limits.h>
 #include <stddef.h>
 
-namespace wintext::detail {
+namespace wintext::internal {
 
 // Documented in charset.h: an ill-formed unit beyond offset INT_MAX, which no offset can be.
 constexpr int kInvalidBeyondInt = -2;
@@ -20,6 +20,6 @@ inline int ValidatorResult(size_t at, size_t length) {
   return at <= static_cast<size_t>(INT_MAX) ? static_cast<int>(at) : kInvalidBeyondInt;
 }
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_CHARSET_VALIDATOR_RESULT_H

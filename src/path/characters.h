@@ -22,7 +22,7 @@
 #include "charset/case_tables.h"
 #include "platform/code_page_services.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 
 struct EachUnit {
   template <class Char>
@@ -133,6 +133,6 @@ struct PathCharacters<char> {
   }
 };
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_PATH_CHARACTERS_H

@@ -44,7 +44,7 @@ class UnitReader<char> {
 
   bool Next(const unsigned short*& units, size_t& count) noexcept {
     if (m_left == 0) return false;
-    const size_t take = detail::AnsiWholeCharacters(m_text, m_left, kRun);
+    const size_t take = internal::AnsiWholeCharacters(m_text, m_left, kRun);
     // No ANSI character becomes more UTF-16 units than it has bytes, so the run fits.
     const int made = platform::AnsiToUtf16(m_text, static_cast<int>(take), m_units, kRun);
     if (made > 0) {
@@ -69,7 +69,7 @@ class UnitReader<char> {
 
 }  // namespace
 
-size_t detail::AnsiWholeCharacters(const char* text, size_t length, size_t most) noexcept {
+size_t internal::AnsiWholeCharacters(const char* text, size_t length, size_t most) noexcept {
   if (length <= most) return length;
   const platform::CodePageShape& shape = charset::AnsiShape();
   const auto byte = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -94,7 +94,7 @@ size_t detail::AnsiWholeCharacters(const char* text, size_t length, size_t most)
 }
 
 template <class Char>
-int detail::CompareIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept {
+int internal::CompareIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept {
   UnitReader<Char> left(a, na);
   UnitReader<Char> right(b, nb);
   const unsigned short* x = nullptr;
@@ -116,14 +116,14 @@ int detail::CompareIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb
 }
 
 template <class Char>
-size_t detail::HashIgnoreCase(const Char* text, size_t n) noexcept {
+size_t internal::HashIgnoreCase(const Char* text, size_t n) noexcept {
   UnitReader<Char> reader(text, n);
   uint64_t h = 14695981039346656037ull;
   const unsigned short* units = nullptr;
   size_t count = 0;
   while (reader.Next(units, count)) {
     for (size_t i = 0; i < count; ++i) {
-      h ^= detail::UpperUnit(units[i]);
+      h ^= internal::UpperUnit(units[i]);
       h *= 1099511628211ull;
     }
   }
@@ -132,7 +132,7 @@ size_t detail::HashIgnoreCase(const Char* text, size_t n) noexcept {
 
 template <class Char>
 int BasicPath<Char>::CompareIgnoreCase(const BasicPath& other) const noexcept {
-  return detail::CompareIgnoreCase(GetText(), GetLength(), other.GetText(), other.GetLength());
+  return internal::CompareIgnoreCase(GetText(), GetLength(), other.GetText(), other.GetLength());
 }
 
 template <class Char>
@@ -144,14 +144,14 @@ bool BasicPath<Char>::EqualsIgnoreCase(const BasicPath& other) const noexcept {
 
 template <class Char>
 size_t BasicPath<Char>::HashIgnoreCase() const noexcept {
-  return detail::HashIgnoreCase(GetText(), GetLength());
+  return internal::HashIgnoreCase(GetText(), GetLength());
 }
 
-template int detail::CompareIgnoreCase(const char*, size_t, const char*, size_t) noexcept;
-template int detail::CompareIgnoreCase(const unsigned short*, size_t, const unsigned short*,
-                                       size_t) noexcept;
-template size_t detail::HashIgnoreCase(const char*, size_t) noexcept;
-template size_t detail::HashIgnoreCase(const unsigned short*, size_t) noexcept;
+template int internal::CompareIgnoreCase(const char*, size_t, const char*, size_t) noexcept;
+template int internal::CompareIgnoreCase(const unsigned short*, size_t, const unsigned short*,
+                                         size_t) noexcept;
+template size_t internal::HashIgnoreCase(const char*, size_t) noexcept;
+template size_t internal::HashIgnoreCase(const unsigned short*, size_t) noexcept;
 template int BasicPath<char>::CompareIgnoreCase(const BasicPath&) const noexcept;
 template int BasicPath<unsigned short>::CompareIgnoreCase(const BasicPath&) const noexcept;
 template bool BasicPath<char>::EqualsIgnoreCase(const BasicPath&) const noexcept;

@@ -7,7 +7,7 @@
 
 #include <stddef.h>
 
-namespace wintext::detail {
+namespace wintext::internal {
 
 // The simple uppercase form of a UTF-16 unit, from the generated table (upper_table.inc);
 // surrogates and units without one map to themselves.
@@ -34,6 +34,6 @@ size_t AnsiWholeCharacters(const char* text, size_t length, size_t most) noexcep
 template <class Char>
 size_t HashIgnoreCase(const Char* text, size_t n) noexcept;
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_PATH_FOLD_H

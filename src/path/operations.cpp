@@ -223,13 +223,13 @@ Rooted<Char> Split(const BasicPath<Char>& path, Way way) noexcept {
 
 template <class Char>
 bool SameIgnoringCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept {
-  return detail::CompareIgnoreCase(a, na, b, nb) == 0;
+  return internal::CompareIgnoreCase(a, na, b, nb) == 0;
 }
 
 // Calls action with the way to divide the path texts of Char into characters for separators.
 template <class Char, class Action>
 decltype(auto) WithWay(Action&& action) noexcept {
-  return detail::PathCharacters<Char>::ForSeparators(static_cast<Action&&>(action));
+  return internal::PathCharacters<Char>::ForSeparators(static_cast<Action&&>(action));
 }
 
 // The last element's start and its extension's start (the end when it has none).

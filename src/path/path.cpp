@@ -131,7 +131,7 @@ void BasicPath<Char>::Join(const BasicPath& base, const Char* relative, size_t l
   size_t kept = base.GetLength();
   // Only one backslash goes: a base ending in two keeps one. A 0x5C that ends a double-byte
   // character is no backslash, and the base gets its separator after it.
-  if (head[kept - 1] == kBackslash && detail::PathCharacters<Char>::ForSeparators(
+  if (head[kept - 1] == kBackslash && internal::PathCharacters<Char>::ForSeparators(
                                           [&](auto steps) { return steps.Starts(head, kept - 1); }))
     --kept;
   // Both parts are below 2^32 characters, so the sum cannot wrap; too large a sum gives the
@@ -224,7 +224,7 @@ AnalyseText(const BasicString<Char>& text) noexcept {
   BasicPathInfo<Char>* const info = Paths<Char>::NewPathInfo();
   if (info == nullptr) return nullptr;
   const Char* const t = text.GetText();
-  detail::PathCharacters<Char>::ForSeparators(
+  internal::PathCharacters<Char>::ForSeparators(
       [&](auto steps) { AnalyseInto(*info, t, length, steps); });
   return info;
 }

@@ -73,7 +73,7 @@ BasicString<Char> BasicPath<Char>::Truncate(unsigned int limit) const noexcept {
   result = Access::Sized(limit);
   if (result.GetLength() == 0) return result;  // the null string: nothing to write
   Char* const out = Access::MutableText(result);
-  const size_t written = detail::PathCharacters<Char>::ForCharacters(
+  const size_t written = internal::PathCharacters<Char>::ForCharacters(
       [&](auto steps) { return Shorten(t, length, limit, out, steps); });
   Access::SetLength(result, static_cast<uint32_t>(written));
   return result;

@@ -11,7 +11,7 @@ int DisableThreadCalls(HINSTANCE module) noexcept { return DisableThreadLibraryC
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID /*reserved*/) {
-  return wintext::detail::OnLoaderNotification(module, reason, DisableThreadCalls);
+  return wintext::internal::OnLoaderNotification(module, reason, DisableThreadCalls);
 }
 
 #endif  // _WIN32

@@ -4,7 +4,7 @@
 #ifndef WINTEXT_SRC_PLATFORM_DLL_ENTRY_H
 #define WINTEXT_SRC_PLATFORM_DLL_ENTRY_H
 
-namespace wintext::detail {
+namespace wintext::internal {
 
 enum LoaderNotification : unsigned long {
   kProcessDetach = 0,
@@ -22,6 +22,6 @@ inline int OnLoaderNotification(Module module, unsigned long reason,
   return 1;
 }
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_PLATFORM_DLL_ENTRY_H

@@ -11,7 +11,7 @@ namespace wintext::platform {
 
 int CompareUnitsIgnoreCase(const unsigned short* a, const unsigned short* b,
                            size_t count) noexcept {
-  return detail::CompareUnitsByTable(a, b, count);
+  return internal::CompareUnitsByTable(a, b, count);
 }
 
 }  // namespace wintext::platform

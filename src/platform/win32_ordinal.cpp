@@ -25,7 +25,7 @@ int CompareUnitsIgnoreCase(const unsigned short* a, const unsigned short* b,
       break;
   }
   // The service refused (it takes no invalid arguments from here): the table answers.
-  return detail::CompareUnitsByTable(a, b, count);
+  return internal::CompareUnitsByTable(a, b, count);
 }
 
 }  // namespace wintext::platform

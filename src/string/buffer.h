@@ -22,7 +22,7 @@ extern StringData NullData;
 extern StringDataW EmptyDataW;
 extern StringDataW NullDataW;
 
-namespace detail {
+namespace internal {
 
 template <class Char>
 struct StaticBuffers;
@@ -50,13 +50,17 @@ inline size_t MeasureWithin<char>(const char* text, size_t length) noexcept {
   return nul == nullptr ? length : static_cast<size_t>(static_cast<const char*>(nul) - text);
 }
 
+}  // namespace internal
+
+namespace detail {
+
 template <class Char>
 struct StringAccess {
   typedef BasicStringData<Char> Data;
   typedef BasicString<Char> Str;
 
-  static Data* Empty() noexcept { return StaticBuffers<Char>::Empty(); }
-  static Data* Null() noexcept { return StaticBuffers<Char>::Null(); }
+  static Data* Empty() noexcept { return internal::StaticBuffers<Char>::Empty(); }
+  static Data* Null() noexcept { return internal::StaticBuffers<Char>::Null(); }
 
   static Data* Buffer(const Str& s) noexcept { return s.m_data; }
   static void SetBuffer(Str& s, Data* data) noexcept { s.m_data = data; }
@@ -104,7 +108,7 @@ struct StringAccess {
   static Data* FromRange(const Char* text, size_t length) noexcept {
     if (text == nullptr) return length == 0 ? Empty() : Null();
     if (static_cast<uint64_t>(length) > platform::LengthLimit()) return Null();
-    if (MeasureWithin(text, length) != length) return Null();
+    if (internal::MeasureWithin(text, length) != length) return Null();
     if (length == 0) return Empty();
     Data* data = NewBuffer(length);
     if (data == nullptr) return Null();

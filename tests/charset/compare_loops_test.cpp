@@ -21,7 +21,7 @@ namespace cs = wintext::charset;
 using Table = unsigned char[256];
 using wintext_test::Guarded;
 
-using Loop = decltype(wintext::detail::Kernels::compareFolding);
+using Loop = decltype(wintext::internal::Kernels::compareFolding);
 
 struct NamedLoop {
   std::string name;
@@ -31,8 +31,8 @@ struct NamedLoop {
 // The table loop, as the library's tables hold it (a program's own address of a library function
 // may differ, on Windows): the portable set's entry.
 Loop TableLoop() {
-  wintext::detail::UseKernels(wintext::detail::kPortable);
-  const Loop loop = wintext::detail::SelectKernels().compareFolding;
+  wintext::internal::UseKernels(wintext::internal::kPortable);
+  const Loop loop = wintext::internal::SelectKernels().compareFolding;
   wintext_test::UseBestKernels();
   return loop;
 }
@@ -42,9 +42,9 @@ const Loop kTableLoop = TableLoop();
 // checker builds, where every set looks each byte up).
 std::vector<NamedLoop> FoldingLoops() {
   std::vector<NamedLoop> loops;
-  for (int level = 0; level < wintext::detail::kLevelCount; ++level) {
-    if (!wintext::detail::UseKernels(level)) continue;
-    const Loop loop = wintext::detail::SelectKernels().compareFolding;
+  for (int level = 0; level < wintext::internal::kLevelCount; ++level) {
+    if (!wintext::internal::UseKernels(level)) continue;
+    const Loop loop = wintext::internal::SelectKernels().compareFolding;
     if (loop != kTableLoop) loops.push_back({wintext_test::KernelLevelName(level), loop});
   }
   wintext_test::UseBestKernels();

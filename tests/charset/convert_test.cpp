@@ -114,7 +114,7 @@ TEST(ToUtf16, ChunkEdges) {
 TEST(ToUtf16, SequenceLengthsAreTheDecodersTable) {
   for (unsigned byte = 0; byte < 256; ++byte)
     EXPECT_EQ(wintext::detail::LenientSequenceLength(static_cast<char>(byte)),
-              1u + wintext::detail::kUtf8Trailing[byte])
+              1u + wintext::internal::kUtf8Trailing[byte])
         << "first byte " << byte;
 }
 

@@ -47,7 +47,7 @@ const Stray kStrays[] = {
 template <class Check>
 void AtEveryKernelLevel(Check check) {
   for (int level : wintext_test::AllKernelLevels()) {
-    if (!wintext::detail::UseKernels(level)) continue;
+    if (!wintext::internal::UseKernels(level)) continue;
     SCOPED_TRACE(wintext_test::KernelLevelName(level));
     check();
   }

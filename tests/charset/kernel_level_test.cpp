@@ -10,27 +10,27 @@
 
 namespace {
 
-namespace detail = wintext::detail;
+namespace internal = wintext::internal;
 
 TEST(KernelLevel, TheLibraryChoosesTheHighestSetTheCpuCanRun) {
   // The first conversion makes the choice; nothing before it in this process has converted.
   unsigned short out[4];
   ASSERT_EQ(ConvertUtf8ToUtf16("ab", -1, out, 4), 1);
-  const int chosen = detail::KernelLevelInUse();
+  const int chosen = internal::KernelLevelInUse();
 
   const int cpu = wintext_test::CpuKernelLevel();
   EXPECT_EQ(chosen, cpu) << "the library chose " << wintext_test::KernelLevelName(chosen)
                          << " where the CPU runs " << wintext_test::KernelLevelName(cpu);
-  for (int level = detail::kPortable; level < detail::kLevelCount; ++level) {
-    EXPECT_EQ(detail::UseKernels(level), level <= cpu) << wintext_test::KernelLevelName(level);
+  for (int level = internal::kPortable; level < internal::kLevelCount; ++level) {
+    EXPECT_EQ(internal::UseKernels(level), level <= cpu) << wintext_test::KernelLevelName(level);
     if (level <= cpu) {
-      EXPECT_EQ(detail::KernelLevelInUse(), level);
+      EXPECT_EQ(internal::KernelLevelInUse(), level);
     }
   }
   // Every set has every entry: no caller checks for a null one.
-  for (int level = detail::kPortable; level <= cpu; ++level) {
-    ASSERT_TRUE(detail::UseKernels(level));
-    const detail::Kernels& k = detail::SelectKernels();
+  for (int level = internal::kPortable; level <= cpu; ++level) {
+    ASSERT_TRUE(internal::UseKernels(level));
+    const internal::Kernels& k = internal::SelectKernels();
     const void* const entries[] = {reinterpret_cast<const void*>(k.asciiToUtf16),
                                    reinterpret_cast<const void*>(k.asciiToUtf8),
                                    reinterpret_cast<const void*>(k.multiToUtf8),
@@ -42,15 +42,15 @@ TEST(KernelLevel, TheLibraryChoosesTheHighestSetTheCpuCanRun) {
                                    reinterpret_cast<const void*>(k.terminatedLength8),
                                    reinterpret_cast<const void*>(k.terminatedLength16),
                                    reinterpret_cast<const void*>(k.compareFolding)};
-    static_assert(sizeof entries == sizeof(detail::Kernels), "every entry listed");
+    static_assert(sizeof entries == sizeof(internal::Kernels), "every entry listed");
     for (const void* entry : entries)
       EXPECT_NE(entry, nullptr) << wintext_test::KernelLevelName(level);
   }
   // No such set: refused, and the set in use stays.
-  ASSERT_TRUE(detail::UseKernels(detail::kPortable));
-  for (int level : {-1, int{detail::kLevelCount}}) {
-    EXPECT_FALSE(detail::UseKernels(level)) << level;
-    EXPECT_EQ(detail::KernelLevelInUse(), detail::kPortable) << level;
+  ASSERT_TRUE(internal::UseKernels(internal::kPortable));
+  for (int level : {-1, int{internal::kLevelCount}}) {
+    EXPECT_FALSE(internal::UseKernels(level)) << level;
+    EXPECT_EQ(internal::KernelLevelInUse(), internal::kPortable) << level;
   }
 }
 

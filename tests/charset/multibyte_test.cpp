@@ -282,7 +282,7 @@ void ExpectUpperAsTheSystem() {
     for (uint32_t code = 1; code < 0x20000; ++code) {
       if (code >= 0xD800 && code <= 0xDFFF) continue;
       uint8_t bytes[4];
-      const uint8_t* end = wintext::detail::PutUtf8(code, bytes);
+      const uint8_t* end = wintext::internal::PutUtf8(code, bytes);
       characters.push_back(
           std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(end - bytes)));
     }

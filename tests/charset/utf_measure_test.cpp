@@ -54,7 +54,7 @@ void RunCases(const std::vector<Case>& cases, Function function) {
 class MeasureKernels : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!wintext::detail::UseKernels(GetParam()))
+    if (!wintext::internal::UseKernels(GetParam()))
       GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
   }
   void TearDown() override { wintext_test::UseBestKernels(); }
@@ -293,7 +293,7 @@ TEST_P(MeasureKernels, Utf8LengthFromUtf16OfLongTexts) {
 // The validators' result from the offset that they measure as a size_t, where a terminated
 // source is longer than an int can count (the texts themselves are in huge_text_test.cpp).
 TEST(ValidatorResult, OffsetsPastIntMax) {
-  using wintext::detail::ValidatorResult;
+  using wintext::internal::ValidatorResult;
   const size_t max = INT_MAX;
   EXPECT_EQ(-1, ValidatorResult(0, 0));
   EXPECT_EQ(0, ValidatorResult(0, 1));
@@ -524,15 +524,15 @@ void ExpectTerminatedLengths(size_t (*length)(const Unit*)) {
 }
 
 TEST_P(MeasureKernels, TerminatedLengthsCountUpToTheFirstZeroUnit) {
-  ExpectTerminatedLengths(wintext::detail::SelectKernels().terminatedLength8);
-  ExpectTerminatedLengths(wintext::detail::SelectKernels().terminatedLength16);
+  ExpectTerminatedLengths(wintext::internal::SelectKernels().terminatedLength8);
+  ExpectTerminatedLengths(wintext::internal::SelectKernels().terminatedLength16);
 }
 
 // The ASCII kernels on their own, with source and destination of exactly n elements that end at a
 // guard page: they take the ASCII prefix (a whole block may stop them short of it, never past it)
 // and write nothing past n.
 TEST_P(MeasureKernels, AsciiKernelsStayWithinTheirRuns) {
-  const wintext::detail::Kernels& kernels = wintext::detail::SelectKernels();
+  const wintext::internal::Kernels& kernels = wintext::internal::SelectKernels();
   for (size_t n = 0; n < 200; ++n) {
     for (size_t other : {n, n / 2, n / 3 * 2}) {  // the first byte or unit from 0x80 up, if < n
       Guarded<uint8_t> bytes(n);

@@ -144,7 +144,7 @@ class Utf : public ::testing::TestWithParam<int> {
   void SetUp() override {
     // A set that this CPU can run must be there to test; only the others are skipped.
     const bool runs = GetParam() <= wintext_test::CpuKernelLevel();
-    ASSERT_EQ(wintext::detail::UseKernels(GetParam()), runs) << "kernel level " << GetParam();
+    ASSERT_EQ(wintext::internal::UseKernels(GetParam()), runs) << "kernel level " << GetParam();
     if (!runs) GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
   }
   void TearDown() override { wintext_test::UseBestKernels(); }

@@ -132,7 +132,7 @@ TEST(PathCompareIgnoreCaseTest, NarrowRunsEndOnWholeCharacters) {
   struct Restore {
     ~Restore() { wintext_test_set_code_page_shape(0); }
   } restore;
-  using wintext::detail::AnsiWholeCharacters;
+  using wintext::internal::AnsiWholeCharacters;
   struct Case {
     unsigned codePage;
     std::string text;

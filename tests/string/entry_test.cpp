@@ -10,7 +10,7 @@ struct FakeModule {
 };
 
 TEST(EntryTest, ProcessAttachReturnsTheAnswerOfDisableThreadLibraryCalls) {
-  using wintext::detail::OnLoaderNotification;
+  using wintext::internal::OnLoaderNotification;
   for (int answer : {0, 1, 7}) {
     int calls = 0;
     FakeModule seen{0};
@@ -26,7 +26,7 @@ TEST(EntryTest, ProcessAttachReturnsTheAnswerOfDisableThreadLibraryCalls) {
 }
 
 TEST(EntryTest, OtherNotificationsReturnOneAndDoNothing) {
-  using wintext::detail::OnLoaderNotification;
+  using wintext::internal::OnLoaderNotification;
   int calls = 0;
   auto disable = [&](FakeModule) { return ++calls, 0; };
   for (unsigned long reason : {0ul, 2ul, 3ul})

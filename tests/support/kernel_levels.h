@@ -63,15 +63,15 @@ inline int CpuKernelLevel() { return 0; }
 // system, which must save the AVX state) cannot run it.
 inline const char* KernelsUnavailable(int level) {
 #if !WINTEXT_KERNELS_X86
-  if (level != wintext::detail::kPortable) return "vector kernels are not built for this target";
+  if (level != wintext::internal::kPortable) return "vector kernels are not built for this target";
 #endif
-  if (level == wintext::detail::kSse2) return "this CPU lacks SSE2";
-  if (level == wintext::detail::kAvx2)
+  if (level == wintext::internal::kSse2) return "this CPU lacks SSE2";
+  if (level == wintext::internal::kAvx2)
     return "this CPU lacks AVX2 or the system does not save its state";
 #if !WINTEXT_KERNELS_AVX512
-  if (level == wintext::detail::kAvx512) return "the AVX-512 kernels are built for x86-64 only";
+  if (level == wintext::internal::kAvx512) return "the AVX-512 kernels are built for x86-64 only";
 #endif
-  if (level == wintext::detail::kAvx512)
+  if (level == wintext::internal::kAvx512)
     return "this CPU lacks AVX-512 F, BW, VL, VBMI or VBMI2 (or BMI2), or the system does not save "
            "the opmask and ZMM state";
   return "no such kernel set";
@@ -80,21 +80,21 @@ inline const char* KernelsUnavailable(int level) {
 // The sets' names, for test names and messages.
 inline const char* KernelLevelName(int level) {
   static const char* const kNames[] = {"Portable", "Sse2", "Avx2", "Avx512"};
-  static_assert(sizeof kNames / sizeof kNames[0] == wintext::detail::kLevelCount, "a name a set");
-  return level >= 0 && level < wintext::detail::kLevelCount ? kNames[level] : "None";
+  static_assert(sizeof kNames / sizeof kNames[0] == wintext::internal::kLevelCount, "a name a set");
+  return level >= 0 && level < wintext::internal::kLevelCount ? kNames[level] : "None";
 }
 
 // Every level, for the parametrised tests.
 inline std::vector<int> AllKernelLevels() {
   std::vector<int> levels;
-  for (int level = 0; level < wintext::detail::kLevelCount; ++level) levels.push_back(level);
+  for (int level = 0; level < wintext::internal::kLevelCount; ++level) levels.push_back(level);
   return levels;
 }
 
 // Back to the best set this CPU can run, as on first use.
 inline void UseBestKernels() {
-  for (int level = wintext::detail::kLevelCount - 1; level >= 0; --level)
-    if (wintext::detail::UseKernels(level)) return;
+  for (int level = wintext::internal::kLevelCount - 1; level >= 0; --level)
+    if (wintext::internal::UseKernels(level)) return;
 }
 
 }  // namespace wintext_test

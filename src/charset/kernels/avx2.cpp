@@ -10,7 +10,7 @@
 
 #include "charset/kernels/sse2_blocks.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 #define WINTEXT_AVX2 __attribute__((target("avx2")))
@@ -152,11 +152,11 @@ struct VectorLayer {
 };
 
 }  // namespace
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #include "charset/kernels/generic.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 // A short run (16 to 128, as for a path) goes in one or two groups of four blocks at fixed
@@ -700,6 +700,6 @@ const Kernels kAvx2Kernels = {
     WINTEXT_COMPARE_FOLDING,      // compareFolding
 };
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_KERNELS_X86

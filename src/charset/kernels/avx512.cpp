@@ -17,7 +17,7 @@
 
 #include <immintrin.h>
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 #define WINTEXT_TARGET                                                         \
@@ -134,11 +134,11 @@ struct VectorLayer {
 };
 
 }  // namespace
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #include "charset/kernels/generic.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 // ---- ASCII -----------------------------------------------------------------------------------
@@ -377,6 +377,6 @@ const Kernels kAvx512Kernels = {
     WINTEXT_COMPARE_FOLDING,      // compareFolding
 };
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_KERNELS_AVX512

@@ -32,7 +32,7 @@
 #error "define WINTEXT_TARGET (the target attribute of the instruction set) first"
 #endif
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 // All kUnits units of a mask's bits, and all but the last.
@@ -293,7 +293,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in, 
 }
 
 }  // namespace
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 // The entries of the table that this file gives: the plain loops where block reads are not
 // allowed.

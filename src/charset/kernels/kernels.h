@@ -46,7 +46,7 @@
 #define WINTEXT_KERNEL_ENTRY
 #endif
 
-namespace wintext::detail {
+namespace wintext::internal {
 
 // Where a kernel stopped, in its source and its destination.
 template <class In, class Out>
@@ -186,6 +186,6 @@ size_t WellFormedUtf8(const uint8_t* in, size_t length);
 }  // namespace avx2
 #endif
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_CHARSET_KERNELS_KERNELS_H

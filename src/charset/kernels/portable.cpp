@@ -7,7 +7,7 @@
 #include "charset/kernels/kernels.h"
 #include "charset/utf8_sequence.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 constexpr uint64_t kAsciiUnits4 = 0xFF80FF80FF80FF80u;  // bits that are 0 in four ASCII units
@@ -205,4 +205,4 @@ const Kernels kPortableKernels = {
     portable::TerminatedLength16, portable::CompareByTable,
 };
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal

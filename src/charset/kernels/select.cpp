@@ -9,7 +9,7 @@
 #include <cpuid.h>
 #endif
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 #if WINTEXT_KERNELS_X86
@@ -119,4 +119,4 @@ int KernelLevelInUse() {
   return level;
 }
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal

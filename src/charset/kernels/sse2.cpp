@@ -8,7 +8,7 @@
 
 #include "charset/kernels/sse2_blocks.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 #define WINTEXT_TARGET WINTEXT_SSE2
@@ -100,11 +100,11 @@ struct VectorLayer {
 };
 
 }  // namespace
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #include "charset/kernels/generic.h"
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 WINTEXT_SSE2 inline bool AsciiBlock(const uint8_t* in) {
@@ -256,6 +256,6 @@ const Kernels kSse2Kernels = {
     WINTEXT_COMPARE_FOLDING,      // compareFolding
 };
 
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_KERNELS_X86

@@ -8,7 +8,7 @@
 
 #define WINTEXT_SSE2 __attribute__((target("sse2")))
 
-namespace wintext::detail {
+namespace wintext::internal {
 namespace {
 
 // Sixteen units below 0x80 packed into out; false (nothing written) if any is not.
@@ -23,6 +23,6 @@ WINTEXT_SSE2 inline bool NarrowBlock(const uint16_t* in, uint8_t* out) {
 }
 
 }  // namespace
-}  // namespace wintext::detail
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_CHARSET_KERNELS_SSE2_BLOCKS_H
