@@ -20,10 +20,14 @@
 namespace wintext::internal {
 namespace {
 
-#define WINTEXT_TARGET                                                         \
-  __attribute__((                                                              \
-      target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
-             "popcnt")))
+// The kernels read only their own arguments and share nothing between threads, so ThreadSanitizer
+// builds leave them uninstrumented: GCC 12's instrumented AVX-512 code gave wrong results for the
+// UTF-16 check (a lone high surrogate in a block's last place passed as well-formed), where the
+// same code without it is right.
+#define WINTEXT_TARGET                                                                    \
+  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
+                        "popcnt"),                                                        \
+                 no_sanitize_thread))
 
 // The first n bits (n <= 64, or 32).
 WINTEXT_TARGET inline uint64_t FirstBits64(size_t n) {
