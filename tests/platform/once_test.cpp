@@ -5,23 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/once.h"
+#include "support/thread.h"
 
 namespace {
 
 namespace pf = wintext::platform;
 
+constexpr int kThreads = 8;
+std::atomic<int> g_arrived{0};
 std::atomic<int> g_runs{0};
 std::atomic<int> g_finished{0};
 
+// Runs until every thread has arrived, so that the others call while it runs.
 void CountRun() {
   g_runs.fetch_add(1);
-  // Long enough that the other threads arrive while it runs.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (g_arrived.load() < kThreads) wintext_test::YieldThread();
   g_finished.store(1);
 }
 
@@ -29,15 +30,17 @@ TEST(OnceTest, RunsTheActionOnceAndEveryCallReturnsAfterIt) {
   static pf::OnceGuard guard;
   g_runs = 0;
   g_finished = 0;
-  std::vector<std::thread> threads;
+  g_arrived = 0;
+  std::vector<wintext_test::Thread> threads;
   std::atomic<int> sawUnfinished{0};
-  for (int t = 0; t < 8; ++t) {
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
+      g_arrived.fetch_add(1);
       pf::RunOnce(guard, CountRun);
       if (g_finished.load() == 0) sawUnfinished.fetch_add(1);
     });
   }
-  for (std::thread& thread : threads) thread.join();
+  for (wintext_test::Thread& thread : threads) thread.join();
   EXPECT_EQ(g_runs.load(), 1);
   EXPECT_EQ(sawUnfinished.load(), 0);
 
