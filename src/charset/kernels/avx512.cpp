@@ -353,6 +353,101 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Av
   return {in, out};
 }
 
+// ---- Measuring and checking UTF-16 ------------------------------------------------------------
+
+// 64 units from in as two vectors, the units from left on (left < 64) masked off: they are not
+// read, and read as 0, which is neither a surrogate nor from 0x80 up.
+struct Units64 {
+  __m512i low, high;
+};
+
+WINTEXT_TARGET inline Units64 LoadUnits64(const uint16_t* in, size_t left) {
+  if (left >= 64) return {_mm512_loadu_si512(in), _mm512_loadu_si512(in + 32)};
+  const uint64_t held = FirstBits64(left);
+  return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), in),
+          _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), in + 32)};
+}
+
+// One bit per unit of the 64: the surrogates, the units with (u & bits) == value, those from
+// value up.
+WINTEXT_TARGET inline uint64_t Surrogates64(Units64 u) {
+  const __m512i d800 = _mm512_set1_epi16(static_cast<short>(0xD800));
+  const __m512i c800 = _mm512_set1_epi16(0x800);
+  return _mm512_kunpackd(_mm512_cmplt_epu16_mask(_mm512_sub_epi16(u.high, d800), c800),
+                         _mm512_cmplt_epu16_mask(_mm512_sub_epi16(u.low, d800), c800));
+}
+
+WINTEXT_TARGET inline uint64_t UnitsWhere64(Units64 u, uint16_t bits, uint16_t value) {
+  const __m512i b = _mm512_set1_epi16(static_cast<short>(bits));
+  const __m512i v = _mm512_set1_epi16(static_cast<short>(value));
+  return _mm512_kunpackd(_mm512_cmpeq_epi16_mask(_mm512_and_si512(u.high, b), v),
+                         _mm512_cmpeq_epi16_mask(_mm512_and_si512(u.low, b), v));
+}
+
+WINTEXT_TARGET inline uint64_t UnitsFrom64(Units64 u, uint16_t value) {
+  const __m512i v = _mm512_set1_epi16(static_cast<short>(value));
+  return _mm512_kunpackd(_mm512_cmpge_epu16_mask(u.high, v), _mm512_cmpge_epu16_mask(u.low, v));
+}
+
+// The whole text, 64 units a step and the last step under a mask, so that a short text is one
+// step without a loop. A surrogate pair across two steps is told by a carried bit: a high
+// surrogate in a step's last place is checked against the next step's first unit (or the end).
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx512(const uint16_t* in,
+                                                                   size_t count) {
+  size_t at = 0;
+  uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
+  for (;;) {
+    const size_t left = count - at;
+    if (left == 0) break;
+    const Units64 u = LoadUnits64(in + at, left);
+    if ((Surrogates64(u) | carry) != 0) {
+      const uint64_t highs = UnitsWhere64(u, 0xFC00, 0xD800);
+      const uint64_t lows = UnitsWhere64(u, 0xFC00, 0xDC00);
+      if (carry > (lows & 1)) return at - 1;  // the high surrogate before has no low one
+      // A high surrogate in the last place waits for the next step; in a shorter (last) step
+      // the unit after the text reads as 0, not a low surrogate.
+      const uint64_t bad =
+          (highs & ~(lows >> 1) & (~uint64_t{0} >> 1)) | (lows & ~(highs << 1 | carry));
+      if (bad != 0) return at + static_cast<size_t>(__builtin_ctzll(bad));
+      carry = highs >> 63;
+    }
+    if (left <= 64) break;
+    at += 64;
+  }
+  return carry != 0 ? count - 1 : count;
+}
+
+// The whole text, 64 units a step as above: every unit counts 1 byte, one more from 0x80 up and
+// one more from 0x800 up, a surrogate 2 (so a pair 4). A high surrogate without a low one after it
+// then takes 2 off, a low one alone gives 1 more.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx512(const uint16_t* in, size_t count,
+                                                            uint64_t* bytes) {
+  uint64_t total = count;
+  uint64_t less = 0;   // bytes off: a surrogate's third, and a high one's two alone
+  uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
+  for (size_t at = 0; at < count; at += 64) {
+    const Units64 u = LoadUnits64(in + at, count - at);
+    total += static_cast<uint64_t>(__builtin_popcountll(UnitsFrom64(u, 0x80)) +
+                                   __builtin_popcountll(UnitsFrom64(u, 0x800)));
+    const uint64_t surrogates = Surrogates64(u);
+    if ((surrogates | carry) != 0) {
+      const uint64_t highs = UnitsWhere64(u, 0xFC00, 0xD800);
+      const uint64_t lows = UnitsWhere64(u, 0xFC00, 0xDC00);
+      // (the high surrogate before the step counts apart: this step's first unit may be a high
+      // one alone as well)
+      const uint64_t highAlone = highs & ~(lows >> 1) & (~uint64_t{0} >> 1);
+      const uint64_t lowAlone = lows & ~(highs << 1 | carry);
+      less += static_cast<uint64_t>(__builtin_popcountll(surrogates)) +
+              2 * static_cast<uint64_t>(__builtin_popcountll(highAlone) + (carry & ~lows & 1));
+      total += static_cast<uint64_t>(__builtin_popcountll(lowAlone));
+      carry = highs >> 63;
+    }
+  }
+  if (carry != 0) less += 2;  // a high surrogate alone at the end
+  *bytes += total - less;
+  return count;
+}
+
 // ---- Measuring and checking UTF-8 -------------------------------------------------------------
 
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx512(const uint8_t* in, size_t length,
@@ -372,8 +467,8 @@ const Kernels kAvx512Kernels = {
     AsciiToUtf8Avx512,            // asciiToUtf8
     MultiToUtf8Avx512,            // multiToUtf8
     avx2::MultiToUtf16,           // multiToUtf16
-    Utf8LengthVector,             // utf8Length
-    FirstInvalidUtf16Vector,      // firstInvalidUtf16
+    Utf8LengthAvx512,             // utf8Length
+    FirstInvalidUtf16Avx512,      // firstInvalidUtf16
     Utf16LengthAvx512,            // utf16Length
     WellFormedUtf8Avx512,         // wellFormedUtf8
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8

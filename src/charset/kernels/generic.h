@@ -282,13 +282,14 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY int CompareFoldingBlocks(const CaseTable& ta
 }
 #endif
 
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Vector(const uint16_t* in,
-                                                                   size_t count) {
+[[maybe_unused]] WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t
+FirstInvalidUtf16Vector(const uint16_t* in, size_t count) {
   return FirstInvalidUtf16Blocks<VectorLayer>(in, count);
 }
 
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in, size_t count,
-                                                            uint64_t* bytes) {
+[[maybe_unused]] WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in,
+                                                                             size_t count,
+                                                                             uint64_t* bytes) {
   return Utf8LengthBlocks<VectorLayer>(in, count, bytes);
 }
 
