@@ -3,8 +3,7 @@
 // function (the rest of the library stays at the baseline) and are only ever called after cpuid
 // and the system's saved-state mask say that AVX-512 is usable. Masked loads and stores take the
 // tails and short texts whole: a masked-off element is neither read nor written, so they stay
-// within the text and the room. The UTF-8 decoding kernels are the AVX2 ones (every CPU with
-// AVX-512 has AVX2).
+// within the text and the room.
 #include "charset/kernels/kernels.h"
 
 #if WINTEXT_KERNELS_AVX512
@@ -448,6 +447,120 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx512(const uint16_t* in, 
   return count;
 }
 
+// ---- UTF-8 to UTF-16 -------------------------------------------------------------------------
+
+// The decoder of the AVX2 set at twice the width: fixed blocks of 64 bytes, each byte a 16-bit lane
+// holding what it decodes to if it begins a sequence (a continuation byte's lane the low surrogate
+// of a four-byte sequence that begins just before it); a compressing shuffle keeps the lanes of the
+// bytes that begin one, and of the bytes after four-byte first bytes, and a masked store writes
+// just those. A block is taken only where the lenient decoding is the usual one (see avx2.cpp);
+// the check reads the first three bytes of the next block, so a sequence that runs past its block
+// is decoded by the block of its first byte, and the next block skips its continuation bytes.
+//
+// Every block is stored exactly: the only scratch is the high surrogate of a four-byte sequence
+// that begins in the last place of the last block taken; its low surrogate is left to the caller
+// with the whole sequence, which the caller then writes over it (or its terminator, when the room
+// ends). A block needs 64 units of room and, for the look at the next block, 128 bytes of source
+// from its start, so at least 64 are left to the caller.
+
+// Decodes the 32 bytes at in (byte classes from bit 0 of the masks) into 32 lanes; ored into *bad:
+// lanes of four-byte first bytes whose value lies outside U+10000..U+10FFFF.
+template <bool kFour>
+WINTEXT_TARGET inline __m512i DecodeLanes(const uint8_t* in, __mmask32 cont, __mmask32 lead,
+                                          __mmask32 lead3, __mmask32 lead4, __mmask32* bad) {
+  const __m512i v = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+  const __m512i v1 =
+      _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1)));
+  const __m512i v2 =
+      _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 2)));
+  const __m512i low6 = _mm512_set1_epi16(0x3F);
+  // Two-byte value in the low eleven bits, three-byte value in all sixteen.
+  const __m512i x2 = _mm512_or_si512(_mm512_slli_epi16(v, 6), _mm512_and_si512(v1, low6));
+  const __m512i x3 = _mm512_or_si512(_mm512_slli_epi16(x2, 6), _mm512_and_si512(v2, low6));
+  __m512i lane = v;
+  if (kFour) {
+    // 0xDC00 + (value & 0x3FF) from the two bytes after a continuation byte, and for a four-byte
+    // first byte 0xD800 + ((value - 0x10000) >> 10) = 0xD7C0 + (value >> 10).
+    const __m512i lowSurrogate = _mm512_or_si512(_mm512_and_si512(x3, _mm512_set1_epi16(0x3FF)),
+                                                 _mm512_set1_epi16(static_cast<short>(0xDC00)));
+    const __m512i highSurrogate =
+        _mm512_add_epi16(_mm512_srli_epi16(x3, 4), _mm512_set1_epi16(static_cast<short>(0xD7C0)));
+    const __mmask32 inRange = _mm512_cmpeq_epi16_mask(
+        _mm512_and_si512(highSurrogate, _mm512_set1_epi16(static_cast<short>(0xFC00))),
+        _mm512_set1_epi16(static_cast<short>(0xD800)));
+    *bad |= lead4 & ~inRange;
+    lane = _mm512_mask_mov_epi16(lane, cont, lowSurrogate);
+    lane = _mm512_mask_mov_epi16(lane, lead, _mm512_and_si512(x2, _mm512_set1_epi16(0x7FF)));
+    lane = _mm512_mask_mov_epi16(lane, lead3, x3);
+    return _mm512_mask_mov_epi16(lane, lead4, highSurrogate);
+  }
+  (void)cont;
+  (void)lead4;
+  (void)bad;
+  lane = _mm512_mask_mov_epi16(lane, lead, _mm512_and_si512(x2, _mm512_set1_epi16(0x7FF)));
+  return _mm512_mask_mov_epi16(lane, lead3, x3);
+}
+
+// The kept lanes, gathered to the front and stored exactly.
+WINTEXT_TARGET inline uint16_t* StoreKept(__m512i lanes, __mmask32 keep, uint16_t* out) {
+  const auto n = static_cast<unsigned>(__builtin_popcount(keep));
+  _mm512_mask_storeu_epi16(out, _bzhi_u32(~0u, n), _mm512_maskz_compress_epi16(keep, lanes));
+  return out + n;
+}
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx512(
+    const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
+  using ByteClasses = ByteClassesOf<uint64_t>;
+  const uint16_t* const last = out + room;  // a block needs 64 units before it
+  if (static_cast<size_t>(end - in) < 128 || room < 64) return {in, out};
+  ByteClasses block = VectorLayer::Classify(in);
+  uint64_t carried = 0;   // bytes at the block's start that the sequence before it covers
+  uint64_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
+  for (;;) {
+    const ByteClasses next = VectorLayer::Classify(in + 64);
+    uint64_t carriedNext = carried;
+    if (!UsualShapeOf(block, next, &carriedNext)) break;
+    if (block.high == 0) {
+      const auto* source = reinterpret_cast<const __m256i*>(in);
+      _mm512_storeu_si512(out, _mm512_cvtepu8_epi16(_mm256_loadu_si256(source)));
+      _mm512_storeu_si512(out + 32, _mm512_cvtepu8_epi16(_mm256_loadu_si256(source + 1)));
+      out += 64;
+    } else {
+      const uint64_t cont = block.high & ~block.lead;
+      const uint64_t keep = ~cont | block.lead4 << 1 | lowFirst;
+      __m512i lanes0;
+      __m512i lanes1;
+      if ((block.lead4 | lowFirst) == 0) {
+        lanes0 = DecodeLanes<false>(in, 0, static_cast<__mmask32>(block.lead),
+                                    static_cast<__mmask32>(block.lead3), 0, nullptr);
+        lanes1 = DecodeLanes<false>(in + 32, 0, static_cast<__mmask32>(block.lead >> 32),
+                                    static_cast<__mmask32>(block.lead3 >> 32), 0, nullptr);
+      } else {
+        __mmask32 bad = 0;
+        lanes0 = DecodeLanes<true>(
+            in, static_cast<__mmask32>(cont), static_cast<__mmask32>(block.lead),
+            static_cast<__mmask32>(block.lead3), static_cast<__mmask32>(block.lead4), &bad);
+        lanes1 = DecodeLanes<true>(in + 32, static_cast<__mmask32>(cont >> 32),
+                                   static_cast<__mmask32>(block.lead >> 32),
+                                   static_cast<__mmask32>(block.lead3 >> 32),
+                                   static_cast<__mmask32>(block.lead4 >> 32), &bad);
+        if (bad != 0) break;
+      }
+      out = StoreKept(lanes0, static_cast<__mmask32>(keep), out);
+      out = StoreKept(lanes1, static_cast<__mmask32>(keep >> 32), out);
+    }
+    carried = carriedNext;
+    lowFirst = block.lead4 >> 63;
+    in += 64;
+    block = next;
+    if (static_cast<size_t>(end - in) < 128 || static_cast<size_t>(last - out) < 64) break;
+  }
+  // End before a sequence of its own: past the bytes that the sequence before covers, or back at
+  // that sequence's first byte when its low surrogate has not been written.
+  if (lowFirst != 0) return {in - 1, out - 1};
+  return {in + CarriedBytesOf(carried), out};
+}
+
 // ---- Measuring and checking UTF-8 -------------------------------------------------------------
 
 // The bytes 0 to 63, less k: the byte k places before each byte of v, from prev (the block
@@ -644,7 +757,7 @@ const Kernels kAvx512Kernels = {
     AsciiToUtf16Avx512,           // asciiToUtf16
     AsciiToUtf8Avx512,            // asciiToUtf8
     MultiToUtf8Avx512,            // multiToUtf8
-    avx2::MultiToUtf16,           // multiToUtf16
+    MultiToUtf16Avx512,           // multiToUtf16
     Utf8LengthAvx512,             // utf8Length
     FirstInvalidUtf16Avx512,      // firstInvalidUtf16
     Utf16LengthAvx512,            // utf16Length
