@@ -185,6 +185,44 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx512(const uint8_t* in,
   }
 }
 
+#if WINTEXT_BLOCK_READS
+// A terminated text's leading ASCII in one pass, an aligned 64-byte line at a time (as the
+// terminated lengths read): the line's 0 bytes and bytes from 0x80 up are where it stops, and its
+// bytes from the text's first one, loaded again under a mask that keeps to the line, are widened
+// up to there (or the room's end).
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedAsciiToUtf16Avx512(const uint8_t* text,
+                                                                        uint16_t* out,
+                                                                        size_t room) {
+  const auto address = reinterpret_cast<uintptr_t>(text);
+  const auto skip = static_cast<unsigned>(address & 63);
+  // The aligned line that holds the text's first byte: an address below the text, not a position
+  // inside it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  const auto* line = reinterpret_cast<const uint8_t*>(address - skip);
+  __m512i v = _mm512_load_si512(line);
+  uint64_t stops = (_mm512_testn_epi8_mask(v, v) | _mm512_movepi8_mask(v)) >> skip;
+  size_t left = 64 - skip;  // the text's bytes in the line, as far as the line shows
+  __m512i bytes = _mm512_maskz_loadu_epi8(FirstBits64(left), text);
+  size_t done = 0;
+  for (;;) {
+    size_t take = stops != 0 ? static_cast<size_t>(__builtin_ctzll(stops)) : left;
+    if (take > room - done) take = room - done;
+    StoreWidened(out + done, bytes, take);
+    done += take;
+    if (take < left) return done;
+    line += 64;
+    v = _mm512_load_si512(line);
+    stops = _mm512_testn_epi8_mask(v, v) | _mm512_movepi8_mask(v);
+    bytes = v;
+    left = 64;
+  }
+}
+#define TERMINATED_ASCII_TO_UTF16 TerminatedAsciiToUtf16Avx512
+#else
+#define TERMINATED_ASCII_TO_UTF16 \
+  MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Avx512>
+#endif
+
 // The leading units below 0x80 exactly, 32 a step, the last step under a mask.
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Avx512(const uint16_t* in, size_t n,
                                                              uint8_t* out) {
@@ -755,6 +793,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx512(const uint8_t* i
 
 const Kernels kAvx512Kernels = {
     AsciiToUtf16Avx512,           // asciiToUtf16
+    TERMINATED_ASCII_TO_UTF16,    // terminatedAsciiToUtf16
     AsciiToUtf8Avx512,            // asciiToUtf8
     MultiToUtf8Avx512,            // multiToUtf8
     MultiToUtf16Avx512,           // multiToUtf16
