@@ -223,6 +223,21 @@ extern "C" WINTEXT_API int ConvertUtf8ToUtf16(const char* source, int sourceLeng
     return 1;
   }
   const auto* in = reinterpret_cast<const uint8_t*>(source);
+  if (sourceLength == -1) {
+    // A terminated source's leading ASCII is widened as it is measured, in one pass; a source
+    // that is all ASCII and fits (most paths and names) is done then. Otherwise the rest, measured
+    // from where that stopped, is converted on its own as below (ASCII starts no mark).
+    const Kernels& kernels = SelectKernels();
+    const size_t done = kernels.terminatedAsciiToUtf16(in, destination, room);
+    if (in[done] == 0) {
+      destination[done] = 0;
+      return 1;
+    }
+    if (done != 0) {
+      return Utf8ToUtf16(in + done, wintext::charset::TerminatedLength(in + done),
+                         destination + done, room - static_cast<uint32_t>(done));
+    }
+  }
   size_t length = wintext::charset::SourceCount(in, sourceLength);
   if (StartsWithMark(in, length)) {
     in += 3;

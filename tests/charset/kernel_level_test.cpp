@@ -32,6 +32,7 @@ TEST(KernelLevel, TheLibraryChoosesTheHighestSetTheCpuCanRun) {
     ASSERT_TRUE(internal::UseKernels(level));
     const internal::Kernels& k = internal::SelectKernels();
     const void* const entries[] = {reinterpret_cast<const void*>(k.asciiToUtf16),
+                                   reinterpret_cast<const void*>(k.terminatedAsciiToUtf16),
                                    reinterpret_cast<const void*>(k.asciiToUtf8),
                                    reinterpret_cast<const void*>(k.multiToUtf8),
                                    reinterpret_cast<const void*>(k.multiToUtf16),

@@ -548,26 +548,37 @@ TEST_P(Utf, WordStepAndBackOffMatchTheOracle) {
 // ---- Terminated sources ----------------------------------------------------------------------
 
 // Terminated texts at every offset within a 64-byte line and of every length up to a few lines,
-// with 0 units just before the text and nonzero ones just past its terminator: the destination is
-// the oracle's, untouched rest included, whatever the alignment. (Texts that end at a guard page
-// are above.)
+// with 0 units (or ASCII) just before the text and nonzero ones just past its terminator: the
+// destination is the oracle's, untouched rest included, whatever the alignment. (Texts that end at
+// a guard page are above.)
 TEST_P(Utf, TerminatedSourcesAtEveryAlignment) {
   alignas(64) static unsigned char storage[512];
   unsigned short wide[300], wantWide[300];
   char narrow[300], wantNarrow[300];
   for (size_t offset = 0; offset < 64; ++offset) {
     for (size_t length = 0; length <= 140; ++length) {
-      memset(storage, 0, sizeof storage);
-      for (size_t i = 0; i < length; ++i)
-        storage[offset + i] = static_cast<unsigned char>('a' + i % 26);
-      memset(storage + offset + length + 1, 'x', sizeof storage - offset - length - 1);
-      const char* text8 = reinterpret_cast<const char*>(storage + offset);
-      memset(wide, kFill, sizeof wide);
-      memset(wantWide, kFill, sizeof wantWide);
-      EXPECT_EQ(wintext_oracle::ReferenceUtf8ToUtf16(text8, kTerminated, wantWide, 300),
-                ConvertUtf8ToUtf16(text8, kTerminated, wide, 300));
-      ASSERT_EQ(0, memcmp(wantWide, wide, sizeof wide))
-          << "UTF-8 at offset " << offset << ", length " << length;
+      // Before the text, 0 bytes or ASCII ones; the room enough or short (the terminated ASCII
+      // scan stops at the room's end); the text all ASCII or ending in a first byte cut short
+      // (where the scan stops too).
+      for (int before : {0, int{'y'}}) {
+        for (size_t room : {size_t{300}, length + 1, length, length / 2}) {
+          memset(storage, before, sizeof storage);
+          for (size_t i = 0; i < length; ++i)
+            storage[offset + i] = static_cast<unsigned char>('a' + i % 26);
+          if (before != 0 && length != 0) storage[offset + length - 1] = 0xC3;
+          storage[offset + length] = 0;
+          memset(storage + offset + length + 1, 'x', sizeof storage - offset - length - 1);
+          const char* text8 = reinterpret_cast<const char*>(storage + offset);
+          memset(wide, kFill, sizeof wide);
+          memset(wantWide, kFill, sizeof wantWide);
+          const auto count = static_cast<unsigned>(room);
+          EXPECT_EQ(wintext_oracle::ReferenceUtf8ToUtf16(text8, kTerminated, wantWide, count),
+                    ConvertUtf8ToUtf16(text8, kTerminated, wide, count));
+          ASSERT_EQ(0, memcmp(wantWide, wide, sizeof wide))
+              << "UTF-8 at offset " << offset << ", length " << length << ", room " << room
+              << ", before " << before;
+        }
+      }
       if (offset % 2 != 0 || 2 * (offset + length + 1) > sizeof storage) continue;
       memset(storage, 0, sizeof storage);
       unsigned short* text16 = reinterpret_cast<unsigned short*>(storage + offset);

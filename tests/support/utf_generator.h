@@ -108,10 +108,11 @@ class Generator {
   std::mt19937 random_;
 };
 
-// UTF-8 texts long enough for several of the UTF-8 kernels' 32-byte blocks (the decoder keeps
-// about 60 bytes of source behind them): two-, three- and four-byte text, the four-byte text at
-// both ends of the range of pairs, each shifted by up to three ASCII bytes so that sequences cross
-// every block edge at every offset; and generated mixtures.
+// UTF-8 texts long enough for several of the UTF-8 kernels' 32- and 64-byte blocks (the decoders
+// keep 60 bytes of source and more behind them, and the 64-byte one reads a block ahead): two-,
+// three- and four-byte text, the four-byte text at both ends of the range of pairs, each shifted by
+// up to three ASCII bytes so that sequences cross every block edge at every offset; and generated
+// mixtures.
 inline std::vector<std::vector<unsigned>> MultiByteTexts(bool shiftsOfAll) {
   using Units = std::vector<unsigned>;
   const Units shapes[] = {{0xE4, 0xB8, 0xAD},
@@ -123,7 +124,7 @@ inline std::vector<std::vector<unsigned>> MultiByteTexts(bool shiftsOfAll) {
   for (size_t k = 0; k < 5; ++k) {
     for (unsigned shift = 0; shift < (shiftsOfAll || k < 2 ? 4u : 1u); ++shift) {
       Units text(shift, 0x61);
-      while (text.size() < 240) text.insert(text.end(), shapes[k].begin(), shapes[k].end());
+      while (text.size() < 480) text.insert(text.end(), shapes[k].begin(), shapes[k].end());
       texts.push_back(text);
     }
   }
@@ -132,7 +133,8 @@ inline std::vector<std::vector<unsigned>> MultiByteTexts(bool shiftsOfAll) {
   // Those start near a block's start, cut from three- and four-byte text.
   if (shiftsOfAll) {
     for (size_t k : {0u, 4u}) {
-      for (size_t cut : {190u, 191u, 192u, 193u, 194u, 222u, 223u, 224u, 225u, 226u}) {
+      for (size_t cut : {190u, 191u, 192u, 193u, 194u, 222u, 223u, 224u, 225u, 226u,
+                         382u, 383u, 384u, 385u, 386u, 446u, 447u, 448u, 449u, 450u}) {
         Units text(texts[k].begin(), texts[k].begin() + static_cast<long>(cut));
         for (int i = 0; i < 12; ++i) {
           text.insert(text.end(), {0xFC, 0x84, 0x80, 0x80, 0x80, 0x80});
@@ -147,7 +149,7 @@ inline std::vector<std::vector<unsigned>> MultiByteTexts(bool shiftsOfAll) {
     for (const Units& shape : sparse) {
       for (unsigned gap : {13u, 29u, 30u, 31u}) {
         Units text;
-        while (text.size() < 240) {
+        while (text.size() < 480) {
           text.insert(text.end(), gap, 0x61);
           text.insert(text.end(), shape.begin(), shape.end());
         }
@@ -156,7 +158,7 @@ inline std::vector<std::vector<unsigned>> MultiByteTexts(bool shiftsOfAll) {
     }
   }
   Generator generate(0x5EED32);
-  for (int i = 0; i < (shiftsOfAll ? 6 : 2); ++i) texts.push_back(generate.Utf8(240, false, false));
+  for (int i = 0; i < (shiftsOfAll ? 6 : 2); ++i) texts.push_back(generate.Utf8(480, false, false));
   return texts;
 }
 

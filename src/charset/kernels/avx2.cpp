@@ -793,8 +793,13 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8(const uint8_t* in
 
 }  // namespace avx2
 
+// The terminated ASCII scan: the length first, then the widening.
+constexpr size_t (*TerminatedAsciiToUtf16Avx2)(const uint8_t*, uint16_t*, size_t) =
+    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Avx2>;
+
 const Kernels kAvx2Kernels = {
     AsciiToUtf16Avx2,             // asciiToUtf16
+    TerminatedAsciiToUtf16Avx2,   // terminatedAsciiToUtf16
     AsciiToUtf8Avx2,              // asciiToUtf8
     MultiToUtf8Avx2,              // multiToUtf8
     avx2::MultiToUtf16,           // multiToUtf16

@@ -282,13 +282,23 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY int CompareFoldingBlocks(const CaseTable& ta
 }
 #endif
 
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Vector(const uint16_t* in,
-                                                                   size_t count) {
+// The leading ASCII of a terminated text (kernels.h), measured by kLength first and then widened
+// by kAscii: for the sets without a scan that does both at once.
+template <size_t (*kLength)(const uint8_t*), size_t (*kAscii)(const uint8_t*, size_t, uint16_t*)>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t MeasuredAsciiToUtf16(const uint8_t* text, uint16_t* out,
+                                                                size_t room) {
+  const size_t length = kLength(text);
+  return kAscii(text, length < room ? length : room, out);
+}
+
+[[maybe_unused]] WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t
+FirstInvalidUtf16Vector(const uint16_t* in, size_t count) {
   return FirstInvalidUtf16Blocks<VectorLayer>(in, count);
 }
 
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in, size_t count,
-                                                            uint64_t* bytes) {
+[[maybe_unused]] WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in,
+                                                                             size_t count,
+                                                                             uint64_t* bytes) {
   return Utf8LengthBlocks<VectorLayer>(in, count, bytes);
 }
 

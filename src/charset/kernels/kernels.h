@@ -83,6 +83,12 @@ struct Kernels {
   // Reads in[0, n) only; writes out[0, n) only, nothing past what it converted but values that the
   // call also converts there (overlapping blocks).
   size_t (*asciiToUtf16)(const uint8_t* in, size_t n, uint16_t* out);
+  // Widens the leading ASCII bytes of a terminated text into out[0, room): stops at its 0 byte,
+  // at its first byte from 0x80 up or where the room ends, and returns how many it converted (the
+  // text ends there when text[that] is 0). Reads the text up to its terminator at most; with
+  // WINTEXT_BLOCK_READS also the rest of each aligned 64-byte line it reads, as terminatedLength8.
+  // Writes out[0, room) only, nothing past what it converted.
+  size_t (*terminatedAsciiToUtf16)(const uint8_t* text, uint16_t* out, size_t room);
   // Narrows the leading units below 0x80 of in[0, n) into out[0, n); returns how many it
   // converted. Reads and writes as asciiToUtf16.
   size_t (*asciiToUtf8)(const uint16_t* in, size_t n, uint8_t* out);
@@ -152,6 +158,7 @@ int KernelLevelInUse();
 // have no kernel of their own for, and the callers finish with them where a vector kernel stops.
 namespace portable {
 size_t AsciiToUtf16(const uint8_t* in, size_t n, uint16_t* out);
+size_t TerminatedAsciiToUtf16(const uint8_t* text, uint16_t* out, size_t room);
 size_t AsciiToUtf8(const uint16_t* in, size_t n, uint8_t* out);
 UtfProgress<uint16_t, uint8_t> MultiToUtf8(const uint16_t* in, const uint16_t* end, uint8_t* out,
                                            size_t room);

@@ -83,6 +83,13 @@ size_t AsciiToUtf16(const uint8_t* in, size_t n, uint16_t* out) {
   return done;
 }
 
+// Bytes 01-7F, one a step.
+size_t TerminatedAsciiToUtf16(const uint8_t* text, uint16_t* out, size_t room) {
+  size_t i = 0;
+  for (; i < room && text[i] - 1u < 0x7Fu; ++i) out[i] = text[i];
+  return i;
+}
+
 size_t AsciiToUtf8(const uint16_t* in, size_t n, uint8_t* out) {
   const size_t done = AsciiWords(in, n);
   for (size_t i = 0; i < done; ++i) out[i] = static_cast<uint8_t>(in[i]);
@@ -251,9 +258,11 @@ int CompareByTable(const CaseTable& table, const unsigned char* first,
 }  // namespace portable
 
 const Kernels kPortableKernels = {
-    portable::AsciiToUtf16,       portable::AsciiToUtf8,    portable::MultiToUtf8,
-    portable::MultiToUtf16,       portable::Utf8Length,     portable::FirstInvalidUtf16,
-    portable::Utf16Length,        portable::WellFormedUtf8, portable::TerminatedLength8,
+    portable::AsciiToUtf16,       portable::TerminatedAsciiToUtf16,
+    portable::AsciiToUtf8,        portable::MultiToUtf8,
+    portable::MultiToUtf16,       portable::Utf8Length,
+    portable::FirstInvalidUtf16,  portable::Utf16Length,
+    portable::WellFormedUtf8,     portable::TerminatedLength8,
     portable::TerminatedLength16, portable::CompareByTable,
 };
 

@@ -239,11 +239,16 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
   return {in, out};
 }
 
+// The terminated ASCII scan: the length first, then the widening.
+constexpr size_t (*TerminatedAsciiToUtf16Sse2)(const uint8_t*, uint16_t*, size_t) =
+    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Sse2>;
+
 }  // namespace
 
 // The UTF-8 decoding kernels need a byte shuffle, which SSE2 lacks: the portable ones stand in.
 const Kernels kSse2Kernels = {
     AsciiToUtf16Sse2,             // asciiToUtf16
+    TerminatedAsciiToUtf16Sse2,   // terminatedAsciiToUtf16
     AsciiToUtf8Sse2,              // asciiToUtf8
     MultiToUtf8Sse2,              // multiToUtf8
     portable::MultiToUtf16,       // multiToUtf16
