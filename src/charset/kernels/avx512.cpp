@@ -19,14 +19,10 @@
 namespace wintext::internal {
 namespace {
 
-// The kernels read only their own arguments and share nothing between threads, so ThreadSanitizer
-// builds leave them uninstrumented: GCC 12's instrumented AVX-512 code gave wrong results for the
-// UTF-16 check (a lone high surrogate in a block's last place passed as well-formed), where the
-// same code without it is right.
-#define WINTEXT_TARGET                                                                    \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
-                        "popcnt"),                                                        \
-                 no_sanitize_thread))
+#define WINTEXT_TARGET                                                         \
+  __attribute__((                                                              \
+      target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
+             "popcnt")))
 
 // The first n bits (n <= 64, or 32).
 WINTEXT_TARGET inline uint64_t FirstBits64(size_t n) {
@@ -58,7 +54,15 @@ struct VectorLayer {
   }
   WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return a | b; }
   WINTEXT_TARGET static bool Any(Mask m) { return m != 0; }
-  WINTEXT_TARGET static uint64_t Bits(Mask m) { return m; }
+  // Moved to a general register by hand: where GCC 12 spills a 32-bit mask (kmovd to a 4-byte
+  // slot) it may read the slot back as 64 bits for the widening, taking the 4 bytes after it for
+  // the top half (seen in a ThreadSanitizer build, whose checked loads are calls). A 32-bit
+  // general register it widens correctly.
+  WINTEXT_TARGET static uint64_t Bits(Mask m) {
+    uint32_t bits;
+    __asm__("kmovd %1, %0" : "=r"(bits) : "k"(m));
+    return bits;
+  }
   WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
     const __m512i all = _mm512_or_si512(_mm512_or_si512(Load(p), Load(p + 32)),
                                         _mm512_or_si512(Load(p + 64), Load(p + 96)));
@@ -390,6 +394,101 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Av
   return {in, out};
 }
 
+// ---- Measuring and checking UTF-16 ------------------------------------------------------------
+
+// 64 units from in as two vectors, the units from left on (left < 64) masked off: they are not
+// read, and read as 0, which is neither a surrogate nor from 0x80 up.
+struct Units64 {
+  __m512i low, high;
+};
+
+WINTEXT_TARGET inline Units64 LoadUnits64(const uint16_t* in, size_t left) {
+  if (left >= 64) return {_mm512_loadu_si512(in), _mm512_loadu_si512(in + 32)};
+  const uint64_t held = FirstBits64(left);
+  return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), in),
+          _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), in + 32)};
+}
+
+// One bit per unit of the 64: the surrogates, the units with (u & bits) == value, those from
+// value up.
+WINTEXT_TARGET inline uint64_t Surrogates64(Units64 u) {
+  const __m512i d800 = _mm512_set1_epi16(static_cast<short>(0xD800));
+  const __m512i c800 = _mm512_set1_epi16(0x800);
+  return _mm512_kunpackd(_mm512_cmplt_epu16_mask(_mm512_sub_epi16(u.high, d800), c800),
+                         _mm512_cmplt_epu16_mask(_mm512_sub_epi16(u.low, d800), c800));
+}
+
+WINTEXT_TARGET inline uint64_t UnitsWhere64(Units64 u, uint16_t bits, uint16_t value) {
+  const __m512i b = _mm512_set1_epi16(static_cast<short>(bits));
+  const __m512i v = _mm512_set1_epi16(static_cast<short>(value));
+  return _mm512_kunpackd(_mm512_cmpeq_epi16_mask(_mm512_and_si512(u.high, b), v),
+                         _mm512_cmpeq_epi16_mask(_mm512_and_si512(u.low, b), v));
+}
+
+WINTEXT_TARGET inline uint64_t UnitsFrom64(Units64 u, uint16_t value) {
+  const __m512i v = _mm512_set1_epi16(static_cast<short>(value));
+  return _mm512_kunpackd(_mm512_cmpge_epu16_mask(u.high, v), _mm512_cmpge_epu16_mask(u.low, v));
+}
+
+// The whole text, 64 units a step and the last step under a mask, so that a short text is one
+// step without a loop. A surrogate pair across two steps is told by a carried bit: a high
+// surrogate in a step's last place is checked against the next step's first unit (or the end).
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx512(const uint16_t* in,
+                                                                   size_t count) {
+  size_t at = 0;
+  uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
+  for (;;) {
+    const size_t left = count - at;
+    if (left == 0) break;
+    const Units64 u = LoadUnits64(in + at, left);
+    if ((Surrogates64(u) | carry) != 0) {
+      const uint64_t highs = UnitsWhere64(u, 0xFC00, 0xD800);
+      const uint64_t lows = UnitsWhere64(u, 0xFC00, 0xDC00);
+      if (carry > (lows & 1)) return at - 1;  // the high surrogate before has no low one
+      // A high surrogate in the last place waits for the next step; in a shorter (last) step
+      // the unit after the text reads as 0, not a low surrogate.
+      const uint64_t bad =
+          (highs & ~(lows >> 1) & (~uint64_t{0} >> 1)) | (lows & ~(highs << 1 | carry));
+      if (bad != 0) return at + static_cast<size_t>(__builtin_ctzll(bad));
+      carry = highs >> 63;
+    }
+    if (left <= 64) break;
+    at += 64;
+  }
+  return carry != 0 ? count - 1 : count;
+}
+
+// The whole text, 64 units a step as above: every unit counts 1 byte, one more from 0x80 up and
+// one more from 0x800 up, a surrogate 2 (so a pair 4). A high surrogate without a low one after it
+// then takes 2 off, a low one alone gives 1 more.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx512(const uint16_t* in, size_t count,
+                                                            uint64_t* bytes) {
+  uint64_t total = count;
+  uint64_t less = 0;   // bytes off: a surrogate's third, and a high one's two alone
+  uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
+  for (size_t at = 0; at < count; at += 64) {
+    const Units64 u = LoadUnits64(in + at, count - at);
+    total += static_cast<uint64_t>(__builtin_popcountll(UnitsFrom64(u, 0x80)) +
+                                   __builtin_popcountll(UnitsFrom64(u, 0x800)));
+    const uint64_t surrogates = Surrogates64(u);
+    if ((surrogates | carry) != 0) {
+      const uint64_t highs = UnitsWhere64(u, 0xFC00, 0xD800);
+      const uint64_t lows = UnitsWhere64(u, 0xFC00, 0xDC00);
+      // (the high surrogate before the step counts apart: this step's first unit may be a high
+      // one alone as well)
+      const uint64_t highAlone = highs & ~(lows >> 1) & (~uint64_t{0} >> 1);
+      const uint64_t lowAlone = lows & ~(highs << 1 | carry);
+      less += static_cast<uint64_t>(__builtin_popcountll(surrogates)) +
+              2 * static_cast<uint64_t>(__builtin_popcountll(highAlone) + (carry & ~lows & 1));
+      total += static_cast<uint64_t>(__builtin_popcountll(lowAlone));
+      carry = highs >> 63;
+    }
+  }
+  if (carry != 0) less += 2;  // a high surrogate alone at the end
+  *bytes += total - less;
+  return count;
+}
+
 // ---- UTF-8 to UTF-16 -------------------------------------------------------------------------
 
 // The decoder of the AVX2 set at twice the width: fixed blocks of 64 bytes, each byte a 16-bit lane
@@ -506,14 +605,192 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16A
 
 // ---- Measuring and checking UTF-8 -------------------------------------------------------------
 
+// The bytes 0 to 63, less k: the byte k places before each byte of v, from prev (the block
+// before) for the first k.
+struct Iota {
+  uint8_t at[64];
+};
+
+constexpr Iota MakeIota() {
+  Iota t{};
+  for (int i = 0; i < 64; ++i) t.at[i] = static_cast<uint8_t>(i);
+  return t;
+}
+
+alignas(64) constexpr Iota kIota = MakeIota();
+
+WINTEXT_TARGET inline __m512i BytesBefore(__m512i v, __m512i prev, int k) {
+  // An index below 0 wraps to 128 - k + i: bit 6 picks prev, at 64 - k + i.
+  const __m512i index =
+      _mm512_sub_epi8(_mm512_load_si512(kIota.at), _mm512_set1_epi8(static_cast<char>(k)));
+  return _mm512_permutex2var_epi8(v, index, prev);
+}
+
+WINTEXT_TARGET inline __m512i Table16(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4,
+                                      uint8_t b5, uint8_t b6, uint8_t b7, uint8_t b8, uint8_t b9,
+                                      uint8_t b10, uint8_t b11, uint8_t b12, uint8_t b13,
+                                      uint8_t b14, uint8_t b15) {
+  return _mm512_broadcast_i32x4(_mm_setr_epi8(
+      static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3),
+      static_cast<char>(b4), static_cast<char>(b5), static_cast<char>(b6), static_cast<char>(b7),
+      static_cast<char>(b8), static_cast<char>(b9), static_cast<char>(b10), static_cast<char>(b11),
+      static_cast<char>(b12), static_cast<char>(b13), static_cast<char>(b14),
+      static_cast<char>(b15)));
+}
+
+// Whether a block of 64 bytes, after the block prev, holds a byte where UTF-8 is not well-formed,
+// by three lookups of 16 entries (the validator of Keiser and Lemire): each pair of a byte and the
+// one before it is looked up by the high and the low half of the first and the high half of the
+// second, and a bit set in all three is a fault of its kind. A byte that must be the third or
+// fourth of a sequence (two or three places after a first byte from E0 or F0 up) must be a
+// continuation byte, which the lookups say by their top bit: it is set where the pair is two
+// continuation bytes. Faults at a byte of this block can lie in the last three bytes of prev.
+constexpr uint8_t kTooShort = 1 << 0;    // a first byte, then no continuation byte
+constexpr uint8_t kTooLong = 1 << 1;     // ASCII, then a continuation byte
+constexpr uint8_t kOverlong3 = 1 << 2;   // E0 80-9F
+constexpr uint8_t kTooLarge = 1 << 3;    // F4 90-BF, F5-FF 90-BF
+constexpr uint8_t kSurrogate = 1 << 4;   // ED A0-BF
+constexpr uint8_t kOverlong2 = 1 << 5;   // C0-C1 80-BF
+constexpr uint8_t kTooLarge80 = 1 << 6;  // F5-FF 80-8F
+constexpr uint8_t kOverlong4 = 1 << 6;   // F0 80-8F
+constexpr uint8_t kTwoConts = 1 << 7;    // two continuation bytes
+constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+
+// The high half of each byte.
+WINTEXT_TARGET inline __m512i HighNibbles(__m512i v) {
+  return _mm512_and_si512(_mm512_srli_epi16(v, 4), _mm512_set1_epi8(0x0F));
+}
+
+WINTEXT_TARGET inline bool HasUtf8Faults(__m512i v, __m512i highNibbles, __m512i prev) {
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i byte1High = Table16(
+      kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
+      kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+      kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge80 | kOverlong4);
+  constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge80;
+  const __m512i byte1Low =
+      Table16(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
+              kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
+              kLarge | kSurrogate, kLarge, kLarge);
+  constexpr uint8_t kConts = kTooLong | kOverlong2 | kTwoConts;
+  const __m512i byte2High =
+      Table16(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+              kTooShort, kConts | kOverlong3 | kTooLarge80 | kOverlong4,
+              kConts | kOverlong3 | kTooLarge, kConts | kSurrogate | kTooLarge,
+              kConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort);
+  const __m512i prev1 = BytesBefore(v, prev, 1);
+  const __m512i b1h =
+      _mm512_shuffle_epi8(byte1High, _mm512_and_si512(_mm512_srli_epi16(prev1, 4), nibble));
+  const __m512i b1l = _mm512_shuffle_epi8(byte1Low, _mm512_and_si512(prev1, nibble));
+  const __m512i b2h = _mm512_shuffle_epi8(byte2High, highNibbles);
+  const __m512i special = _mm512_ternarylogic_epi32(b1h, b1l, b2h, 0x80);  // a & b & c
+  // Top bit set where the byte two places before is from E0 up, or three places before from F0 up.
+  const __m512i third = _mm512_subs_epu8(BytesBefore(v, prev, 2), _mm512_set1_epi8(0x60));
+  const __m512i fourth = _mm512_subs_epu8(BytesBefore(v, prev, 3), _mm512_set1_epi8(0x70));
+  const __m512i must = _mm512_or_si512(third, fourth);
+  // (must & 0x80) ^ special
+  const __m512i faults =
+      _mm512_ternarylogic_epi32(must, _mm512_set1_epi8(static_cast<char>(0x80)), special, 0x6A);
+  return _mm512_test_epi8_mask(faults, faults) != 0;
+}
+
+// The units that the decoder writes for a block of well-formed text, by the high half of each
+// byte: one at each byte but the continuation bytes (8 to B), two at a four-byte sequence's first
+// byte (F), summed in eight 64-bit lanes.
+WINTEXT_TARGET inline __m512i UnitsOfWellFormed(__m512i highNibbles) {
+  const __m512i units =
+      _mm512_shuffle_epi8(Table16(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 2), highNibbles);
+  return _mm512_sad_epu8(units, _mm512_setzero_si512());
+}
+
+// The first byte of the sequence that runs across offset at (a block boundary of text that is
+// well-formed before it, save for a sequence that the end of the block cuts), or at.
+inline size_t SequenceStartBefore(const uint8_t* in, size_t at) {
+  if (at >= 1 && in[at - 1] >= 0xC0u) return at - 1;
+  if (at >= 2 && in[at - 2] >= 0xE0u) return at - 2;
+  if (at >= 3 && in[at - 3] >= 0xF0u) return at - 3;
+  return at;
+}
+
+// Where the blocks stop, before the block at where: *units gets the units counted, less those of
+// the first byte of a sequence that runs into that block (the caller measures it again).
+template <bool kCount>
+WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_t total,
+                                        __m512i lanes, uint64_t* units) {
+  const size_t start = SequenceStartBefore(in, where);
+  if (kCount && start != where) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);
+  *units += total + static_cast<uint64_t>(_mm512_reduce_add_epi64(lanes));
+  return start;
+}
+
+// The whole text, 64 bytes a block (ASCII 256 a step) and the last block under a mask (its
+// masked-off bytes read as 0, ASCII: a sequence that the text's end cuts is a fault there). Stops
+// at the first block with a fault, going back to the first byte of the sequence that runs into
+// it; every byte before that is well-formed. With kCount, adds to *units what the decoder writes
+// for the bytes before where it stops.
+template <bool kCount>
+WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, uint64_t* units) {
+  __m512i prev = _mm512_setzero_si512();
+  uint64_t prevHigh = 0;  // the bytes from 80 up in prev
+  uint64_t total = 0;     // and the units of the blocks with bytes from 80 up in these lanes:
+  __m512i lanes = _mm512_setzero_si512();
+  size_t at = 0;
+
+  for (;;) {
+    const size_t left = length - at;
+    if (prevHigh == 0) {  // after ASCII (or at the start), ASCII is likely
+      if (left >= 256) {
+        const __m512i all = _mm512_or_si512(
+            _mm512_or_si512(_mm512_loadu_si512(in + at), _mm512_loadu_si512(in + at + 64)),
+            _mm512_or_si512(_mm512_loadu_si512(in + at + 128), _mm512_loadu_si512(in + at + 192)));
+        if (_mm512_movepi8_mask(all) == 0) {
+          at += 256, total += 256;
+          continue;
+        }
+      }
+    }
+    if (left == 0) break;
+    const __m512i v = left >= 64 ? _mm512_loadu_si512(in + at)
+                                 : _mm512_maskz_loadu_epi8(FirstBits64(left), in + at);
+    const uint64_t high = _mm512_movepi8_mask(v);
+    const size_t bytes = left >= 64 ? 64 : left;
+    if ((high | (prevHigh >> 61)) != 0) {
+      const __m512i highNibbles = HighNibbles(v);
+      if (HasUtf8Faults(v, highNibbles, prev))
+        return StopBefore<kCount>(in, at, total, lanes, units);
+      if (kCount) {
+        // (the masked-off bytes of a last block are 0, one unit each)
+        lanes = _mm512_add_epi64(lanes, UnitsOfWellFormed(highNibbles));
+        total -= 64 - bytes;
+      }
+    } else if (kCount) {
+      total += bytes;
+    }
+    prev = v;
+    prevHigh = high;
+    at += bytes;
+    if (left <= 64) break;
+  }
+  // A sequence that the end of the last block cuts: the block of 0 after it tells.
+  const __m512i zero = _mm512_setzero_si512();
+  if ((prevHigh >> 61) != 0 && HasUtf8Faults(zero, zero, prev))
+    return StopBefore<kCount>(in, length, total, lanes, units);
+  *units += total + static_cast<uint64_t>(_mm512_reduce_add_epi64(lanes));
+  return length;
+}
+
+// Well-formed blocks counted at once, and after the first block with a fault the blocks of the
+// usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx512(const uint8_t* in, size_t length,
                                                              uint64_t* units) {
-  return WalkUtf8Blocks<VectorLayer, false>(in, length, units);
+  const size_t done = WellFormedBlocks<true>(in, length, units);
+  if (done == length) return done;
+  return done + WalkUtf8Blocks<VectorLayer, false>(in + done, length - done, units);
 }
 
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx512(const uint8_t* in, size_t length) {
   uint64_t units = 0;
-  return WalkUtf8Blocks<VectorLayer, true>(in, length, &units);
+  return WellFormedBlocks<false>(in, length, &units);
 }
 
 }  // namespace
@@ -524,8 +801,8 @@ const Kernels kAvx512Kernels = {
     AsciiToUtf8Avx512,            // asciiToUtf8
     MultiToUtf8Avx512,            // multiToUtf8
     MultiToUtf16Avx512,           // multiToUtf16
-    Utf8LengthVector,             // utf8Length
-    FirstInvalidUtf16Vector,      // firstInvalidUtf16
+    Utf8LengthAvx512,             // utf8Length
+    FirstInvalidUtf16Avx512,      // firstInvalidUtf16
     Utf16LengthAvx512,            // utf16Length
     WellFormedUtf8Avx512,         // wellFormedUtf8
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8

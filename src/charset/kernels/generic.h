@@ -291,13 +291,14 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t MeasuredAsciiToUtf16(const uint8_t* t
   return kAscii(text, length < room ? length : room, out);
 }
 
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Vector(const uint16_t* in,
-                                                                   size_t count) {
+[[maybe_unused]] WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t
+FirstInvalidUtf16Vector(const uint16_t* in, size_t count) {
   return FirstInvalidUtf16Blocks<VectorLayer>(in, count);
 }
 
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in, size_t count,
-                                                            uint64_t* bytes) {
+[[maybe_unused]] WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in,
+                                                                             size_t count,
+                                                                             uint64_t* bytes) {
   return Utf8LengthBlocks<VectorLayer>(in, count, bytes);
 }
 
