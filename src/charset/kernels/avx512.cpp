@@ -159,8 +159,12 @@ WINTEXT_TARGET inline void StoreWidened(uint16_t* out, __m512i bytes, size_t n) 
     _mm512_storeu_si512(out + 32, high);
     return;
   }
-  _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
-  if (n > 32) _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
+  if (n > 32) {  // a whole vector and a part
+    _mm512_storeu_si512(out, low);
+    _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
+  } else {
+    _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
+  }
 }
 
 // The leading ASCII bytes exactly: whole blocks of 64 while they last, then the block that holds
