@@ -405,6 +405,35 @@ WINTEXT_TARGET inline Units64 LoadUnits64(const uint16_t* in, size_t left) {
           _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), in + 32)};
 }
 
+// The first n bits of 64, and of the 64 after them, for n up to 128, without a branch (bzhi
+// keeps every bit from an index of 64 up).
+WINTEXT_TARGET inline uint64_t FirstOf128(size_t n, unsigned half) {
+  const size_t past = half == 0 ? n : (n > 64 ? n - 64 : 0);
+  return _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(past));
+}
+
+// Whether a short text of up to 128 bytes or units is all ASCII (or, for units, holds no
+// surrogate), under masks without a branch on its length.
+WINTEXT_TARGET inline bool ShortAscii(const uint8_t* in, size_t length) {
+  const __m512i a = _mm512_maskz_loadu_epi8(FirstOf128(length, 0), in);
+  const __m512i b = _mm512_maskz_loadu_epi8(FirstOf128(length, 1), in + 64);
+  return _mm512_movepi8_mask(_mm512_or_si512(a, b)) == 0;
+}
+
+WINTEXT_TARGET inline Units64 LoadShortUnits(const uint16_t* in, size_t count, unsigned half) {
+  const uint64_t held = FirstOf128(count, half);
+  return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), in + 64 * half),
+          _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), in + 64 * half + 32)};
+}
+
+WINTEXT_TARGET inline bool ShortAsciiUnits(const uint16_t* in, size_t count) {
+  const Units64 a = LoadShortUnits(in, count, 0);
+  const Units64 b = LoadShortUnits(in, count, 1);
+  const __m512i all =
+      _mm512_or_si512(_mm512_or_si512(a.low, a.high), _mm512_or_si512(b.low, b.high));
+  return _mm512_test_epi16_mask(all, _mm512_set1_epi16(static_cast<short>(0xFF80))) == 0;
+}
+
 // One bit per unit of the 64: the surrogates, the units with (u & bits) == value, those from
 // value up.
 WINTEXT_TARGET inline uint64_t Surrogates64(Units64 u) {
@@ -431,6 +460,11 @@ WINTEXT_TARGET inline uint64_t UnitsFrom64(Units64 u, uint16_t value) {
 // surrogate in a step's last place is checked against the next step's first unit (or the end).
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx512(const uint16_t* in,
                                                                    size_t count) {
+  if (count <= 128) {  // a short text with no surrogate: no loop
+    const Units64 a = LoadShortUnits(in, count, 0);
+    const Units64 b = LoadShortUnits(in, count, 1);
+    if ((Surrogates64(a) | Surrogates64(b)) == 0) return count;
+  }
   size_t at = 0;
   uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
   for (;;) {
@@ -459,6 +493,10 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx512(const uint16_
 // then takes 2 off, a low one alone gives 1 more.
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx512(const uint16_t* in, size_t count,
                                                             uint64_t* bytes) {
+  if (count <= 128 && ShortAsciiUnits(in, count)) {  // a short ASCII text: no loop
+    *bytes += count;
+    return count;
+  }
   uint64_t total = count;
   uint64_t less = 0;   // bytes off: a surrogate's third, and a high one's two alone
   uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
@@ -726,6 +764,10 @@ WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_
 // for the bytes before where it stops.
 template <bool kCount>
 WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, uint64_t* units) {
+  if (length <= 128 && ShortAscii(in, length)) {  // a short ASCII text: no loop
+    *units += length;
+    return length;
+  }
   __m512i prev = _mm512_setzero_si512();
   uint64_t prevHigh = 0;  // the bytes from 80 up in prev
   uint64_t total = 0;     // and the units of the blocks with bytes from 80 up in these lanes:
