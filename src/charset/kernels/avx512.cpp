@@ -466,6 +466,18 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx512(const uint16_
     if ((Surrogates64(a) | Surrogates64(b)) == 0) return count;
   }
   size_t at = 0;
+  // 128 units a step while there is no surrogate: each unit less 0xD800, the least of four
+  // vectors, is below 0x800 where one of them is a surrogate.
+  const __m512i d800 = _mm512_set1_epi16(static_cast<short>(0xD800));
+  while (count - at >= 128) {
+    const __m512i least = _mm512_min_epu16(
+        _mm512_min_epu16(_mm512_sub_epi16(_mm512_loadu_si512(in + at), d800),
+                         _mm512_sub_epi16(_mm512_loadu_si512(in + at + 32), d800)),
+        _mm512_min_epu16(_mm512_sub_epi16(_mm512_loadu_si512(in + at + 64), d800),
+                         _mm512_sub_epi16(_mm512_loadu_si512(in + at + 96), d800)));
+    if (_mm512_cmplt_epu16_mask(least, _mm512_set1_epi16(0x800)) != 0) break;
+    at += 128;
+  }
   uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
   for (;;) {
     const size_t left = count - at;
