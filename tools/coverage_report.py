@@ -6,19 +6,22 @@ Builds the coverage preset (unless --no-build), runs its tests with one profile 
 merges the profiles and prints, per file of src/, the lines and branch outcomes that the suite
 reached. The two instantiations of a template are counted once: lines come from the file's
 merged segments, and a branch that occurs in several instantiations counts once, taken when any
-instantiation took it.
+instantiation took it. So does a file built into several objects (the shipped library and the
+test build): each object is exported on its own and their counts are added.
 
 docs/coverage.md lists what the figures leave out and why: the compile-time table builders
 (functions that run in the compiler, never in a test; excluded from the figures) and every
 branch outcome that no test can reach on this machine (another CPU, a defensive check...), by
 file, line and column. The report prints the size of that list, every uncovered outcome that it
-does not name, and every entry that no longer names an uncovered outcome (a stale line). A report
-only: it sets no threshold and fails only when it cannot run, or with --strict when the list and
-the uncovered outcomes differ.
+does not name, and every entry that no longer names an uncovered outcome (a stale line; an entry
+whose reason is thread timing, taken in some runs and not in others, never is). A report only:
+it sets no threshold and fails only when it cannot run, or with --strict when the list and the
+uncovered outcomes differ.
 
 Run from the repository root: python3 tools/coverage_report.py [--build-dir build/coverage]
 """
 import argparse
+import concurrent.futures
 import glob
 import json
 import os
@@ -173,35 +176,55 @@ def main():
     merged = os.path.join(build_dir, "coverage.profdata")
     subprocess.run([profdata_tool, "merge", "-sparse", "-o", merged] + raw, check=True)
     objects = instrumented_objects(build_dir)
-    command = [cov_tool, "export", "-format=text", "-instr-profile", merged, objects[0]]
-    for extra in objects[1:]:
-        command += ["-object", extra]
-    exported = subprocess.run(command, check=True, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL).stdout
-    data = json.loads(exported)["data"][0]
     builders, listed = read_list(os.path.join(root, args.list))
-    spans = builder_spans(data, root, builders)
+
+    # One export per object, merged here. Given several objects at once, llvm-cov keeps only the
+    # first record of a function name and drops the others, so a file built into two libraries
+    # (the shipped one and the test build, which differ by WINTEXT_TEST_HOOKS) would show only
+    # the first library's copy, whatever the tests did with the other.
+    def export(obj):
+        return subprocess.run([cov_tool, "export", "-format=text", "-instr-profile", merged, obj],
+                              check=True, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL).stdout
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=int(args.jobs)) as pool:
+        exports = list(pool.map(export, objects))
+
+    spans = {}
+    file_lines = {}     # {file: {line: count}}, summed over the objects
+    file_branches = {}  # {file: {(line, column, end line, end column): (true, false)}}
+    for exported in exports:
+        data = json.loads(exported)["data"][0]
+        for name, found in builder_spans(data, root, builders).items():
+            spans.setdefault(name, set()).update(found)
+        for entry in data["files"]:
+            name = os.path.realpath(entry["filename"])
+            if not name.startswith(src):
+                continue
+            relative = os.path.relpath(name, root)
+            lines = file_lines.setdefault(relative, {})
+            for line, count in line_counts(entry["segments"]).items():
+                lines[line] = lines.get(line, 0) + count
+            # Branch: [line, col, endLine, endCol, trueCount, falseCount, fileId, expandedId,
+            # kind]. A branch that occurs in several instantiations or objects counts once,
+            # taken when any of them took it.
+            branches = file_branches.setdefault(relative, {})
+            for b in entry.get("branches", []):
+                key = (b[0], b[1], b[2], b[3])
+                taken = branches.get(key, (0, 0))
+                branches[key] = (taken[0] + b[4], taken[1] + b[5])
 
     rows = []
     totals = [0, 0, 0, 0]
     uncovered = set()
     excluded = [0, 0]
-    for entry in data["files"]:
-        name = os.path.realpath(entry["filename"])
-        if not name.startswith(src):
-            continue
-        relative = os.path.relpath(name, root)
+    for relative in file_lines:
+        lines = file_lines[relative]
+        branches = file_branches[relative]
 
         def built(line, relative=relative):
-            return any(a <= line <= b for a, b in spans.get(relative, []))
+            return any(a <= line <= b for a, b in spans.get(relative, ()))
 
-        lines = line_counts(entry["segments"])
-        # Branch: [line, col, endLine, endCol, trueCount, falseCount, fileId, expandedId, kind]
-        branches = {}
-        for b in entry.get("branches", []):
-            key = (b[0], b[1], b[2], b[3])
-            taken = branches.get(key, (0, 0))
-            branches[key] = (taken[0] + b[4], taken[1] + b[5])
         excluded[0] += sum(1 for line in lines if built(line))
         excluded[1] += 2 * sum(1 for key in branches if built(key[0]))
         lines = {line: c for line, c in lines.items() if not built(line)}
@@ -233,7 +256,10 @@ def main():
           % (sum(len(v) for v in spans.values()), excluded[0], excluded[1]))
 
     unlisted = sorted(uncovered - set(listed))
-    stale = sorted(set(listed) - uncovered)
+    # An outcome listed for thread timing may be taken in one run and not in the next: covered,
+    # it is not stale.
+    stale = sorted(key for key in set(listed) - uncovered
+                   if not listed[key].startswith("thread timing"))
     print("uncovered branch outcomes: %d; %s lists %d that cannot be reached here"
           % (len(uncovered), args.list, len(listed)))
     for file, line, column, outcome in unlisted:

@@ -49,6 +49,9 @@ unsigned char AnsiByteOf(uint16_t unit) noexcept {
 // Whether the test build chose a multi-byte shape, under which the OEM code page is the ANSI one.
 bool MultiByteChosen() noexcept { return ChosenCodePageShape() != 0; }
 
+// Whether byte c begins a double-byte character of 932.
+bool IsLead932(unsigned c) noexcept { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 // The 932 uppercase form of a double-byte character: itself unless it is in kUpper932.
 unsigned Upper932(unsigned pair) noexcept {
   const PairToPair* found = FindSorted(kUpper932, &PairToPair::pair, pair);
@@ -74,7 +77,7 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
         charset::UpperUtf8InPlace(bytes + i, code);
         i += length - 1;
       }
-    } else if (((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < count) {
+    } else if (IsLead932(c) && i + 1 < count) {
       const unsigned upper = Upper932(static_cast<unsigned>(c) << 8 | bytes[i + 1]);
       bytes[i] = static_cast<unsigned char>(upper >> 8);
       bytes[i + 1] = static_cast<unsigned char>(upper & 0xFF);
@@ -119,8 +122,7 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
     for (int i = 0; i < sourceCount; ++i, ++units) {
       if (units == destinationCount) return 0;
       const unsigned c = in[i];
-      const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-      if (lead && i + 1 < sourceCount) {
+      if (IsLead932(c) && i + 1 < sourceCount) {
         destination[units] = static_cast<unsigned short>(c << 8 | in[i + 1]);
         ++i;
       } else {
@@ -149,24 +151,26 @@ int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination
 }
 
 bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
-  if (count == 1) return true;
 #if defined(WINTEXT_TEST_HOOKS)
+  // Under a multi-byte shape, as the Windows service: a byte that begins a longer character is
+  // none alone.
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   if (ChosenCodePageShape() == 65001) {
     uint32_t code;
+    if (count == 1) return p[0] < 0x80;
     return count > 1 &&
            charset::DecodeUtf8(p, static_cast<size_t>(count), code) == static_cast<unsigned>(count);
   }
-  if (ChosenCodePageShape() == 932 && count == 2) {
-    const unsigned lead = p[0];
+  if (ChosenCodePageShape() == 932) {
+    if (count == 1) return !IsLead932(p[0]);
+    if (count != 2) return false;
     const unsigned trail = p[1];
-    return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && trail >= 0x40 &&
-           trail <= 0xFC && trail != 0x7F;
+    return IsLead932(p[0]) && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
   }
 #else
   (void)bytes;
 #endif
-  return false;
+  return count == 1;
 }
 
 void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {

@@ -233,6 +233,114 @@ TEST_F(MultiByteTest, CompareAgreesWithUpperOnRandomTexts) {
   }
 }
 
+// The stand-in services under each shape, asked directly what the case tables never ask: the
+// conversions between the OEM and ANSI code pages (one code page under a multi-byte shape), a
+// single byte or a cut sequence, and a destination too small.
+TEST_F(MultiByteTest, StandInServicesFollowTheChosenShape) {
+  namespace pf = wintext::platform;
+  for (unsigned codePage : {0u, 932u, 65001u}) {
+    wintext_test_set_code_page_shape(codePage);
+    for (auto convert : {pf::OemToAnsiInPlace, pf::AnsiToOemInPlace}) {
+      char bytes[256];
+      for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+      convert(bytes, 256);
+      int changed = 0;
+      for (int b = 0; b < 256; ++b) changed += bytes[b] != static_cast<char>(b);
+      // 437 and 1252 differ from 80 up; one code page is itself.
+      if (codePage == 0) {
+        EXPECT_GT(changed, 100);
+      } else {
+        EXPECT_EQ(changed, 0) << codePage;
+      }
+    }
+  }
+
+  const struct {
+    unsigned codePage;
+    std::string bytes;
+    int count;
+    bool one;
+  } kCharacters[] = {
+      {0, "\x80", 1, true},
+      {0, "ab", 2, false},
+      {0, "a", 0, false},
+      {932, "a", 1, true},
+      {932, "\xB1", 1, true},  // half-width kana
+      {932, "\x82", 1, false},
+      {932, "\xE0", 1, false},
+      {932, "\x82\x60", 2, true},
+      {932, "\xFC\xFC", 2, true},
+      {932, "\x80\x60", 2, false},
+      {932, "\xA0\x60", 2, false},
+      {932, "\xFD\x60", 2, false},
+      {932, "a\x60", 2, false},
+      {932, "\x82\x3F", 2, false},
+      {932, "\x82\x7F", 2, false},
+      {932, "\x82\xFD", 2, false},
+      {932,
+       "\x82\x60"
+       "a",
+       3, false},
+      {932, "a", 0, false},
+      {65001, "a", 1, true},
+      {65001, "\xC3", 1, false},
+      {65001, "\xC3\xA9", 2, true},
+      {65001, "\xE3\x81\x82", 3, true},
+      {65001, "\xF0\x90\x90\xA8", 4, true},
+      {65001, "\xF4\x8F\xBF\xBF", 4, true},
+      {65001, "\xF5\x80\x80\x80", 4, false},
+      {65001, "\xE3\x81\x82", 2, false},  // cut short
+      {65001,
+       "\xC3\xA9"
+       "a",
+       3, false},
+      {65001, "a", 0, false},
+  };
+  for (const auto& c : kCharacters) {
+    wintext_test_set_code_page_shape(c.codePage);
+    EXPECT_EQ(pf::IsOneAnsiCharacter(c.bytes.data(), c.count), c.one)
+        << c.codePage << " " << ::testing::PrintToString(c.bytes) << " " << c.count;
+  }
+
+  // Uppercasing in place stops at count, even inside a character.
+  const struct {
+    unsigned codePage;
+    std::string bytes;
+    unsigned long count;
+    std::string upper;
+  } kUppers[] = {
+      {65001, "\xC3\xA9", 1, "\xC3\xA9"},
+      {65001, "\xC3\xA9", 2, "\xC3\x89"},
+      {65001, "\xF5\x80\x80\x80", 4, "\xF5\x80\x80\x80"},
+      {932, "\x82\x81", 1, "\x82\x81"},
+      {932, "\x82\x81", 2, "\x82\x60"},
+  };
+  for (const auto& c : kUppers) {
+    wintext_test_set_code_page_shape(c.codePage);
+    std::string bytes = c.bytes;
+    pf::AnsiUpperInPlace(&bytes[0], c.count);
+    EXPECT_EQ(bytes, c.upper) << c.codePage << " " << ::testing::PrintToString(c.bytes) << " "
+                              << c.count;
+  }
+
+  // 932 to UTF-16: a double-byte character is one unit; a destination one unit short fails and
+  // writes nothing past its end.
+  wintext_test_set_code_page_shape(932);
+  unsigned short units[3] = {0xFFFF, 0xFFFF, 0xFFFF};
+  EXPECT_EQ(pf::AnsiToUtf16("\x82\x60"
+                            "a",
+                            3, units, 2),
+            2);
+  EXPECT_EQ(units[0], 0x8260);
+  EXPECT_EQ(units[1], 'a');
+  units[1] = 0xFFFF;
+  EXPECT_EQ(pf::AnsiToUtf16("\x82\x60"
+                            "a",
+                            3, units, 1),
+            0);
+  EXPECT_EQ(units[1], 0xFFFF);
+}
+
 TEST_F(MultiByteTest, BackToSingleByteGivesTheSameTablesAsBefore) {
   wintext_test_set_code_page_shape(0);
   (void)cs::AnsiShape();

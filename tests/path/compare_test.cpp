@@ -116,6 +116,21 @@ TYPED_TEST(PathCompareWidthTest, LongTextsAndNullPaths) {
   ExpectOrder(null, MakePath(Text<TypeParam>("a")), -1);
 }
 
+// A wide text goes to the system's comparison in runs of at most 2^20 units: longer paths compare
+// whole, with the difference in the second run or on either side of the cut.
+TEST(PathCompareIgnoreCaseTest, WideTextsLongerThanOneComparedRun) {
+  const size_t run = size_t(1) << 20;
+  const Text<unsigned short> lower = Text<unsigned short>::Repeat('a', run + 10);
+  const Text<unsigned short> upper = Text<unsigned short>::Repeat('A', run + 10);
+  ExpectOrder(MakePath(lower), MakePath(upper), 0);
+  for (size_t at : {run - 1, run, run + 9}) {
+    Text<unsigned short> changed = upper;
+    changed.data()[at] = 'B';
+    SCOPED_TRACE(at);
+    ExpectOrder(MakePath(lower), MakePath(changed), -1);
+  }
+}
+
 TYPED_TEST(PathCompareWidthTest, AllocatesNothing) {
   const auto a = MakePath(Text<TypeParam>::Repeat('a', 300));
   const auto b = MakePath(Text<TypeParam>::Repeat('A', 300));

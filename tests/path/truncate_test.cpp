@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
+#include "path/characters.h"
 #include "path/path_support.h"
 
 namespace {
@@ -26,6 +27,27 @@ struct TruncateCase {
   unsigned int limit;
   const char* result;
 };
+
+// The ways Truncate divides UTF-8 and UTF-16 texts into characters, at every place of a text
+// from its first unit, which is all they look at: a text that begins inside a sequence of the
+// bytes before it begins with characters of their own.
+TEST(CharacterWaysTest, StartsLooksOnlyAtTheTextsOwnUnits) {
+  using wintext::internal::Surrogates;
+  using wintext::internal::Utf8Sequences;
+  const char bytes[] =
+      "\xE3\x80\x80\x80"
+      "a\xE3\x81\x82"
+      "b";
+  const char* const utf8 = bytes + 1;  // stray continuation bytes first
+  const bool utf8Starts[] = {true, true, true, true, true, false, false, true, true};
+  for (size_t i = 0; i < sizeof utf8Starts; ++i)
+    EXPECT_EQ(Utf8Sequences::Starts(utf8, i), utf8Starts[i]) << i;
+  const unsigned short units[] = {0xD800, 0xDC00, 'a', 0xD801, 0xDC01, 0};
+  const unsigned short* const utf16 = units + 1;  // a low surrogate first
+  const bool utf16Starts[] = {true, true, true, false, true};
+  for (size_t i = 0; i < sizeof utf16Starts; ++i)
+    EXPECT_EQ(Surrogates::Starts(utf16, i), utf16Starts[i]) << i;
+}
 
 const char kDrivePath[] = R"(C:\dir1\dir2\file.txt)";      // 21 characters
 const char kUncPath[] = R"(\\server\share\dir\file.txt)";  // 27

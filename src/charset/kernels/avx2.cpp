@@ -319,6 +319,34 @@ constexpr Utf8Shuffles MakeTwoByteShuffles() {
 
 alignas(16) constexpr Utf8Shuffles kTwoByteShuffles = MakeTwoByteShuffles();
 
+// Four units without surrogates, each spread over a 32-bit lane as (u & 0x7F), 0x80 | (u & 0x3F)
+// (the last byte), 0xE0 | u >> 12 (a three-byte lead) and a fourth byte that is 0x80 | (u >> 6 &
+// 0x3F) (the middle byte) for units from 0x800 up and 0xC0 | u >> 6 (a two-byte lead) below: the
+// shuffle picks each unit's bytes in order by a code of two bits, (u < 0x80) | (u < 0x800) << 1:
+// 3 one byte (0), 2 two bytes (3, 1), 0 three bytes (2, 3, 1); 1 does not occur. The index is
+// code0 | code1 << 2 | code2 << 4 | code3 << 6.
+constexpr Utf8Shuffles MakeThreeByteShuffles() {
+  Utf8Shuffles t{};
+  for (int index = 0; index < 256; ++index) {
+    int pos = 0;
+    for (int unit = 0; unit < 4; ++unit) {
+      const int code = index >> (2 * unit) & 3;
+      const auto at = [unit](int b) { return static_cast<uint8_t>(unit * 4 + b); };
+      if (code == 3) t.shuffle[index][pos++] = at(0);
+      if (code == 0) t.shuffle[index][pos++] = at(2);
+      if (code == 0 || code == 2) {
+        t.shuffle[index][pos++] = at(3);
+        t.shuffle[index][pos++] = at(1);
+      }
+    }
+    t.length[index] = static_cast<uint8_t>(pos);
+    for (int rest = pos; rest < 16; ++rest) t.shuffle[index][rest] = 0x80;
+  }
+  return t;
+}
+
+alignas(16) constexpr Utf8Shuffles kThreeByteShuffles = MakeThreeByteShuffles();
+
 // Whether one of the first 15 of 16 units is a high surrogate with no low one after it: such a
 // unit gives no bytes.
 WINTEXT_AVX2 inline bool LoneHigh16(__m256i v) {
@@ -399,6 +427,53 @@ __attribute__((noinline)) WINTEXT_AVX2 size_t StoreBlockExactly(uint8_t* out, __
   return static_cast<size_t>(at - out);
 }
 
+// A block of 16 units without surrogates, some from 0x800 up (top5: their bits above 0x7FF), in
+// four segments of four units as kThreeByteShuffles has them, each stored whole (16 bytes, of
+// which at most 12 are the segment's). Returns the block's length. A unit gives three bytes less
+// one for each bit set in its code, so the lengths are counts of bits, with no look-up in the
+// table before the stores' addresses are known.
+WINTEXT_AVX2_POPCNT inline size_t StoreThreeByteBlock(__m256i v, __m256i top5, uint8_t* out) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i below80 =
+      _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+  const __m256i below800 = _mm256_cmpeq_epi16(top5, zero);
+  // [aaaa bbbb bbcc cccc] to [10cc cccc 0bcc cccc]: the last byte over the low seven bits.
+  const __m256i lowBytes = _mm256_shuffle_epi8(
+      v, _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2, 4, 4, 6,
+                          6, 8, 8, 10, 10, 12, 12, 14, 14));
+  const __m256i ends = _mm256_or_si256(_mm256_and_si256(lowBytes, _mm256_set1_epi16(0x3F7F)),
+                                       _mm256_set1_epi16(static_cast<short>(0x8000)));
+  // [0000 aaaa bbbb bb00] to [00bb bbbb 0000 aaaa] (the low byte times 64 plus the high one),
+  // then the marks: [11bb bbbb 1110 aaaa], and bit 14 cleared from 0x800 up (the middle byte).
+  const __m256i bits = _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi16(0x0FFC));
+  const __m256i leads =
+      _mm256_xor_si256(_mm256_or_si256(_mm256_maddubs_epi16(bits, _mm256_set1_epi16(0x0140)),
+                                       _mm256_set1_epi16(static_cast<short>(0xC0E0))),
+                       _mm256_andnot_si256(below800, _mm256_set1_epi16(0x4000)));
+  const auto codes = static_cast<uint32_t>(_mm256_movemask_epi8(
+      _mm256_blendv_epi8(below80, below800, _mm256_set1_epi16(static_cast<short>(0x8000)))));
+  // The halves hold units 0-3 and 8-11, then 4-7 and 12-15.
+  const __m256i lo = _mm256_unpacklo_epi16(ends, leads);
+  const __m256i hi = _mm256_unpackhi_epi16(ends, leads);
+  const unsigned i0 = codes & 0xFF;
+  const unsigned i1 = codes >> 8 & 0xFF;
+  const unsigned i2 = codes >> 16 & 0xFF;
+  const unsigned i3 = codes >> 24;
+  uint8_t* at = out;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                   Gather4(_mm256_castsi256_si128(lo), kThreeByteShuffles.shuffle[i0]));
+  at += 12 - __builtin_popcount(i0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                   Gather4(_mm256_castsi256_si128(hi), kThreeByteShuffles.shuffle[i1]));
+  at += 12 - __builtin_popcount(i1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                   Gather4(_mm256_extracti128_si256(lo, 1), kThreeByteShuffles.shuffle[i2]));
+  at += 12 - __builtin_popcount(i2);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                   Gather4(_mm256_extracti128_si256(hi, 1), kThreeByteShuffles.shuffle[i3]));
+  return 48 - static_cast<size_t>(__builtin_popcount(codes));
+}
+
 // Blocks of 16 units of any kind: one-, two- and three-byte characters, surrogate pairs, low
 // surrogates on their own (three bytes, as any other unit of the BMP), high surrogates on their
 // own (no bytes); a high surrogate in the last place waits for the next block. A block is written
@@ -410,7 +485,7 @@ __attribute__((noinline)) WINTEXT_AVX2 size_t StoreBlockExactly(uint8_t* out, __
 // is always room for them, so the caller's remaining source writes over the scratch before the
 // terminator, or on it. Otherwise the block's segments are stored exactly.
 static_assert(kScratchBytes >= 16, "a segment of 16 bytes is stored whole");
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2(
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2(
     const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ones = _mm256_cmpeq_epi16(zero, zero);
@@ -426,6 +501,38 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Avx2
   __m256i top5 = _mm256_and_si256(v, topMask);
   __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
   for (;;) {  // v is the block at in
+    if (_mm256_testz_si256(top5, top5) == 0 && _mm256_testz_si256(surrogate, surrogate) != 0) {
+      // Units from 0x800 up and no surrogates: the block goes whole, as above, unless the next
+      // one holds a high surrogate on its own.
+      __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
+      __m256i nextTop5 = _mm256_and_si256(next, topMask);
+      __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
+      if (_mm256_testz_si256(nextSurrogate, nextSurrogate) != 0 || !LoneHigh16(next)) {
+        // A run of such blocks. Each loads the block after the next one before it stores: a load
+        // placed after stores whose addresses are still being worked out (from the lengths of
+        // the segments) waits for them, and the block it needs is then at hand a step early.
+        bool last = false;
+        for (;;) {
+          const __m256i after =
+              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + (end - in >= 48 ? 32 : 16)));
+          const size_t length = StoreThreeByteBlock(v, top5, out);
+          in += 16, out += length, room -= length;
+          if (end - in < 32 || room < 96) {
+            last = true;
+            break;
+          }
+          v = next, top5 = nextTop5, surrogate = nextSurrogate;
+          if (_mm256_testz_si256(top5, top5) != 0 || _mm256_testz_si256(surrogate, surrogate) == 0)
+            break;
+          next = after;
+          nextTop5 = _mm256_and_si256(next, topMask);
+          nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
+          if (_mm256_testz_si256(nextSurrogate, nextSurrogate) == 0 && LoneHigh16(next)) break;
+        }
+        if (last) break;
+        continue;
+      }
+    }
     const __m256i below80 = _mm256_cmpeq_epi16(
         _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m256i shifted6 = _mm256_srli_epi16(v, 6);

@@ -19,14 +19,10 @@
 namespace wintext::internal {
 namespace {
 
-// The kernels read only their own arguments and share nothing between threads, so ThreadSanitizer
-// builds leave them uninstrumented: GCC 12's instrumented AVX-512 code gave wrong results for the
-// UTF-16 check (a lone high surrogate in a block's last place passed as well-formed), where the
-// same code without it is right.
-#define WINTEXT_TARGET                                                                    \
-  __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
-                        "popcnt"),                                                        \
-                 no_sanitize_thread))
+#define WINTEXT_TARGET                                                         \
+  __attribute__((                                                              \
+      target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
+             "popcnt")))
 
 // The first n bits (n <= 64, or 32).
 WINTEXT_TARGET inline uint64_t FirstBits64(size_t n) {
@@ -58,7 +54,15 @@ struct VectorLayer {
   }
   WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return a | b; }
   WINTEXT_TARGET static bool Any(Mask m) { return m != 0; }
-  WINTEXT_TARGET static uint64_t Bits(Mask m) { return m; }
+  // Moved to a general register by hand: where GCC 12 spills a 32-bit mask (kmovd to a 4-byte
+  // slot) it may read the slot back as 64 bits for the widening, taking the 4 bytes after it for
+  // the top half (seen in a ThreadSanitizer build, whose checked loads are calls). A 32-bit
+  // general register it widens correctly.
+  WINTEXT_TARGET static uint64_t Bits(Mask m) {
+    uint32_t bits;
+    __asm__("kmovd %1, %0" : "=r"(bits) : "k"(m));
+    return bits;
+  }
   WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
     const __m512i all = _mm512_or_si512(_mm512_or_si512(Load(p), Load(p + 32)),
                                         _mm512_or_si512(Load(p + 64), Load(p + 96)));
@@ -155,8 +159,12 @@ WINTEXT_TARGET inline void StoreWidened(uint16_t* out, __m512i bytes, size_t n) 
     _mm512_storeu_si512(out + 32, high);
     return;
   }
-  _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
-  if (n > 32) _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
+  if (n > 32) {  // a whole vector and a part
+    _mm512_storeu_si512(out, low);
+    _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
+  } else {
+    _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
+  }
 }
 
 // The leading ASCII bytes exactly: whole blocks of 64 while they last, then the block that holds

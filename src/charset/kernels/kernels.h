@@ -16,6 +16,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <atomic>
+
 #include "platform/checked_reads.h"
 
 // Defined where the SSE2, AVX2 and AVX-512 sets are built (x86-64 and i686 with GCC or clang).
@@ -143,7 +145,13 @@ struct Kernels {
                         const unsigned char* second) noexcept;
 };
 
-const Kernels& SelectKernels();
+// The set in use, chosen on first use: the load of one pointer where it has been chosen.
+extern std::atomic<const Kernels*> selectedKernels;
+const Kernels& ChooseKernels();
+inline const Kernels& SelectKernels() {
+  const Kernels* kernels = selectedKernels.load(std::memory_order_relaxed);
+  return kernels != nullptr ? *kernels : ChooseKernels();
+}
 
 // The kernel sets, from the plainest: portable, SSE2, AVX2, AVX-512 (F, BW, VL, VBMI, VBMI2). The
 // highest set this CPU can run is

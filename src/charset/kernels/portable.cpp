@@ -18,6 +18,21 @@ inline uint64_t Word(const void* p) {
   return word;
 }
 
+// The eight bytes of a word (p[0] in its lowest byte, as LoadBytes8 gives it) widened to eight
+// units at out, four at a time within a 64-bit word.
+inline void WidenWord(uint64_t word, uint16_t* out) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  for (size_t j = 0; j < 8; ++j) out[j] = static_cast<uint16_t>(word >> (8 * j) & 0xFFu);
+#else
+  for (size_t half = 0; half < 2; ++half) {
+    uint64_t units = word >> (32 * half) & 0xFFFFFFFFu;
+    units = (units | units << 16) & 0x0000FFFF0000FFFFu;
+    units = (units | units << 8) & 0x00FF00FF00FF00FFu;
+    memcpy(out + 4 * half, &units, sizeof units);
+  }
+#endif
+}
+
 // How many leading units of in[0, n) are ASCII, counted in whole 8-byte words only.
 template <class Unit>
 inline size_t AsciiWords(const Unit* in, size_t n) {
@@ -104,11 +119,48 @@ UtfProgress<uint16_t, uint8_t> MultiToUtf8(const uint16_t* in, const uint16_t* e
   return {in, out};
 }
 
-// Any bytes, a word of ASCII or one sequence a step (one unit of scratch at most).
+// Any bytes. While the source is long enough, a step takes two three-byte sequences at once, or a
+// word of ASCII, or the ASCII bytes that lead a word and then one sequence: the whole word is
+// widened, the units past its ASCII bytes being scratch that the sequence and the steps after it
+// overwrite. Text that mixes ASCII and other characters so goes a run of ASCII and a sequence a
+// step, not a character, and no step branches on the kind of its sequence. The last bytes go one
+// word of ASCII or one sequence a step (one unit of scratch at most).
 UtfProgress<uint8_t, uint16_t> MultiToUtf16(const uint8_t* in, const uint8_t* end, uint16_t* out,
                                             size_t room) {
-  in = DecodeWords(in, end, end, &out, &room);
-  return {in, out};
+  // A step writes at most nine units (eight widened, then a sequence's two from the eighth on),
+  // of which at most eight past what it converted, all within the room. The caller fills the room
+  // to its end or converts the rest of the source, so only the source needs a margin: kTailBytes
+  // of it left behind make the steps after it write at least eight more units (each sequence is
+  // at most six bytes; an incomplete last one, at most five bytes, is dropped).
+  constexpr size_t kTailBytes = 6 * kScratchUnits + 5;
+  static_assert(kScratchUnits >= 8, "a step leaves up to eight scratch units");
+  uint16_t* to = out;
+  size_t left = room;
+  while (static_cast<size_t>(end - in) >= 8 + 6 + kTailBytes && left >= 9) {
+    const uint64_t word = LoadBytes8(in);
+    if ((word & 0xC0C0F0C0C0F0u) == 0x8080E08080E0u) {  // two three-byte sequences
+      to[0] =
+          static_cast<uint16_t>((word & 0x0Fu) << 12 | (word >> 2 & 0xFC0u) | (word >> 16 & 0x3Fu));
+      to[1] = static_cast<uint16_t>((word >> 24 & 0x0Fu) << 12 | (word >> 26 & 0xFC0u) |
+                                    (word >> 40 & 0x3Fu));
+      in += 6, to += 2, left -= 2;
+      continue;
+    }
+    const uint64_t high = word & kAsciiBytes8;
+    WidenWord(word, to);
+    if (high == 0) {
+      in += 8, to += 8, left -= 8;
+      continue;
+    }
+    const auto ascii = static_cast<size_t>(__builtin_ctzll(high)) / 8;
+    in += ascii, to += ascii, left -= ascii;
+    const Utf8Sequence s = DecodeSequence(LoadBytes8(in));
+    const uint32_t units = PutUnits(s.value, to);
+    to += units, left -= units;
+    in += s.length;
+  }
+  in = DecodeWords(in, end, end, &to, &left);
+  return {in, to};
 }
 
 // A high surrogate pairs with a low one that follows it (4 bytes) and is dropped otherwise; every

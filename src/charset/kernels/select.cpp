@@ -92,23 +92,20 @@ const Kernels* const kLevels[] = {&kPortableKernels};
 
 #endif
 
-// Plain loads and stores of one pointer: a race between first calls stores the same value.
-std::atomic<const Kernels*> selected{nullptr};
-
 }  // namespace
 
-const Kernels& SelectKernels() {
-  const Kernels* kernels = selected.load(std::memory_order_relaxed);
-  if (kernels == nullptr) {
-    kernels = kLevels[BestLevel()];
-    selected.store(kernels, std::memory_order_relaxed);
-  }
+// Plain loads and stores of one pointer: a race between first calls stores the same value.
+std::atomic<const Kernels*> selectedKernels{nullptr};
+
+const Kernels& ChooseKernels() {
+  const Kernels* const kernels = kLevels[BestLevel()];
+  selectedKernels.store(kernels, std::memory_order_relaxed);
   return *kernels;
 }
 
 bool UseKernels(int level) {
   if (level < 0 || level > BestLevel()) return false;
-  selected.store(kLevels[level], std::memory_order_relaxed);
+  selectedKernels.store(kLevels[level], std::memory_order_relaxed);
   return true;
 }
 
