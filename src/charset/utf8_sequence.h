@@ -91,21 +91,6 @@ inline bool StartsWithMark(const uint8_t* bytes, size_t n) {
   return n >= 3 && bytes[0] == 0xEFu && bytes[1] == 0xBBu && bytes[2] == 0xBFu;
 }
 
-// Writes the units of a decoded value at out: its unit, or U+FFFD beyond U+10FFFF, or a
-// surrogate pair; always two units, the second one scratch unless it is a pair's low surrogate.
-// Returns how many units the value takes. The choice is made with masks, not a branch, which text
-// of mixed kinds would mispredict.
-inline uint32_t PutUnits(uint32_t value, uint16_t* out) {
-  const uint32_t above = value - 0x10000u;
-  // TakesPair(value) as the sign of a 64-bit difference, where the compiler keeps to arithmetic.
-  const auto pair = static_cast<uint32_t>((uint64_t{above} - 0x100000u) >> 63);
-  const uint32_t single = value <= 0x10FFFFu ? value : 0xFFFDu;
-  const uint32_t whenPair = 0u - pair;
-  out[0] = static_cast<uint16_t>(((0xD800u + (above >> 10)) & whenPair) | (single & ~whenPair));
-  out[1] = static_cast<uint16_t>(0xDC00u + (above & 0x3FFu));
-  return 1 + pair;
-}
-
 // Decodes from in while in < stop and eight bytes of source and eight units of room are left: an
 // ASCII word widens whole, and a sequence writes two units, the second one scratch unless it is a
 // pair's low surrogate (the next unit or the terminator overwrites it). Reads [in, end) only.
@@ -122,8 +107,13 @@ inline const uint8_t* DecodeWords(const uint8_t* in, const uint8_t* stop, const 
       continue;
     }
     const Utf8Sequence s = DecodeSequence(word);
-    const uint32_t units = PutUnits(s.value, to);
-    to += units, left -= units;
+    const uint32_t pair = TakesPair(s.value);
+    const uint32_t above = s.value - 0x10000u;
+    uint32_t unit = s.value <= 0x10FFFFu ? s.value : 0xFFFDu;
+    unit = pair != 0 ? 0xD800u + (above >> 10) : unit;
+    to[0] = static_cast<uint16_t>(unit);
+    to[1] = static_cast<uint16_t>(0xDC00u + (above & 0x3FFu));
+    to += 1 + pair, left -= 1 + pair;
     in += s.length;
   }
   *out = to;

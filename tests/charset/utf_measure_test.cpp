@@ -355,21 +355,27 @@ long long FirstUnpairedSurrogate(const Units& units) {
   return i == units.size() ? -1 : static_cast<long long>(i);
 }
 
-// Well-formed generated text with one surrogate out of place at each position (a high one before
-// a unit that is not a low one, a low one after a unit that is not a high one, two lows after a
-// high one), and broken text as generated.
+// Well-formed generated text with one surrogate out of place at each position, the end included
+// (a high one before a unit that is not a low one or last, a low one after a unit that is not a
+// high one, two lows after a high one), and broken text as generated.
 TEST_P(MeasureKernels, FindInvalidUtf16MatchesTheDefinition) {
   Generator generate(0x1E91F1);
   for (size_t length : Lengths()) {
     const Units text = generate.Utf16(length, false, false);
     std::vector<Units> texts = {text, generate.Utf16(length, true, false)};
     const size_t step = length <= 80 ? 1 : 37;
-    for (size_t at = 0; at < length; at += step) {
+    for (size_t at = 0; at <= length; at += step) {
       for (unsigned bad : {0xD812u, 0xDC34u}) {
         Units broken = text;
         broken.insert(broken.begin() + static_cast<long>(at), bad);
         texts.push_back(broken);
       }
+    }
+    if (length != 0 && length % 64 == 0) {
+      // A high surrogate alone in the last place of a text of whole 64-unit steps.
+      Units last(length, 'a');
+      last.back() = 0xD812;
+      texts.push_back(last);
     }
     for (const Units& units : texts) {
       for (int count : {static_cast<int>(units.size()), kTerminated}) {

@@ -33,6 +33,22 @@ inline void WidenWord(uint64_t word, uint16_t* out) {
 #endif
 }
 
+// Writes the units of a decoded value at out: its unit, or U+FFFD beyond U+10FFFF, or a
+// surrogate pair; always two units, the second one scratch unless it is a pair's low surrogate.
+// Returns how many units the value takes. The choice is made with masks, not a branch, which text
+// of mixed kinds would mispredict (DecodeWords keeps the branch: on bytes at random, where it
+// serves, pairs are rare and the branch is foreseen).
+inline uint32_t PutUnits(uint32_t value, uint16_t* out) {
+  const uint32_t above = value - 0x10000u;
+  // TakesPair(value) as the sign of a 64-bit difference, where the compiler keeps to arithmetic.
+  const auto pair = static_cast<uint32_t>((uint64_t{above} - 0x100000u) >> 63);
+  const uint32_t single = value <= 0x10FFFFu ? value : 0xFFFDu;
+  const uint32_t whenPair = 0u - pair;
+  out[0] = static_cast<uint16_t>(((0xD800u + (above >> 10)) & whenPair) | (single & ~whenPair));
+  out[1] = static_cast<uint16_t>(0xDC00u + (above & 0x3FFu));
+  return 1 + pair;
+}
+
 // How many leading units of in[0, n) are ASCII, counted in whole 8-byte words only.
 template <class Unit>
 inline size_t AsciiWords(const Unit* in, size_t n) {
