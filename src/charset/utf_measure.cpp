@@ -53,20 +53,20 @@ size_t LenientUtf16Length(const uint8_t* in, size_t length) {
 uint64_t LenientUtf8Length(const uint16_t* in, size_t count) {
   uint64_t bytes = 0;
   const size_t done = SelectKernels().utf8Length(in, count, &bytes);
-  portable::Utf8Length(in + done, count - done, &bytes);
+  if (done != count) portable::Utf8Length(in + done, count - done, &bytes);
   return bytes;
 }
 
 // Offset of the first byte of the first ill-formed sequence in in[0, length), or length.
 size_t FirstInvalidUtf8(const uint8_t* in, size_t length) {
   const size_t done = SelectKernels().wellFormedUtf8(in, length);
-  return done + portable::WellFormedUtf8(in + done, length - done);
+  return done == length ? done : done + portable::WellFormedUtf8(in + done, length - done);
 }
 
 // Offset of the first unpaired surrogate in in[0, count), or count.
 size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
   const size_t done = SelectKernels().firstInvalidUtf16(in, count);
-  return done + portable::FirstInvalidUtf16(in + done, count - done);
+  return done == count ? done : done + portable::FirstInvalidUtf16(in + done, count - done);
 }
 
 }  // namespace

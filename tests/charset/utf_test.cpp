@@ -489,6 +489,19 @@ TEST_P(Utf, MultiByteBlocksMatchTheOracleAtEveryCapacity) {
   }
 }
 
+// Every length of each text, its source ending at a guard page: a block that looks at the bytes
+// after it reads no further than the source, whatever the length left after the last block.
+TEST_P(Utf, MultiByteBlocksReadOnlyTheirSourceAtEveryLength) {
+  for (const Units& text : MultiByteTexts(false)) {
+    for (size_t length = 0; length <= text.size(); ++length) {
+      const Units prefix(text.begin(), text.begin() + static_cast<long>(length));
+      CompareToUtf16(prefix, static_cast<int>(length), {static_cast<unsigned>(length + 1)},
+                     "multi-byte blocks, every length");
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // One byte changed at every place: whatever that makes of the text there (a sequence cut short
 // or run on, a stray continuation byte, a five- or six-byte sequence, a four-byte value beyond
 // U+10FFFF or below U+10000, a 0 byte taken as a trailing byte), the blocks hand over to the exact

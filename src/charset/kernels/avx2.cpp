@@ -775,6 +775,98 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
 
 // ---- Measuring and checking UTF-8 ---------------------------------------------------------
 
+// One of the 16-entry tables of generic.h in each 128-bit lane.
+WINTEXT_AVX2_POPCNT inline __m256i Table16(const uint8_t (&table)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+}
+
+// The byte k places before each byte of v (k from 1 to 3), from prev (the block before) for the
+// first k.
+template <int k>
+WINTEXT_AVX2_POPCNT inline __m256i BytesBefore(__m256i v, __m256i prev) {
+  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(prev, v, 0x21), 16 - k);
+}
+
+// The faults of a block of 32 bytes after the block prev (the lookups of generic.h): nonzero
+// bytes where UTF-8 is not well-formed.
+WINTEXT_AVX2_POPCNT inline __m256i Utf8Faults(__m256i v, __m256i highNibbles, __m256i prev) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i prev1 = BytesBefore<1>(v, prev);
+  const __m256i b1h = _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte1High),
+                                          _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+  const __m256i b1l =
+      _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte1Low), _mm256_and_si256(prev1, nibble));
+  const __m256i b2h = _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte2High), highNibbles);
+  const __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
+  // Top bit set where the byte two places before is from E0 up, or three places before from F0 up.
+  const __m256i must =
+      _mm256_or_si256(_mm256_subs_epu8(BytesBefore<2>(v, prev), _mm256_set1_epi8(0x60)),
+                      _mm256_subs_epu8(BytesBefore<3>(v, prev), _mm256_set1_epi8(0x70)));
+  return _mm256_xor_si256(_mm256_and_si256(must, _mm256_set1_epi8(static_cast<char>(0x80))),
+                          special);
+}
+
+WINTEXT_AVX2_POPCNT inline __m256i HighNibbles(__m256i v) {
+  return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+// The units that the decoder writes for a block of well-formed text (generic.h), summed in four
+// 64-bit lanes.
+WINTEXT_AVX2_POPCNT inline __m256i UnitsOfWellFormed(__m256i highNibbles) {
+  return _mm256_sad_epu8(_mm256_shuffle_epi8(Table16(kUtf8Lookup.units), highNibbles),
+                         _mm256_setzero_si256());
+}
+
+// Whole blocks of 32 bytes, two a step (ASCII without the lookups), up to the first step with a
+// fault or the last whole step, and back to the first byte of the sequence that runs on past
+// where they end; every byte before that is well-formed. With kCount, adds to *units what the
+// decoder writes for those bytes.
+template <bool kCount>
+WINTEXT_AVX2_POPCNT inline size_t WellFormedBlocks(const uint8_t* in, size_t length,
+                                                   uint64_t* units) {
+  __m256i prev = _mm256_setzero_si256();
+  uint32_t prevHigh = 0;  // the bytes from 80 up in prev
+  uint64_t total = 0;     // and the units of the steps with bytes from 80 up in these lanes:
+  __m256i lanes = _mm256_setzero_si256();
+  size_t at = 0;
+  for (; length - at >= 64; at += 64) {
+    // After ASCII, ASCII is likely: 128 bytes a step while it lasts.
+    while (prevHigh == 0 && length - at >= 192) {
+      const auto* p = reinterpret_cast<const __m256i*>(in + at);
+      const __m256i all =
+          _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(p), _mm256_loadu_si256(p + 1)),
+                          _mm256_or_si256(_mm256_loadu_si256(p + 2), _mm256_loadu_si256(p + 3)));
+      if (_mm256_movemask_epi8(all) != 0) break;
+      at += 128, total += 128;
+    }
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 32));
+    const auto high1 = static_cast<uint32_t>(_mm256_movemask_epi8(v1));
+    if ((static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v0, v1))) | prevHigh >> 29) ==
+        0) {
+      total += 64;
+    } else {
+      const __m256i n0 = HighNibbles(v0);
+      const __m256i n1 = HighNibbles(v1);
+      const __m256i faults = _mm256_or_si256(Utf8Faults(v0, n0, prev), Utf8Faults(v1, n1, v0));
+      if (_mm256_testz_si256(faults, faults) == 0) break;
+      if (kCount)
+        lanes =
+            _mm256_add_epi64(lanes, _mm256_add_epi64(UnitsOfWellFormed(n0), UnitsOfWellFormed(n1)));
+    }
+    prev = v1;
+    prevHigh = high1;
+  }
+  const size_t start = SequenceStartBefore(in, at);
+  if (kCount) {
+    if (start != at) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);  // measured again by the caller
+    alignas(32) uint64_t sums[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), lanes);
+    *units += total + sums[0] + sums[1] + sums[2] + sums[3];
+  }
+  return start;
+}
+
 namespace avx2 {
 
 WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16(const uint8_t* in,
@@ -784,14 +876,17 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16(co
   return MultiToUtf16Avx2(in, end, out, room);
 }
 
+// Well-formed blocks counted at once, and after the first step with a fault the blocks of the
+// usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
 WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16Length(const uint8_t* in, size_t length,
                                                             uint64_t* units) {
-  return WalkUtf8Blocks<VectorLayer, false>(in, length, units);
+  const size_t done = WellFormedBlocks<true>(in, length, units);
+  return done + WalkUtf8Blocks<VectorLayer, false>(in + done, length - done, units);
 }
 
 WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8(const uint8_t* in, size_t length) {
   uint64_t units = 0;
-  return WalkUtf8Blocks<VectorLayer, true>(in, length, &units);
+  return WellFormedBlocks<false>(in, length, &units);
 }
 
 }  // namespace avx2

@@ -413,6 +413,35 @@ WINTEXT_TARGET inline Units64 LoadUnits64(const uint16_t* in, size_t left) {
           _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), in + 32)};
 }
 
+// The first n bits of 64, and of the 64 after them, for n up to 128, without a branch (bzhi
+// keeps every bit from an index of 64 up).
+WINTEXT_TARGET inline uint64_t FirstOf128(size_t n, unsigned half) {
+  const size_t past = half == 0 ? n : (n > 64 ? n - 64 : 0);
+  return _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(past));
+}
+
+// Whether a short text of up to 128 bytes or units is all ASCII (or, for units, holds no
+// surrogate), under masks without a branch on its length.
+WINTEXT_TARGET inline bool ShortAscii(const uint8_t* in, size_t length) {
+  const __m512i a = _mm512_maskz_loadu_epi8(FirstOf128(length, 0), in);
+  const __m512i b = _mm512_maskz_loadu_epi8(FirstOf128(length, 1), in + 64);
+  return _mm512_movepi8_mask(_mm512_or_si512(a, b)) == 0;
+}
+
+WINTEXT_TARGET inline Units64 LoadShortUnits(const uint16_t* in, size_t count, unsigned half) {
+  const uint64_t held = FirstOf128(count, half);
+  return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), in + 64 * half),
+          _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), in + 64 * half + 32)};
+}
+
+WINTEXT_TARGET inline bool ShortAsciiUnits(const uint16_t* in, size_t count) {
+  const Units64 a = LoadShortUnits(in, count, 0);
+  const Units64 b = LoadShortUnits(in, count, 1);
+  const __m512i all =
+      _mm512_or_si512(_mm512_or_si512(a.low, a.high), _mm512_or_si512(b.low, b.high));
+  return _mm512_test_epi16_mask(all, _mm512_set1_epi16(static_cast<short>(0xFF80))) == 0;
+}
+
 // One bit per unit of the 64: the surrogates, the units with (u & bits) == value, those from
 // value up.
 WINTEXT_TARGET inline uint64_t Surrogates64(Units64 u) {
@@ -439,7 +468,24 @@ WINTEXT_TARGET inline uint64_t UnitsFrom64(Units64 u, uint16_t value) {
 // surrogate in a step's last place is checked against the next step's first unit (or the end).
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx512(const uint16_t* in,
                                                                    size_t count) {
+  if (count <= 128) {  // a short text with no surrogate: no loop
+    const Units64 a = LoadShortUnits(in, count, 0);
+    const Units64 b = LoadShortUnits(in, count, 1);
+    if ((Surrogates64(a) | Surrogates64(b)) == 0) return count;
+  }
   size_t at = 0;
+  // 128 units a step while there is no surrogate: each unit less 0xD800, the least of four
+  // vectors, is below 0x800 where one of them is a surrogate.
+  const __m512i d800 = _mm512_set1_epi16(static_cast<short>(0xD800));
+  while (count - at >= 128) {
+    const __m512i least = _mm512_min_epu16(
+        _mm512_min_epu16(_mm512_sub_epi16(_mm512_loadu_si512(in + at), d800),
+                         _mm512_sub_epi16(_mm512_loadu_si512(in + at + 32), d800)),
+        _mm512_min_epu16(_mm512_sub_epi16(_mm512_loadu_si512(in + at + 64), d800),
+                         _mm512_sub_epi16(_mm512_loadu_si512(in + at + 96), d800)));
+    if (_mm512_cmplt_epu16_mask(least, _mm512_set1_epi16(0x800)) != 0) break;
+    at += 128;
+  }
   uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
   for (;;) {
     const size_t left = count - at;
@@ -467,6 +513,10 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Avx512(const uint16_
 // then takes 2 off, a low one alone gives 1 more.
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx512(const uint16_t* in, size_t count,
                                                             uint64_t* bytes) {
+  if (count <= 128 && ShortAsciiUnits(in, count)) {  // a short ASCII text: no loop
+    *bytes += count;
+    return count;
+  }
   uint64_t total = count;
   uint64_t less = 0;   // bytes off: a surrogate's third, and a high one's two alone
   uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
@@ -630,35 +680,10 @@ WINTEXT_TARGET inline __m512i BytesBefore(__m512i v, __m512i prev, int k) {
   return _mm512_permutex2var_epi8(v, index, prev);
 }
 
-WINTEXT_TARGET inline __m512i Table16(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4,
-                                      uint8_t b5, uint8_t b6, uint8_t b7, uint8_t b8, uint8_t b9,
-                                      uint8_t b10, uint8_t b11, uint8_t b12, uint8_t b13,
-                                      uint8_t b14, uint8_t b15) {
-  return _mm512_broadcast_i32x4(_mm_setr_epi8(
-      static_cast<char>(b0), static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3),
-      static_cast<char>(b4), static_cast<char>(b5), static_cast<char>(b6), static_cast<char>(b7),
-      static_cast<char>(b8), static_cast<char>(b9), static_cast<char>(b10), static_cast<char>(b11),
-      static_cast<char>(b12), static_cast<char>(b13), static_cast<char>(b14),
-      static_cast<char>(b15)));
+// One of the 16-entry tables of generic.h in each 128-bit lane.
+WINTEXT_TARGET inline __m512i Table16(const uint8_t (&table)[16]) {
+  return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
 }
-
-// Whether a block of 64 bytes, after the block prev, holds a byte where UTF-8 is not well-formed,
-// by three lookups of 16 entries (the validator of Keiser and Lemire): each pair of a byte and the
-// one before it is looked up by the high and the low half of the first and the high half of the
-// second, and a bit set in all three is a fault of its kind. A byte that must be the third or
-// fourth of a sequence (two or three places after a first byte from E0 or F0 up) must be a
-// continuation byte, which the lookups say by their top bit: it is set where the pair is two
-// continuation bytes. Faults at a byte of this block can lie in the last three bytes of prev.
-constexpr uint8_t kTooShort = 1 << 0;    // a first byte, then no continuation byte
-constexpr uint8_t kTooLong = 1 << 1;     // ASCII, then a continuation byte
-constexpr uint8_t kOverlong3 = 1 << 2;   // E0 80-9F
-constexpr uint8_t kTooLarge = 1 << 3;    // F4 90-BF, F5-FF 90-BF
-constexpr uint8_t kSurrogate = 1 << 4;   // ED A0-BF
-constexpr uint8_t kOverlong2 = 1 << 5;   // C0-C1 80-BF
-constexpr uint8_t kTooLarge80 = 1 << 6;  // F5-FF 80-8F
-constexpr uint8_t kOverlong4 = 1 << 6;   // F0 80-8F
-constexpr uint8_t kTwoConts = 1 << 7;    // two continuation bytes
-constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
 
 // The high half of each byte.
 WINTEXT_TARGET inline __m512i HighNibbles(__m512i v) {
@@ -667,21 +692,9 @@ WINTEXT_TARGET inline __m512i HighNibbles(__m512i v) {
 
 WINTEXT_TARGET inline bool HasUtf8Faults(__m512i v, __m512i highNibbles, __m512i prev) {
   const __m512i nibble = _mm512_set1_epi8(0x0F);
-  const __m512i byte1High = Table16(
-      kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
-      kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-      kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge80 | kOverlong4);
-  constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge80;
-  const __m512i byte1Low =
-      Table16(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-              kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
-              kLarge | kSurrogate, kLarge, kLarge);
-  constexpr uint8_t kConts = kTooLong | kOverlong2 | kTwoConts;
-  const __m512i byte2High =
-      Table16(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-              kTooShort, kConts | kOverlong3 | kTooLarge80 | kOverlong4,
-              kConts | kOverlong3 | kTooLarge, kConts | kSurrogate | kTooLarge,
-              kConts | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort);
+  const __m512i byte1High = Table16(kUtf8Lookup.byte1High);
+  const __m512i byte1Low = Table16(kUtf8Lookup.byte1Low);
+  const __m512i byte2High = Table16(kUtf8Lookup.byte2High);
   const __m512i prev1 = BytesBefore(v, prev, 1);
   const __m512i b1h =
       _mm512_shuffle_epi8(byte1High, _mm512_and_si512(_mm512_srli_epi16(prev1, 4), nibble));
@@ -698,22 +711,11 @@ WINTEXT_TARGET inline bool HasUtf8Faults(__m512i v, __m512i highNibbles, __m512i
   return _mm512_test_epi8_mask(faults, faults) != 0;
 }
 
-// The units that the decoder writes for a block of well-formed text, by the high half of each
-// byte: one at each byte but the continuation bytes (8 to B), two at a four-byte sequence's first
-// byte (F), summed in eight 64-bit lanes.
+// The units that the decoder writes for a block of well-formed text (generic.h), summed in eight
+// 64-bit lanes.
 WINTEXT_TARGET inline __m512i UnitsOfWellFormed(__m512i highNibbles) {
-  const __m512i units =
-      _mm512_shuffle_epi8(Table16(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 2), highNibbles);
+  const __m512i units = _mm512_shuffle_epi8(Table16(kUtf8Lookup.units), highNibbles);
   return _mm512_sad_epu8(units, _mm512_setzero_si512());
-}
-
-// The first byte of the sequence that runs across offset at (a block boundary of text that is
-// well-formed before it, save for a sequence that the end of the block cuts), or at.
-inline size_t SequenceStartBefore(const uint8_t* in, size_t at) {
-  if (at >= 1 && in[at - 1] >= 0xC0u) return at - 1;
-  if (at >= 2 && in[at - 2] >= 0xE0u) return at - 2;
-  if (at >= 3 && in[at - 3] >= 0xF0u) return at - 3;
-  return at;
 }
 
 // Where the blocks stop, before the block at where: *units gets the units counted, less those of
@@ -734,6 +736,10 @@ WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_
 // for the bytes before where it stops.
 template <bool kCount>
 WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, uint64_t* units) {
+  if (length <= 128 && ShortAscii(in, length)) {  // a short ASCII text: no loop
+    *units += length;
+    return length;
+  }
   __m512i prev = _mm512_setzero_si512();
   uint64_t prevHigh = 0;  // the bytes from 80 up in prev
   uint64_t total = 0;     // and the units of the blocks with bytes from 80 up in these lanes:

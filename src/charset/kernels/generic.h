@@ -198,6 +198,67 @@ WINTEXT_TARGET inline size_t WalkUtf8Blocks(const uint8_t* in, size_t length, ui
   return static_cast<size_t>(in - start) + CarriedBytesOf(carried);
 }
 
+// ---- The lookup validator of UTF-8 (Keiser and Lemire) ---------------------------------------
+//
+// Each pair of a byte and the one before it is looked up by the high and the low half of the first
+// and the high half of the second, and a bit set in all three lookups is a fault of its kind. A
+// byte that must be the third or fourth of a sequence (two or three places after a first byte from
+// E0 or F0 up) must be a continuation byte, which the lookups say by their top bit: it is set where
+// the pair is two continuation bytes. A layer looks the tables up by a byte shuffle; a block's
+// faults can lie in the last three bytes of the block before.
+struct Utf8LookupTables {
+  uint8_t byte1High[16];
+  uint8_t byte1Low[16];
+  uint8_t byte2High[16];
+  // The units that the decoder writes for well-formed text, by the high half of each byte: one
+  // at each byte but the continuation bytes (8 to B), two at a four-byte sequence's first (F).
+  uint8_t units[16];
+};
+
+constexpr Utf8LookupTables MakeUtf8LookupTables() {
+  constexpr uint8_t kTooShort = 1 << 0;    // a first byte, then no continuation byte
+  constexpr uint8_t kTooLong = 1 << 1;     // ASCII, then a continuation byte
+  constexpr uint8_t kOverlong3 = 1 << 2;   // E0 80-9F
+  constexpr uint8_t kTooLarge = 1 << 3;    // F4 90-BF, F5-FF 90-BF
+  constexpr uint8_t kSurrogate = 1 << 4;   // ED A0-BF
+  constexpr uint8_t kOverlong2 = 1 << 5;   // C0-C1 80-BF
+  constexpr uint8_t kTooLarge80 = 1 << 6;  // F5-FF 80-8F
+  constexpr uint8_t kOverlong4 = 1 << 6;   // F0 80-8F
+  constexpr uint8_t kTwoConts = 1 << 7;    // two continuation bytes
+  constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+  constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge80;
+  constexpr uint8_t kConts = kTooLong | kOverlong2 | kTwoConts;
+  Utf8LookupTables t{};
+  for (int i = 0; i < 16; ++i) {
+    t.byte1High[i] = i < 8 ? kTooLong : i < 12 ? kTwoConts : kTooShort;
+    t.byte1Low[i] = i < 4 ? kCarry : i == 4 ? kCarry | kTooLarge : kLarge;
+    t.byte2High[i] = i < 8 || i >= 12 ? kTooShort : kConts;
+    t.units[i] = i < 8 ? 1 : i < 12 ? 0 : i < 15 ? 1 : 2;
+  }
+  t.byte1High[12] |= kOverlong2;
+  t.byte1High[14] |= kOverlong3 | kSurrogate;
+  t.byte1High[15] |= kTooLarge | kTooLarge80 | kOverlong4;
+  t.byte1Low[0] |= kOverlong3 | kOverlong2 | kOverlong4;
+  t.byte1Low[1] |= kOverlong2;
+  t.byte1Low[13] |= kSurrogate;
+  t.byte2High[8] |= kOverlong3 | kTooLarge80 | kOverlong4;
+  t.byte2High[9] |= kOverlong3 | kTooLarge;
+  t.byte2High[10] |= kSurrogate | kTooLarge;
+  t.byte2High[11] |= kSurrogate | kTooLarge;
+  return t;
+}
+
+alignas(16) constexpr Utf8LookupTables kUtf8Lookup = MakeUtf8LookupTables();
+
+// The first byte of the sequence that runs across offset at (a block boundary of text that is
+// well-formed before it, save for a sequence that the end of the block cuts), or at.
+[[maybe_unused]] inline size_t SequenceStartBefore(const uint8_t* in, size_t at) {
+  if (at >= 1 && in[at - 1] >= 0xC0u) return at - 1;
+  if (at >= 2 && in[at - 2] >= 0xE0u) return at - 2;
+  if (at >= 3 && in[at - 3] >= 0xF0u) return at - 3;
+  return at;
+}
+
 #if WINTEXT_BLOCK_READS
 // The units before the first 0 unit, an aligned 64-byte line at a time: the line that holds a
 // unit is read whole, bytes before the text and past its terminator included (see kernels.h).
