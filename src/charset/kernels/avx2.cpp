@@ -501,38 +501,6 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToU
   __m256i top5 = _mm256_and_si256(v, topMask);
   __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
   for (;;) {  // v is the block at in
-    if (_mm256_testz_si256(top5, top5) == 0 && _mm256_testz_si256(surrogate, surrogate) != 0) {
-      // Units from 0x800 up and no surrogates: the block goes whole, as above, unless the next
-      // one holds a high surrogate on its own.
-      __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
-      __m256i nextTop5 = _mm256_and_si256(next, topMask);
-      __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
-      if (_mm256_testz_si256(nextSurrogate, nextSurrogate) != 0 || !LoneHigh16(next)) {
-        // A run of such blocks. Each loads the block after the next one before it stores: a load
-        // placed after stores whose addresses are still being worked out (from the lengths of
-        // the segments) waits for them, and the block it needs is then at hand a step early.
-        bool last = false;
-        for (;;) {
-          const __m256i after =
-              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + (end - in >= 48 ? 32 : 16)));
-          const size_t length = StoreThreeByteBlock(v, top5, out);
-          in += 16, out += length, room -= length;
-          if (end - in < 32 || room < 96) {
-            last = true;
-            break;
-          }
-          v = next, top5 = nextTop5, surrogate = nextSurrogate;
-          if (_mm256_testz_si256(top5, top5) != 0 || _mm256_testz_si256(surrogate, surrogate) == 0)
-            break;
-          next = after;
-          nextTop5 = _mm256_and_si256(next, topMask);
-          nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
-          if (_mm256_testz_si256(nextSurrogate, nextSurrogate) == 0 && LoneHigh16(next)) break;
-        }
-        if (last) break;
-        continue;
-      }
-    }
     const __m256i below80 = _mm256_cmpeq_epi16(
         _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m256i shifted6 = _mm256_srli_epi16(v, 6);
@@ -544,6 +512,41 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToU
     size_t taken = 16;
     uint32_t counts = 0;
     if (_mm256_testz_si256(top5, top5) == 0) {  // some units from 0x800 up
+      if (_mm256_testz_si256(surrogate, surrogate) != 0) {
+        // No surrogates: the block goes whole, as StoreThreeByteBlock has it, unless the next one
+        // holds a high surrogate on its own. (Tested here, where the blocks below 0x800 do not
+        // reach, so that their loop stays as it was.)
+        __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
+        __m256i nextTop5 = _mm256_and_si256(next, topMask);
+        __m256i nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
+        if (_mm256_testz_si256(nextSurrogate, nextSurrogate) != 0 || !LoneHigh16(next)) {
+          // A run of such blocks. Each loads the block after the next one before it stores: a load
+          // placed after stores whose addresses are still being worked out (from the lengths of
+          // the segments) waits for them, and the block it needs is then at hand a step early.
+          bool ended = false;
+          for (;;) {
+            const __m256i after = _mm256_loadu_si256(
+                reinterpret_cast<const __m256i*>(in + (end - in >= 48 ? 32 : 16)));
+            const size_t length = StoreThreeByteBlock(v, top5, out);
+            in += 16, out += length, room -= length;
+            if (end - in < 32 || room < 96) {
+              ended = true;
+              break;
+            }
+            v = next, top5 = nextTop5, surrogate = nextSurrogate;
+            if (_mm256_testz_si256(top5, top5) != 0 ||
+                _mm256_testz_si256(surrogate, surrogate) == 0)
+              break;
+            next = after;
+            nextTop5 = _mm256_and_si256(next, topMask);
+            nextSurrogate = _mm256_cmpeq_epi16(nextTop5, surrogates);
+            if (_mm256_testz_si256(nextSurrogate, nextSurrogate) == 0 && LoneHigh16(next)) break;
+          }
+          if (ended) break;
+          continue;
+        }
+      }
+
       const __m256i below800 = _mm256_cmpeq_epi16(top5, zero);
       const __m256i lead3 = _mm256_or_si256(_mm256_srli_epi16(v, 12), _mm256_set1_epi16(0xE0));
       const __m256i middle = _mm256_or_si256(_mm256_and_si256(shifted6, low6), c80);
