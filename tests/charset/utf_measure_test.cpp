@@ -426,6 +426,37 @@ TEST_P(MeasureKernels, OneCharacterInAscii) {
   }
 }
 
+// ASCII of whole steps (the AVX-512 kernels take 128 units or 256 bytes at once), alone and after
+// a character that is not ASCII, after which the blocks take the ASCII in runs.
+TEST_P(MeasureKernels, AsciiOfWholeSteps) {
+  for (size_t length : {128u, 256u, 512u, 1000u}) {
+    for (int first : {0, 1}) {
+      Units text16(length, 0x61), text8(length, 0x61);
+      if (first != 0) {
+        text16.insert(text16.begin(), 0xE9);
+        text8.insert(text8.begin(), {0xC3, 0xA9});
+      }
+      Guarded<unsigned short> s16 = Guarded<unsigned short>::Copy(text16);
+      Guarded<char> s8 = Guarded<char>::Copy(text8);
+      const int n16 = static_cast<int>(text16.size()), n8 = static_cast<int>(text8.size());
+      EXPECT_EQ(length + 2 * first, Utf8LengthFromUtf16(s16.data(), n16, 0)) << length;
+      EXPECT_EQ(-1, FindInvalidUtf16(s16.data(), n16)) << length;
+      EXPECT_EQ(length + first, Utf16LengthFromUtf8(s8.data(), n8)) << length;
+      EXPECT_EQ(-1, FindInvalidUtf8(s8.data(), n8)) << length;
+    }
+    // After an encoded surrogate, which the blocks of the usual shape read on from: each ASCII
+    // byte adds one unit to what the surrogate's bytes give alone.
+    const Units surrogate = {0xED, 0xA0, 0x80};
+    Units text8 = surrogate;
+    text8.insert(text8.end(), length, 0x61);
+    Guarded<char> alone = Guarded<char>::Copy(surrogate);
+    Guarded<char> s8 = Guarded<char>::Copy(text8);
+    EXPECT_EQ(Utf16LengthFromUtf8(alone.data(), 3) + length,
+              Utf16LengthFromUtf8(s8.data(), static_cast<int>(text8.size())))
+        << length;
+  }
+}
+
 // Where a text stops being well-formed UTF-8, from Unicode's table of well-formed sequences.
 long long FirstIllFormed(const Units& bytes) {
   size_t i = 0;
