@@ -389,13 +389,15 @@ TEST_P(MeasureKernels, FindInvalidUtf16MatchesTheDefinition) {
 
 // Long runs of ASCII with one other character at every position: the word-at-a-time step must
 // hand over to the scalar one exactly where the ASCII ends, in all four functions; the lengths
-// about 64 and 128 take the AVX-512 kernels' blocks and their short-text step up to their ends.
+// about 64, 128 and 256 take the AVX-512 kernels' blocks, their short-text step and their ASCII
+// steps up to their ends.
 TEST_P(MeasureKernels, OneCharacterInAscii) {
   const std::vector<Units> wide = {{0xE9}, {0xD83D, 0xDE00}, {0xDC00}, {0xD800}};
   const std::vector<Units> narrow = {{0xC3, 0xA9}, {0xF0, 0x9F, 0x98, 0x80}, {0x80}, {0xE2, 0x82}};
   const long long wideBytes[] = {2, 4, 3, 0}, wideInvalid[] = {-1, -1, 0, 0};
   const long long narrowUnits[] = {1, 2, 1, 0}, narrowInvalid[] = {-1, -1, 0, 0};
-  for (size_t length : {7u, 8u, 9u, 15u, 16u, 17u, 33u, 63u, 64u, 65u, 127u, 128u, 129u}) {
+  for (size_t length :
+       {7u, 8u, 9u, 15u, 16u, 17u, 33u, 63u, 64u, 65u, 127u, 128u, 129u, 255u, 256u, 257u}) {
     for (size_t at = 0; at <= length; ++at) {
       for (size_t k = 0; k < wide.size(); ++k) {
         Units text16(length, 0x61), text8(length, 0x61);

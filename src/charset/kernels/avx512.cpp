@@ -518,11 +518,15 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx512(const uint16_t* in, 
     return count;
   }
   uint64_t total = count;
-  uint64_t less = 0;   // bytes off: a surrogate's third, and a high one's two alone
-  uint64_t carry = 0;  // 1 when the unit before the step is a high surrogate
+  uint64_t less = 0;    // bytes off: a surrogate's third, and a high one's two alone
+  uint64_t carry = 0;   // 1 when the unit before the step is a high surrogate
+  uint64_t from80 = 0;  // the units from 0x80 up of the step before
   for (size_t at = 0; at < count; at += 64) {
+    // After ASCII, ASCII is likely: 128 units a step while it lasts, 1 byte each.
+    while (from80 == 0 && count - at >= 192 && ShortAsciiUnits(in + at, 128)) at += 128;
     const Units64 u = LoadUnits64(in + at, count - at);
-    total += static_cast<uint64_t>(__builtin_popcountll(UnitsFrom64(u, 0x80)) +
+    from80 = UnitsFrom64(u, 0x80);
+    total += static_cast<uint64_t>(__builtin_popcountll(from80) +
                                    __builtin_popcountll(UnitsFrom64(u, 0x800)));
     const uint64_t surrogates = Surrogates64(u);
     if ((surrogates | carry) != 0) {
