@@ -867,29 +867,23 @@ WINTEXT_AVX2_POPCNT inline size_t WellFormedBlocks(const uint8_t* in, size_t len
   return start;
 }
 
-namespace avx2 {
-
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16(const uint8_t* in,
-                                                                              const uint8_t* end,
-                                                                              uint16_t* out,
-                                                                              size_t room) {
-  return MultiToUtf16Avx2(in, end, out, room);
-}
+namespace {
 
 // Well-formed blocks counted at once, and after the first step with a fault the blocks of the
 // usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16Length(const uint8_t* in, size_t length,
-                                                            uint64_t* units) {
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx2(const uint8_t* in, size_t length,
+                                                                uint64_t* units) {
   const size_t done = WellFormedBlocks<true>(in, length, units);
   return done + WalkUtf8Blocks<VectorLayer, false>(in + done, length - done, units);
 }
 
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8(const uint8_t* in, size_t length) {
+WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx2(const uint8_t* in,
+                                                                   size_t length) {
   uint64_t units = 0;
   return WellFormedBlocks<false>(in, length, &units);
 }
 
-}  // namespace avx2
+}  // namespace
 
 // The terminated ASCII scan: the length first, then the widening.
 constexpr size_t (*TerminatedAsciiToUtf16Avx2)(const uint8_t*, uint16_t*, size_t) =
@@ -900,11 +894,11 @@ const Kernels kAvx2Kernels = {
     TerminatedAsciiToUtf16Avx2,   // terminatedAsciiToUtf16
     AsciiToUtf8Avx2,              // asciiToUtf8
     MultiToUtf8Avx2,              // multiToUtf8
-    avx2::MultiToUtf16,           // multiToUtf16
+    MultiToUtf16Avx2,             // multiToUtf16
     Utf8LengthVector,             // utf8Length
     FirstInvalidUtf16Vector,      // firstInvalidUtf16
-    avx2::Utf16Length,            // utf16Length
-    avx2::WellFormedUtf8,         // wellFormedUtf8
+    Utf16LengthAvx2,              // utf16Length
+    WellFormedUtf8Avx2,           // wellFormedUtf8
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
     WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
     WINTEXT_COMPARE_FOLDING,      // compareFolding

@@ -191,14 +191,6 @@ extern const Kernels kAvx2Kernels;
 #if WINTEXT_KERNELS_AVX512
 extern const Kernels kAvx512Kernels;
 #endif
-
-// The AVX2 kernels that the AVX-512 set shares.
-namespace avx2 {
-UtfProgress<uint8_t, uint16_t> MultiToUtf16(const uint8_t* in, const uint8_t* end, uint16_t* out,
-                                            size_t room);
-size_t Utf16Length(const uint8_t* in, size_t length, uint64_t* units);
-size_t WellFormedUtf8(const uint8_t* in, size_t length);
-}  // namespace avx2
 #endif
 
 }  // namespace wintext::internal
