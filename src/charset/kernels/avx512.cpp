@@ -32,50 +32,12 @@ WINTEXT_TARGET inline uint32_t FirstBits32(size_t n) {
   return n >= 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
 }
 
-// The vector layer of generic.h: 32 units, one mask bit per unit.
+// The vector layer of generic.h: the terminated scans, the folding comparison and the UTF-8 walk
+// over 64-byte blocks.
 struct VectorLayer {
-  using Vec = __m512i;
-  using Mask = __mmask32;
-  using Tally = __m512i;
-  static constexpr size_t kUnits = 32;
-  static constexpr unsigned kUnitBits = 1;
   // Unused where the folding comparison is not built (a memory checker's build).
   [[maybe_unused]] static constexpr size_t kFoldBytes = 64;
 
-  WINTEXT_TARGET static Vec Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
-  // One instruction where value is 0 (the bits are clear); else an unsigned range test, as bits
-  // are the top bits above value's range.
-  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
-    const __m512i mask = _mm512_set1_epi16(static_cast<short>(bits));
-    if (value == 0) return _mm512_testn_epi16_mask(v, mask);
-    return _mm512_cmplt_epu16_mask(
-        _mm512_sub_epi16(v, _mm512_set1_epi16(static_cast<short>(value))),
-        _mm512_set1_epi16(static_cast<short>(0x10000 - bits)));
-  }
-  WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return a | b; }
-  WINTEXT_TARGET static bool Any(Mask m) { return m != 0; }
-  // Moved to a general register by hand: where GCC 12 spills a 32-bit mask (kmovd to a 4-byte
-  // slot) it may read the slot back as 64 bits for the widening, taking the 4 bytes after it for
-  // the top half (seen in a ThreadSanitizer build, whose checked loads are calls). A 32-bit
-  // general register it widens correctly.
-  WINTEXT_TARGET static uint64_t Bits(Mask m) {
-    uint32_t bits;
-    __asm__("kmovd %1, %0" : "=r"(bits) : "k"(m));
-    return bits;
-  }
-  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
-    const __m512i all = _mm512_or_si512(_mm512_or_si512(Load(p), Load(p + 32)),
-                                        _mm512_or_si512(Load(p + 64), Load(p + 96)));
-    return _mm512_test_epi16_mask(all, _mm512_set1_epi16(static_cast<short>(0xFF80))) == 0;
-  }
-  WINTEXT_TARGET static Tally NoTally() { return _mm512_setzero_si512(); }
-  WINTEXT_TARGET static Tally Count(Tally t, Mask m) {
-    return _mm512_mask_add_epi16(t, m, t, _mm512_set1_epi16(1));
-  }
-  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
-    return static_cast<uint32_t>(
-        _mm512_reduce_add_epi32(_mm512_madd_epi16(t, _mm512_set1_epi16(1))));
-  }
   WINTEXT_TARGET static unsigned PopCount(uint64_t x) {
     return static_cast<unsigned>(__builtin_popcountll(x));
   }
@@ -143,6 +105,8 @@ struct VectorLayer {
 }  // namespace
 }  // namespace wintext::internal
 
+// The UTF-16 check and length are this file's own (below).
+#define WINTEXT_UTF16_BLOCKS 0
 #include "charset/kernels/generic.h"
 
 namespace wintext::internal {

@@ -28,6 +28,11 @@
 
 #include "charset/kernels/kernels.h"
 
+// A set with a UTF-16 check and length of its own defines WINTEXT_UTF16_BLOCKS as 0 first; its
+// layer then needs none of the members for 16-bit units above but PopCount.
+#if !defined(WINTEXT_UTF16_BLOCKS)
+#define WINTEXT_UTF16_BLOCKS 1
+#endif
 #if !defined(WINTEXT_TARGET)
 #error "define WINTEXT_TARGET (the target attribute of the instruction set) first"
 #endif
@@ -35,6 +40,7 @@
 namespace wintext::internal {
 namespace {
 
+#if WINTEXT_UTF16_BLOCKS
 // All kUnits units of a mask's bits, and all but the last.
 template <class V>
 constexpr uint64_t AllUnits() {
@@ -125,6 +131,7 @@ WINTEXT_TARGET size_t Utf8LengthBlocks(const uint16_t* in, size_t count, uint64_
   *bytes += total;
   return at;
 }
+#endif  // WINTEXT_UTF16_BLOCKS
 
 // ---- The UTF-8 walk: blocks in the usual shape ------------------------------------------------
 //
@@ -352,16 +359,17 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t MeasuredAsciiToUtf16(const uint8_t* t
   return kAscii(text, length < room ? length : room, out);
 }
 
-[[maybe_unused]] WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t
-FirstInvalidUtf16Vector(const uint16_t* in, size_t count) {
+#if WINTEXT_UTF16_BLOCKS
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FirstInvalidUtf16Vector(const uint16_t* in,
+                                                                   size_t count) {
   return FirstInvalidUtf16Blocks<VectorLayer>(in, count);
 }
 
-[[maybe_unused]] WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in,
-                                                                             size_t count,
-                                                                             uint64_t* bytes) {
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in, size_t count,
+                                                            uint64_t* bytes) {
   return Utf8LengthBlocks<VectorLayer>(in, count, bytes);
 }
+#endif
 
 }  // namespace
 }  // namespace wintext::internal
