@@ -14,7 +14,8 @@
 #include "platform/memory.h"
 #include "platform/test_hooks.h"
 #include "string/buffer.h"
-#include "support/huge_text.h"  // WINTEXT_TEST_SANITIZED
+#include "support/huge_text.h"
+#include "support/sanitized.h"
 #include "support/text.h"
 
 namespace {

@@ -21,13 +21,7 @@
 #endif
 
 // Sanitizers would check the shadow of every byte of the huge texts.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define WINTEXT_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define WINTEXT_TEST_SANITIZED 1
-#endif
-#endif
+#include "support/sanitized.h"
 
 #if defined(__linux__) && UINTPTR_MAX > 0xFFFFFFFFu && !defined(WINTEXT_TEST_SANITIZED)
 #define WINTEXT_TEST_HUGE_TEXTS 1
