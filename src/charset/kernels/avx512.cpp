@@ -370,11 +370,19 @@ struct Units64 {
   __m512i low, high;
 };
 
+// The address n elements after p, for a masked load that may read nothing there: reckoned as a
+// number, since p may be null (an empty text) and p + n may lie past the end of its text, which
+// pointer arithmetic does not allow. A load under an empty mask touches no memory.
+template <class T>
+inline const T* MaskedAt(const T* p, size_t n) {
+  return reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) + n * sizeof(T));
+}
+
 WINTEXT_TARGET inline Units64 LoadUnits64(const uint16_t* in, size_t left) {
   if (left >= 64) return {_mm512_loadu_si512(in), _mm512_loadu_si512(in + 32)};
   const uint64_t held = FirstBits64(left);
   return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), in),
-          _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), in + 32)};
+          _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), MaskedAt(in, 32))};
 }
 
 // The first n bits of 64, and of the 64 after them, for n up to 128, without a branch (bzhi
@@ -388,14 +396,15 @@ WINTEXT_TARGET inline uint64_t FirstOf128(size_t n, unsigned half) {
 // surrogate), under masks without a branch on its length.
 WINTEXT_TARGET inline bool ShortAscii(const uint8_t* in, size_t length) {
   const __m512i a = _mm512_maskz_loadu_epi8(FirstOf128(length, 0), in);
-  const __m512i b = _mm512_maskz_loadu_epi8(FirstOf128(length, 1), in + 64);
+  const __m512i b = _mm512_maskz_loadu_epi8(FirstOf128(length, 1), MaskedAt(in, 64));
   return _mm512_movepi8_mask(_mm512_or_si512(a, b)) == 0;
 }
 
 WINTEXT_TARGET inline Units64 LoadShortUnits(const uint16_t* in, size_t count, unsigned half) {
   const uint64_t held = FirstOf128(count, half);
-  return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), in + 64 * half),
-          _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), in + 64 * half + 32)};
+  return {
+      _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), MaskedAt(in, 64 * half)),
+      _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), MaskedAt(in, 64 * half + 32))};
 }
 
 WINTEXT_TARGET inline bool ShortAsciiUnits(const uint16_t* in, size_t count) {
