@@ -375,7 +375,10 @@ struct Units64 {
 // pointer arithmetic does not allow. A load under an empty mask touches no memory.
 template <class T>
 inline const T* MaskedAt(const T* p, size_t n) {
-  return reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(p) + n * sizeof(T));
+  // The address is only handed to a masked load, never dereferenced: nothing for the optimizer
+  // to track through it.
+  return reinterpret_cast<const T*>(  // NOLINT(performance-no-int-to-ptr)
+      reinterpret_cast<uintptr_t>(p) + n * sizeof(T));
 }
 
 WINTEXT_TARGET inline Units64 LoadUnits64(const uint16_t* in, size_t left) {
@@ -402,9 +405,9 @@ WINTEXT_TARGET inline bool ShortAscii(const uint8_t* in, size_t length) {
 
 WINTEXT_TARGET inline Units64 LoadShortUnits(const uint16_t* in, size_t count, unsigned half) {
   const uint64_t held = FirstOf128(count, half);
-  return {
-      _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), MaskedAt(in, 64 * half)),
-      _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), MaskedAt(in, 64 * half + 32))};
+  return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), MaskedAt(in, size_t{64} * half)),
+          _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32),
+                                   MaskedAt(in, size_t{64} * half + 32))};
 }
 
 WINTEXT_TARGET inline bool ShortAsciiUnits(const uint16_t* in, size_t count) {
