@@ -41,17 +41,7 @@ int ConvertCodePage(unsigned codePage, const Service& service, const From* sourc
     if (capacity > 0) destination[0] = 0;
     return 0;
   }
-  // Some double-byte services read a lead byte and the terminator after it as one character:
-  // the text then ends where the service stopped writing, or, without room for a terminator,
-  // the conversion fails.
-  const auto terminated = [&service](const From* from, int count, To* to, int room) noexcept {
-    const int written = service(from, count, to, room);
-    if (written <= 0 || to[written - 1] == 0) return written;
-    if (written == room) return 0;
-    to[written] = 0;
-    return written + 1;
-  };
-  return Convert(terminated, source, destination, capacity);
+  return Convert(service, source, destination, capacity);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ int Utf16ToCodePage(unsigned codePage, const unsigned short* source, int sourceC
 #if !defined(_WIN32)
 // The stand-ins' conversions behind them: Utf16ToAnsi telling whether a character became "?";
 // and UTF-8 as Windows converts it, each ill-formed sequence (its longest well-formed start, or
-// one byte) read as one U+FFFD, and each unpaired surrogate written as U+FFFD (which sets lost).
+// one byte, and a second byte out of the first byte's range with it) read as one U+FFFD, and
+// each unpaired surrogate written as U+FFFD (which sets lost).
 int Utf16ToAnsiTelling(const unsigned short* source, int sourceCount, char* destination,
                        int destinationCount, bool& lost) noexcept;
 int Utf8ToUtf16Replacing(const char* source, int sourceCount, unsigned short* destination,

@@ -304,9 +304,13 @@ int Utf8ToUtf16Replacing(const char* source, int sourceCount, unsigned short* de
                                                      : 1;
       unsigned low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
       unsigned high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-      while (length < need && i + static_cast<int>(length) < sourceCount && p[i + length] >= low &&
-             p[i + length] <= high) {
+      // A continuation byte outside the range that the first byte allows is part of the bad
+      // sequence too, as Windows reads it ("\xE0\x80" is one U+FFFD).
+      while (length < need && i + static_cast<int>(length) < sourceCount) {
+        const unsigned t = p[i + length];
+        if (t < 0x80 || t > 0xBF) break;
         ++length;
+        if (t < low || t > high) break;
         low = 0x80;
         high = 0xBF;
       }

@@ -233,6 +233,11 @@ TEST(NamedCodePageTest, UndefinedBytesReadAsWindowsReadsThem) {
        "b",
        u"a\uFFFD\uFFFD\uFFFD"
        u"b"},
+      {65001, std::string("\xF0\x9F\x98") + "b\xF0\x9F", std::u16string(u"\uFFFD") + u"b\uFFFD"},
+      // A second byte outside the range that the first byte allows (an overlong form, a
+      // surrogate, beyond U+10FFFF) ends the bad sequence with it.
+      {65001, "\xE0\x80\xAF", u"\uFFFD\uFFFD"},
+      {65001, "\xED\xA0\x80\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code page " << c.codePage);
@@ -259,6 +264,10 @@ TEST(NamedCodePageTest, TheAnsiCodePageByNumberIsTheAnsiConversion) {
   EXPECT_EQ(used, 1);
   ASSERT_EQ(wintext::ConvertUtf16ToMb(u"Zo", numbered, sizeof numbered, &used), 1);
   EXPECT_EQ(used, 0);
+  // The loss of the first character is told too.
+  const unsigned short first[] = {0xDC00, 'a', 0};
+  ASSERT_EQ(wintext::ConvertUtf16ToMb(first, numbered, sizeof numbered, &used), 1);
+  EXPECT_EQ(used, 1);
   unsigned short back[16];
   unsigned short backNumbered[16];
   ASSERT_EQ(ConvertMbToUtf16(plain, back, 16), 1);
