@@ -505,8 +505,10 @@ class BasicPath {
   /// name: `*` matches any run of characters, `?` exactly one character, and the others match
   /// themselves ignoring case as `CompareIgnoreCase` compares. The pattern is a list separated by
   /// ';' (so no pattern holds a ';'), spaces before each pattern are skipped, and the list matches
-  /// when one of its patterns matches the whole element; an empty pattern matches nothing, and a
-  /// pattern of `*.*` matches every name, one without a dot too. Narrow text is divided into
+  /// when one of its patterns matches the whole element. A pattern starts the list and follows each
+  /// ';' that is not the last character; an empty one (spaces alone, or nothing before a ';')
+  /// matches the empty name only, and an empty list matches nothing. A pattern of `*.*` matches
+  /// every name, one without a dot too. Narrow text is divided into
   /// the ANSI code page's characters, so no byte inside a character is a wildcard. A directory
   /// listing's DOS rules and short 8.3 names belong to the file system and are not applied. False
   /// for the null path and a null pattern. Allocates nothing.

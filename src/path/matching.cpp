@@ -65,8 +65,9 @@ bool MatchesList(const Char* name, size_t n, const Char* list, Way way) noexcept
     while (at < total && list[at] == ' ') ++at;
     size_t end = at;
     while (end < total && list[end] != ';') end = way.Next(list, end);
-    // An empty pattern (between two ';', or of spaces alone) matches nothing.
-    if (end > at && MatchesOne(name, n, list + at, end - at, way)) return true;
+    // A pattern begins at the start and after each ';' that something follows; an empty one
+    // (before a ';', or of spaces alone) matches the empty name alone.
+    if (MatchesOne(name, n, list + at, end - at, way)) return true;
     at = end < total ? end + 1 : end;
   }
   return false;

@@ -147,9 +147,9 @@ BasicString<Char> BasicString<Char>::ExpandEnvironment() const noexcept {
   return ExpandWith(&ProcessLookUp<Char>, nullptr);
 }
 
-template String String::ExpandWith(LookUpStep, void*) const noexcept;
-template StringW StringW::ExpandWith(LookUpStep, void*) const noexcept;
-template String String::ExpandEnvironment() const noexcept;
-template StringW StringW::ExpandEnvironment() const noexcept;
+template String BasicString<char>::ExpandWith(LookUpStep, void*) const noexcept;
+template StringW BasicString<unsigned short>::ExpandWith(LookUpStep, void*) const noexcept;
+template String BasicString<char>::ExpandEnvironment() const noexcept;
+template StringW BasicString<unsigned short>::ExpandEnvironment() const noexcept;
 
 }  // namespace wintext

@@ -51,10 +51,16 @@ const MatchCase kMatchCases[] = {
     {"x.png", "*.jpg;*.png ", false},  // spaces after it are its own
     {"x.jpg", "*.jpg;*.png", true},
     {"x.gif", "*.jpg;*.png", false},
-    {"a", "", false},  // an empty pattern matches nothing
+    {"a", "", false},  // an empty list matches nothing
     {"", "", false},
-    {"a", "   ", false},
+    {"a", "   ", false},  // an empty pattern matches the empty name alone
+    {"", "   ", true},
     {"a", ";", false},
+    {"", ";", true},
+    {"", "a;", false},  // no pattern after a last ';'
+    {"", "a; ", true},
+    {"", "a;;", true},
+    {"a", "a;;", true},
     {"a", ";a", true},
     {"a", "a;", true},
     {"a", " ; a", true},
