@@ -30,6 +30,8 @@ const MatchCase kMatchCases[] = {
     {"a.txt", "*.txt", true},
     {"A.TXT", "*.txt", true},  // case is ignored, both ways
     {"a.txt", "*.TXT", true},
+    {"archive.ZIP", "*.zip", true},  // the whole alphabet: a and z, A and Z
+    {"Zz", "zZ", true},
     {"a.txt.bak", "*.txt", false},  // the whole name must match
     {"a.txt", "a.txt", true},
     {"a.txt", "a.tx", false},

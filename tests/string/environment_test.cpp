@@ -143,6 +143,19 @@ TYPED_TEST(ExpandEnvironmentTest, LongResults) {
   EXPECT_EQ(asked.size(), 500u);
 }
 
+// Values longer than everything written before them (the asan build watches the copies).
+TYPED_TEST(ExpandEnvironmentTest, ValuesLongerThanTheText) {
+  typedef TypeParam Char;
+  const std::string longValue(5000, 'v');
+  const auto lookUp = [&longValue](const Char*, size_t) {
+    return BasicString<Char>(Text<Char>(longValue.c_str()).c_str());
+  };
+  const BasicString<Char> expanded =
+      BasicString<Char>(Text<Char>("<%L%>%L%").c_str()).ExpandEnvironment(lookUp);
+  EXPECT_EQ(UnitsOf(expanded.GetText()),
+            UnitsOf(Text<Char>(("<" + longValue + ">" + longValue).c_str())));
+}
+
 TEST(ExpandEnvironmentLookUpTest, AnExceptionLeavesTheCall) {
   int calls = 0;
   const wintext::String text("%A%%B%");
@@ -216,7 +229,7 @@ TEST(ExpandEnvironmentProcessTest, ReadsTheProcessEnvironment) {
 TEST(ExpandEnvironmentProcessTest, TheCLibrarysBytes) {
   const Variable broken("WINTEXT_TEST_BROKEN", "a\xC0\xAF");
   const Variable marked("WINTEXT_TEST_MARKED", "\xEF\xBB\xBFx");
-  const Variable halves("A", "not this");
+  const Variable tricky("A", "B=not this");  // an entry "A=B=not this"
   EXPECT_STREQ(wintext::String("%WINTEXT_TEST_BROKEN%").ExpandEnvironment().GetText(),
                "%WINTEXT_TEST_BROKEN%");
   EXPECT_EQ(
