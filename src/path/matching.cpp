@@ -21,6 +21,18 @@ bool IsEveryName(const Char* pattern, size_t m) noexcept {
   return m == 3 && pattern[0] == '*' && pattern[1] == '.' && pattern[2] == '*';
 }
 
+template <class Char>
+bool Ascii(Char c) noexcept {
+  return (static_cast<unsigned>(c) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu)) < 0x80;
+}
+
+// An ASCII character's uppercase form.
+template <class Char>
+unsigned FoldAscii(Char c) noexcept {
+  const unsigned u = static_cast<unsigned>(c) & 0x7Fu;
+  return u - 'a' < 26u ? u - ('a' - 'A') : u;
+}
+
 // Whether the whole of name[0, n) matches pattern[0, m); both begin and end on characters of
 // the way. The usual greedy walk: on a mismatch the latest '*' takes one more character of the
 // name and the walk goes on from there, so the time is at most n * m steps and nothing recurses.
@@ -33,6 +45,15 @@ bool MatchesOne(const Char* name, size_t n, const Char* pattern, size_t m, Way w
   size_t star = kNone;  // the pattern just after the latest '*'
   size_t taken = 0;     // where the name stood when that '*' was reached, plus what it took
   while (i < n) {
+    if (j == star && j < m && Ascii(pattern[j]) && pattern[j] != '*' && pattern[j] != '?') {
+      // What follows the star begins with an ASCII character: the name's ASCII characters that
+      // are not it cannot begin the rest's match, so the star takes them at once. (An ASCII
+      // unit at a character's start is a character of its own in every way of dividing text.)
+      const unsigned wanted = FoldAscii(pattern[j]);
+      while (i < n && Ascii(name[i]) && FoldAscii(name[i]) != wanted) ++i;
+      taken = i;
+      if (i == n) break;
+    }
     if (j < m) {
       if (pattern[j] == '*') {
         star = ++j;

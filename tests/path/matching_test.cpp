@@ -164,6 +164,12 @@ TEST(PathMatchingWideTest, CharactersBeyondAscii) {
         << ::testing::PrintToString(UnitsOf(c.name)) << " against "
         << ::testing::PrintToString(UnitsOf(c.pattern));
   }
+#if !defined(_WIN32)
+  // The generated table takes U+0131 (dotless i) as I, as CompareIgnoreCase does (Windows' own
+  // table does not): a star's quick skip over ASCII characters must not pass it by.
+  EXPECT_TRUE(PathW(u"ab\u0131").MatchesPattern(u"*I"));
+  EXPECT_TRUE(PathW(u"\u0131x").MatchesPattern(u"*ix"));
+#endif
   // The char16_t overload.
   EXPECT_TRUE(PathW(u"C:\\x\\Report.DOCX").MatchesPattern(u"*.docx"));
 }
