@@ -49,27 +49,20 @@ int main() {
     narrow.emplace_back(paths.utf8.data() + paths.start[i]);
     texts.push_back(reinterpret_cast<const wchar_t*>(paths.utf16.data() + paths.start[i]));
   }
-  const double system = BestNanoseconds([&texts] {
-    int sum = 0;
-    for (int r = 0; r < 20; ++r)
-      for (size_t k = 0; k < PathSet::kCount; ++k)
-        sum += StrCmpLogicalW(texts[k], texts[(k + 1) % PathSet::kCount]);
-    return sum;
-  });
-  const double libraryWide = BestNanoseconds([&wide] {
-    int sum = 0;
-    for (int r = 0; r < 20; ++r)
-      for (size_t k = 0; k < PathSet::kCount; ++k)
-        sum += wide[k].CompareNatural(wide[(k + 1) % PathSet::kCount]);
-    return sum;
-  });
-  const double libraryNarrow = BestNanoseconds([&narrow] {
-    int sum = 0;
-    for (int r = 0; r < 20; ++r)
-      for (size_t k = 0; k < PathSet::kCount; ++k)
-        sum += narrow[k].CompareNatural(narrow[(k + 1) % PathSet::kCount]);
-    return sum;
-  });
+  // Twenty passes over the set, each path against the next one.
+  const auto neighbours = [](const auto& values, auto compare) {
+    return BestNanoseconds([&values, compare] {
+      int sum = 0;
+      for (int r = 0; r < 20; ++r)
+        for (size_t k = 0; k < PathSet::kCount; ++k)
+          sum += compare(values[k], values[(k + 1) % PathSet::kCount]);
+      return sum;
+    });
+  };
+  const double system = neighbours(texts, StrCmpLogicalW);
+  const auto natural = [](const auto& a, const auto& b) { return a.CompareNatural(b); };
+  const double libraryWide = neighbours(wide, natural);
+  const double libraryNarrow = neighbours(narrow, natural);
   printf("comparenatural/pathset_utf16/StrCmpLogicalW %8.1f ns\n", system);
   printf("comparenatural/pathset_utf16/wintext        %8.1f ns (%.1fx as fast)\n", libraryWide,
          system / libraryWide);

@@ -16,22 +16,30 @@
 
 namespace wintext::platform {
 
+namespace {
+
+// The answer for a variable that is not set.
+StringW NotSet() noexcept { return {static_cast<const unsigned short*>(nullptr)}; }
+
+}  // namespace
+
 StringW EnvironmentValue(const unsigned short* name, size_t count) noexcept {
-  const StringW null(static_cast<const unsigned short*>(nullptr));
-  if (count > INT_MAX / 3 || ::FindInvalidUtf16(name, static_cast<int>(count)) != -1) return null;
+  if (count > INT_MAX / 3 || ::FindInvalidUtf16(name, static_cast<int>(count)) != -1)
+    return NotSet();
   for (size_t i = 0; i < count; ++i)
-    if (name[i] == '=') return null;
+    if (name[i] == '=') return NotSet();
   const int units = static_cast<int>(count);
   const size_t bytes = ::Utf8LengthFromUtf16(name, units, 0);
   String key = detail::StringAccess<char>::Sized(bytes);
   if (key.IsNull() ||
       ::ConvertUtf16ToUtf8(name, units, detail::StringAccess<char>::MutableText(key),
                            static_cast<unsigned>(bytes + 1), 0) == 0)
-    return null;
+    return NotSet();
   const char* value = getenv(key.GetText());
-  if (value == nullptr) return null;
+  if (value == nullptr) return NotSet();
   const size_t length = strlen(value);
-  if (length > INT_MAX - 1 || ::FindInvalidUtf8(value, static_cast<int>(length)) != -1) return null;
+  if (length > INT_MAX - 1 || ::FindInvalidUtf8(value, static_cast<int>(length)) != -1)
+    return NotSet();
   // The conversion takes a leading byte-order mark for a mark and skips it; here it is a
   // character of the value, so it is kept as U+FEFF.
   const bool mark = ::IsUtf8BOM(value) != 0;
@@ -44,7 +52,7 @@ StringW EnvironmentValue(const unsigned short* name, size_t count) noexcept {
   if (mark) *text++ = 0xFEFF;
   if (::ConvertUtf8ToUtf16(rest, rest_length, text,
                            static_cast<unsigned>(made + 1 - (mark ? 1 : 0))) == 0)
-    return null;
+    return NotSet();
   return out;
 }
 

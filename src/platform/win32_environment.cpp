@@ -10,31 +10,37 @@
 
 namespace wintext::platform {
 
+namespace {
+
+// The answer for a variable that is not set.
+StringW NotSet() noexcept { return {static_cast<const unsigned short*>(nullptr)}; }
+
+}  // namespace
+
 StringW EnvironmentValue(const unsigned short* name, size_t count) noexcept {
   typedef detail::StringAccess<unsigned short> Access;
-  const StringW null(static_cast<const unsigned short*>(nullptr));
   const StringW terminated(name, count);
-  if (terminated.IsNull()) return null;
+  if (terminated.IsNull()) return NotSet();
   const auto* wide = reinterpret_cast<LPCWSTR>(terminated.GetText());
   WCHAR small[256];
   SetLastError(ERROR_SUCCESS);
   DWORD got = GetEnvironmentVariableW(wide, small, 256);
-  if (got == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? null : StringW();
-  if (got < 256) return StringW(reinterpret_cast<const unsigned short*>(small), got);
+  if (got == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? NotSet() : StringW();
+  if (got < 256) return {reinterpret_cast<const unsigned short*>(small), got};
   // got is the room that the value needs; it may grow between two calls, so ask until it fits.
   for (int attempt = 0; attempt < 4; ++attempt) {
     StringW value = Access::Sized(got);
-    if (value.IsNull()) return null;
+    if (value.IsNull()) return NotSet();
     const DWORD room = got + 1;
     SetLastError(ERROR_SUCCESS);
     got = GetEnvironmentVariableW(wide, reinterpret_cast<LPWSTR>(Access::MutableText(value)), room);
-    if (got == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? null : StringW();
+    if (got == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? NotSet() : StringW();
     if (got < room) {
       Access::SetLength(value, got);
       return value;
     }
   }
-  return null;
+  return NotSet();
 }
 
 }  // namespace wintext::platform
