@@ -11,10 +11,11 @@
 
 namespace wintext::platform {
 
-// The value of the variable named by the count UTF-16 units at name (not terminated, no NUL
-// among them, count >= 1), as UTF-16; the null string when it is not set, when the name cannot
-// name a variable there, or when the value cannot be read or copied.
-StringW EnvironmentValue(const unsigned short* name, size_t count) noexcept;
+// Looks up the variable named by the count UTF-16 units at name (not terminated, no NUL among
+// them, count >= 1): true with its value as UTF-16 in value, or with the null string when it is
+// not set (or the name cannot name a variable there); false when the value could not be read or
+// copied (no memory).
+bool EnvironmentValue(const unsigned short* name, size_t count, StringW& value) noexcept;
 
 }  // namespace wintext::platform
 

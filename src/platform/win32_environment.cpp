@@ -10,37 +10,43 @@
 
 namespace wintext::platform {
 
-namespace {
-
-// The answer for a variable that is not set.
-StringW NotSet() noexcept { return {static_cast<const unsigned short*>(nullptr)}; }
-
-}  // namespace
-
-StringW EnvironmentValue(const unsigned short* name, size_t count) noexcept {
+bool EnvironmentValue(const unsigned short* name, size_t count, StringW& value) noexcept {
   typedef detail::StringAccess<unsigned short> Access;
+  value = StringW(static_cast<const unsigned short*>(nullptr));
   const StringW terminated(name, count);
-  if (terminated.IsNull()) return NotSet();
+  if (terminated.IsNull()) return false;
   const auto* wide = reinterpret_cast<LPCWSTR>(terminated.GetText());
   WCHAR small[256];
   SetLastError(ERROR_SUCCESS);
   DWORD got = GetEnvironmentVariableW(wide, small, 256);
-  if (got == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? NotSet() : StringW();
-  if (got < 256) return {reinterpret_cast<const unsigned short*>(small), got};
+  // 0: not set, or set to the empty text (the last error tells which).
+  if (got == 0) {
+    if (GetLastError() != ERROR_ENVVAR_NOT_FOUND) value = StringW();
+    return true;
+  }
+  if (got < 256) {
+    value = StringW(reinterpret_cast<const unsigned short*>(small), got);
+    return !value.IsNull();
+  }
   // got is the room that the value needs; it may grow between two calls, so ask until it fits.
   for (int attempt = 0; attempt < 4; ++attempt) {
-    StringW value = Access::Sized(got);
-    if (value.IsNull()) return NotSet();
-    const DWORD room = got + 1;
+    StringW room = Access::Sized(got);
+    if (room.IsNull()) return false;
+    const DWORD capacity = got + 1;
     SetLastError(ERROR_SUCCESS);
-    got = GetEnvironmentVariableW(wide, reinterpret_cast<LPWSTR>(Access::MutableText(value)), room);
-    if (got == 0) return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? NotSet() : StringW();
-    if (got < room) {
-      Access::SetLength(value, got);
-      return value;
+    got = GetEnvironmentVariableW(wide, reinterpret_cast<LPWSTR>(Access::MutableText(room)),
+                                  capacity);
+    if (got == 0) {
+      if (GetLastError() != ERROR_ENVVAR_NOT_FOUND) value = StringW();
+      return true;
+    }
+    if (got < capacity) {
+      Access::SetLength(room, got);
+      value = room;
+      return true;
     }
   }
-  return NotSet();
+  return false;
 }
 
 }  // namespace wintext::platform

@@ -63,7 +63,8 @@ BasicString<Char> Null() noexcept {
   return BasicString<Char>(static_cast<const Char*>(nullptr));
 }
 
-// The process environment's look-up, for each width.
+// The process environment's look-up, for each width: false when a name or value could not be
+// copied, which ends the expansion with the null string (never a text with the name left in).
 template <class Char>
 bool ProcessLookUp(void* context, const Char* name, size_t length,
                    BasicString<Char>& value) noexcept;
@@ -71,8 +72,7 @@ bool ProcessLookUp(void* context, const Char* name, size_t length,
 template <>
 bool ProcessLookUp<unsigned short>(void* /*context*/, const unsigned short* name, size_t length,
                                    StringW& value) noexcept {
-  value = platform::EnvironmentValue(name, length);
-  return true;
+  return platform::EnvironmentValue(name, length, value);
 }
 
 // Narrow names and values go through their UTF-16 forms in the ANSI code page.
@@ -80,28 +80,29 @@ template <>
 bool ProcessLookUp<char>(void* /*context*/, const char* name, size_t length,
                          String& value) noexcept {
   value = Null<char>();
-  if (length > INT_MAX / 4) return true;
+  if (length > INT_MAX / 4) return true;  // no variable has so long a name
   // No ANSI character becomes more UTF-16 units than it has bytes.
   StringW wide = Access<unsigned short>::Sized(length);
-  if (wide.IsNull()) return true;
+  if (wide.IsNull()) return false;
   const int units =
       platform::AnsiToUtf16(name, static_cast<int>(length),
                             Access<unsigned short>::MutableText(wide), static_cast<int>(length));
-  if (units <= 0) return true;
-  const StringW found = platform::EnvironmentValue(wide.GetText(), static_cast<size_t>(units));
+  if (units <= 0) return true;  // no UTF-16 form: no variable's name
+  StringW found;
+  if (!platform::EnvironmentValue(wide.GetText(), static_cast<size_t>(units), found)) return false;
   if (found.IsNull() || found.IsEmpty()) {
     value = found.IsNull() ? Null<char>() : String();
     return true;
   }
   // A UTF-16 unit becomes at most three bytes of any ANSI code page; the terminator goes along.
   const uint64_t room = uint64_t(found.GetLength()) * 3;
-  if (room + 1 > INT_MAX) return true;
+  if (room + 1 > INT_MAX) return false;
   String bytes = Access<char>::Sized(room);
-  if (bytes.IsNull()) return true;
+  if (bytes.IsNull()) return false;
   const int made =
       platform::Utf16ToAnsi(found.GetText(), static_cast<int>(found.GetLength()) + 1,
                             Access<char>::MutableText(bytes), static_cast<int>(room) + 1);
-  if (made <= 0) return true;
+  if (made <= 0) return false;
   Access<char>::SetLength(bytes, static_cast<uint32_t>(made - 1));
   value = bytes;
   return true;
