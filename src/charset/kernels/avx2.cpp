@@ -501,6 +501,19 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToU
   __m256i top5 = _mm256_and_si256(v, topMask);
   __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
   for (;;) {  // v is the block at in
+    // Back to the ASCII path at an ASCII block: 32 units a step, exactly, while the margins above
+    // stay after it.
+    if (_mm256_testz_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0) {
+      const uint16_t* run = in;
+      while (end - run >= 64 && room >= 128 && NarrowBlock32(run, out))
+        run += 32, out += 32, room -= 32;
+      if (run != in) {
+        in = run;
+        v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        top5 = _mm256_and_si256(v, topMask);
+        surrogate = _mm256_cmpeq_epi16(top5, surrogates);
+      }
+    }
     const __m256i below80 = _mm256_cmpeq_epi16(
         _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
     const __m256i shifted6 = _mm256_srli_epi16(v, 6);
@@ -722,6 +735,22 @@ WINTEXT_AVX2 inline uint16_t* StoreKept(__m128i lanes, uint32_t keep, uint16_t* 
   return out + kGatherLanes.count[keep];
 }
 
+// 64 ASCII bytes widened into out; false (nothing written) if any byte is from 0x80 up.
+WINTEXT_AVX2 inline bool WidenAscii64(const uint8_t* in, uint16_t* out) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+  if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) return false;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_cvtepu8_epi16(_mm256_castsi256_si128(a)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
+                      _mm256_cvtepu8_epi16(_mm256_extracti128_si256(a, 1)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                      _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 48),
+                      _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)));
+  return true;
+}
+
 WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(
     const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
   const uint16_t* const last = out + room;  // a block needs 32 units before it
@@ -730,6 +759,19 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
   uint32_t carried = 0;   // bytes at the block's start that the sequence before it covers
   uint32_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
   for (;;) {
+    // Back to the ASCII path at an ASCII block that no sequence runs into: 64 bytes a step, while
+    // a block and its look ahead stay within the margins after it. (No sequence runs on, so no
+    // low surrogate is due either.)
+    if ((block.high | carried) == 0) {
+      const uint8_t* run = in;
+      while (static_cast<size_t>(end - run) >= 128 + kTailBytes &&
+             static_cast<size_t>(last - out) >= 96 && WidenAscii64(run, out))
+        run += 64, out += 64;
+      if (run != in) {
+        in = run;
+        block = VectorLayer::Classify(in);
+      }
+    }
     const ByteClasses next = VectorLayer::Classify(in + 32);
     uint32_t carriedNext = carried;
     if (!UsualShapeOf(block, next, &carriedNext)) break;
