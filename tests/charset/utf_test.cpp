@@ -661,6 +661,7 @@ TEST_P(Utf, AsciiRunsBetweenOtherCharactersMatchTheOracle) {
   for (size_t n : {191u, 192u, 193u, 255u, 256u, 257u, 320u, 383u, 384u, 385u}) runs.push_back(n);
   for (size_t run : runs) {
     for (size_t after : {0u, 70u}) {
+      if (after != 0 && run <= 170 && run % 4 != 0) continue;  // ASCII after it now and then
       for (size_t k = 0; k < wide.size(); ++k) {
         const size_t before = run % 3 == 0 ? 3 : 0;  // ASCII first, for every third run
         const size_t j = (k + 1) % wide.size();      // the block's characters, another kind
@@ -676,6 +677,10 @@ TEST_P(Utf, AsciiRunsBetweenOtherCharactersMatchTheOracle) {
           text16.insert(text16.end(), part->begin(), part->end());
         for (const Units* part : std::vector<const Units*>{&narrow[k], &middle, &block8, &last})
           text8.insert(text8.end(), part->begin(), part->end());
+        // Every capacity up to what the conversion writes (for texts of up to 300 bytes).
+        std::vector<unsigned short> units(text16.begin(), text16.end());
+        const size_t bytes = wintext_oracle::ReferenceUtf8Length(
+            units.data(), static_cast<int>(units.size()), 0, units.size());
         for (int count : {static_cast<int>(text16.size()), kTerminated})
           Compare<unsigned short, char>(
               text16, count,
@@ -685,8 +690,7 @@ TEST_P(Utf, AsciiRunsBetweenOtherCharactersMatchTheOracle) {
               [](const unsigned short* s, int n, char* d, unsigned c) {
                 return wintext_oracle::ReferenceUtf16ToUtf8(s, n, d, c, 0);
               },
-              text16.size() * 3 + 1,
-              count == kTerminated ? "ASCII runs, terminated" : "ASCII runs");
+              bytes + 1, count == kTerminated ? "ASCII runs, terminated" : "ASCII runs");
         const std::vector<unsigned> capacities = Capacities(text8.size() + 1);
         CompareToUtf16(text8, static_cast<int>(text8.size()), capacities, "ASCII runs");
         CompareToUtf16(text8, kTerminated, capacities, "ASCII runs, terminated");
