@@ -81,6 +81,16 @@ int Paths() {
   otherW = u"y";
   failures += Failures(path.GetText()[0] == 'C' && fromString.GetLength() == 1);
   failures += Failures(otherW.GetLength() == 1 && wintext::Path().IsEmpty());
+  // Wildcards, Explorer's order, and environment variables through the caller's look-up.
+  failures += Failures(path.MatchesPattern("*") && pathW.MatchesPattern(u"*.*") &&
+                       pathW.CompareNatural(pathW) == 0 && !wintext::PathLessNatural()(base, base));
+  const auto lookUp = [](const char* name, size_t length) {
+    return wintext::String(name, length) + "!";
+  };
+  const auto lookUpW = [](const unsigned short*, size_t) { return wintext::StringW(); };
+  failures += Failures(wintext::String("%x%").ExpandEnvironment(lookUp) == "x!" &&
+                       wintext::Path("%y%").ExpandEnvironment(lookUp) == "y!" &&
+                       pathW.ExpandEnvironment(lookUpW).GetLength() == 16);
   return failures;
 }
 
