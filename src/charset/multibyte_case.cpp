@@ -133,6 +133,49 @@ inline unsigned PairUpperOf(const PairUppers& pairs, unsigned lead, unsigned tra
   return low < pairs.count && pairs.entries[low].pair == pair ? pairs.entries[low].upper : pair;
 }
 
+// The uppercase forms of the code points 80-7FF (each a two-byte sequence, as the point's own),
+// and one bit for each 64 code points below kCasedLimit of which some has an uppercase form of
+// its length (the rest of the lookups, the runs' search, only where the bit is set). Made from
+// unicode_upper.inc by the build of the tables where a code page is UTF-8.
+constexpr uint32_t kCasedLimit = 0x20000;
+uint16_t g_twoByteUpper[0x800];
+uint64_t g_casedBlocks[kCasedLimit >> 6 >> 6];
+
+void FillUnicodeUpperCache() noexcept {
+  for (uint32_t code = 0; code < 0x800; ++code)
+    g_twoByteUpper[code] = static_cast<uint16_t>(code < 0x80 ? code : UnicodeUpper(code));
+  memset(g_casedBlocks, 0, sizeof g_casedBlocks);
+  for (unsigned i = 0; i < unicode_upper::kUnicodeUpperRunCount; ++i) {
+    const unicode_upper::UpperRun& run = unicode_upper::kUnicodeUpperRuns[i];
+    for (uint32_t block = run.first >> 6; block <= run.last >> 6 && block < (kCasedLimit >> 6);
+         ++block)
+      g_casedBlocks[block >> 6] |= uint64_t{1} << (block & 63);
+  }
+}
+
+inline uint32_t CachedUnicodeUpper(uint32_t code) noexcept {
+  if (code < kCasedLimit && (g_casedBlocks[code >> 12] >> ((code >> 6) & 63) & 1) == 0) return code;
+  return UnicodeUpper(code);
+}
+
+// The UTF-8 sequence at p (its first byte from 80 up) uppercased into out, as UpperUnit: its
+// length, or 0 where no well-formed sequence begins there.
+inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
+  const unsigned c = p[0];
+  const unsigned trail = p[1];
+  if (c - 0xC2u <= 0xDFu - 0xC2u && (trail & 0xC0u) == 0x80u) {
+    const unsigned upper = g_twoByteUpper[(c & 0x1Fu) << 6 | (trail & 0x3Fu)];
+    out[0] = static_cast<unsigned char>(0xC0u | upper >> 6);
+    out[1] = static_cast<unsigned char>(0x80u | (upper & 0x3Fu));
+    return 2;
+  }
+  uint32_t code;
+  const unsigned length = DecodeUtf8(p, 4, code);
+  // The uppercase form has the sequence's length.
+  if (length != 0) internal::PutUtf8(CachedUnicodeUpper(code), out);
+  return length;
+}
+
 // The character at p (not at the terminator) uppercased into out: its length, 1 to 4. The whole
 // character is read before out is written, so out may be p.
 inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape,
@@ -148,13 +191,8 @@ inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape
       return 2;
     }
   } else if (c >= 0x80) {
-    uint32_t code;
-    const unsigned length = DecodeUtf8(p, 4, code);
-    if (length != 0) {
-      // The uppercase form has the sequence's length.
-      internal::PutUtf8(UnicodeUpper(code), out);
-      return length;
-    }
+    const unsigned length = UpperUtf8Unit(p, out);
+    if (length != 0) return length;
   }
   out[0] = table[c];
   return 1;
@@ -201,6 +239,24 @@ class UpperReader {
   unsigned next_ = 0;
 };
 
+// The length of the character at a (from 80 up) where b holds the same one: a double-byte
+// character or a well-formed UTF-8 sequence with the same bytes, or the same byte where it is a
+// character alone. 0 otherwise (the characters may still be equal once uppercased).
+inline unsigned SameCharacter(const CodePageShape& shape, const unsigned char* a,
+                              const unsigned char* b) noexcept {
+  if (a[0] != b[0]) return 0;
+  if (shape.form == CodePageForm::kDoubleByte) {
+    if (shape.lead[a[0]] == 0) return 1;
+    return a[1] != 0 && a[1] == b[1] ? 2 : 0;
+  }
+  uint32_t code;
+  const unsigned length = DecodeUtf8(a, 4, code);
+  for (unsigned i = 1; i < length; ++i) {
+    if (a[i] != b[i]) return 0;
+  }
+  return length;
+}
+
 // The comparison of the uppercased bytes of two readers, to the first that differ or to the end.
 int CompareReaders(UpperReader& a, UpperReader& b) noexcept {
   for (;;) {
@@ -227,6 +283,7 @@ inline uint64_t UpperAscii(uint64_t word) noexcept {
 }  // namespace
 
 void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem) noexcept {
+  if (ansi.form == CodePageForm::kUtf8 || oem.form == CodePageForm::kUtf8) FillUnicodeUpperCache();
   for (unsigned b = 0; b < 256; ++b) AnsiUpperTable[b] = static_cast<unsigned char>(b);
   if (ansi.form == CodePageForm::kSingleByte) {
     platform::AnsiUpperInPlace(reinterpret_cast<char*>(AnsiUpperTable), 256);
@@ -335,39 +392,54 @@ int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& sha
   const unsigned char* b = second;
   if (pairs.asciiAlone) {
     const auto foldedAsciiPrefix = internal::SelectKernels().foldedAsciiPrefix;
-    // Both texts are at a character's first byte; where they agree as ASCII up to case, their
-    // uppercased bytes are equal.
+    // Both texts are at a character's first byte. Where they agree as ASCII up to case, or hold
+    // the same character, their uppercased bytes are equal: runs of ASCII go to the kernel (at
+    // the start and after kRun agreeing bytes), the rest a character at a time.
+    constexpr unsigned kRun = 16;
     for (;;) {
       const size_t run = foldedAsciiPrefix(a, b);
       a += run;
       b += run;
-      const unsigned char x = *a;
-      const unsigned char y = *b;
-      if (x < 0x80 && y < 0x80) {
-        const int d = static_cast<int>(table[x]) - static_cast<int>(table[y]);
-        if (d != 0) return d;
-        if (table[x] == 0) return 0;
-        ++a;
-        ++b;
-        continue;
+      for (unsigned agreed = 0; agreed < kRun;) {
+        const unsigned char x = *a;
+        const unsigned char y = *b;
+        if (x < 0x80 && y < 0x80) {
+          ++a;
+          ++b;
+          if (internal::AgreeAsAscii(x, y)) {
+            ++agreed;
+            continue;
+          }
+          const int d = static_cast<int>(table[x]) - static_cast<int>(table[y]);
+          if (d != 0) return d;
+          if (table[x] == 0) return 0;
+          continue;
+        }
+        agreed = 0;
+        const unsigned same = SameCharacter(shape, a, b);
+        if (same != 0) {
+          a += same;
+          b += same;
+          continue;
+        }
+        unsigned char upperA[4];
+        unsigned char upperB[4];
+        const unsigned lengthA = UpperUnitOrEnd(table, shape, pairs, a, upperA);
+        const unsigned lengthB = UpperUnitOrEnd(table, shape, pairs, b, upperB);
+        const unsigned common = lengthA < lengthB ? lengthA : lengthB;
+        for (unsigned i = 0; i < common; ++i) {
+          if (upperA[i] != upperB[i])
+            return static_cast<int>(upperA[i]) - static_cast<int>(upperB[i]);
+        }
+        if (upperA[0] == 0) return 0;
+        a += lengthA;
+        b += lengthB;
+        if (lengthA == lengthB) continue;
+        // The characters part: the rest of the longer one is still to be compared.
+        UpperReader restA(table, shape, pairs, a, upperA + common, lengthA - common);
+        UpperReader restB(table, shape, pairs, b, upperB + common, lengthB - common);
+        return CompareReaders(restA, restB);
       }
-      unsigned char upperA[4];
-      unsigned char upperB[4];
-      const unsigned lengthA = UpperUnitOrEnd(table, shape, pairs, a, upperA);
-      const unsigned lengthB = UpperUnitOrEnd(table, shape, pairs, b, upperB);
-      const unsigned common = lengthA < lengthB ? lengthA : lengthB;
-      for (unsigned i = 0; i < common; ++i) {
-        if (upperA[i] != upperB[i])
-          return static_cast<int>(upperA[i]) - static_cast<int>(upperB[i]);
-      }
-      if (upperA[0] == 0) return 0;
-      a += lengthA;
-      b += lengthB;
-      if (lengthA == lengthB) continue;
-      // The characters part: the rest of the longer one is still to be compared.
-      UpperReader restA(table, shape, pairs, a, upperA + common, lengthA - common);
-      UpperReader restB(table, shape, pairs, b, upperB + common, lengthB - common);
-      return CompareReaders(restA, restB);
     }
   }
   UpperReader readerA(table, shape, pairs, a, nullptr, 0);
