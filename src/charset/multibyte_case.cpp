@@ -145,8 +145,7 @@ void FillUnicodeUpperCache() noexcept {
   for (uint32_t code = 0; code < 0x800; ++code)
     g_twoByteUpper[code] = static_cast<uint16_t>(code < 0x80 ? code : UnicodeUpper(code));
   memset(g_casedBlocks, 0, sizeof g_casedBlocks);
-  for (unsigned i = 0; i < unicode_upper::kUnicodeUpperRunCount; ++i) {
-    const unicode_upper::UpperRun& run = unicode_upper::kUnicodeUpperRuns[i];
+  for (const unicode_upper::UpperRun& run : unicode_upper::kUnicodeUpperRuns) {
     for (uint32_t block = run.first >> 6; block <= run.last >> 6 && block < (kCasedLimit >> 6);
          ++block)
       g_casedBlocks[block >> 6] |= uint64_t{1} << (block & 63);
