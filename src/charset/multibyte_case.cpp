@@ -13,6 +13,7 @@ using platform::CodePageShape;
 
 PairUppers OemPairUppers;
 PairUppers AnsiPairUppers;
+PairUppers AnsiPairLowers;
 
 namespace {
 
@@ -23,11 +24,15 @@ bool BeginsMultiByte(const CodePageShape& shape, unsigned b) noexcept {
   return shape.form == CodePageForm::kDoubleByte && shape.lead[b] != 0;
 }
 
-// The ANSI uppercase form of byte b taken alone, where that is one single-byte character; b
-// otherwise.
-unsigned char AnsiUpperOfByte(const CodePageShape& ansi, unsigned char b) noexcept {
+// The service that maps ANSI text in place to one case: uppercase or lowercase.
+using CaseService = void (*)(char*, unsigned long) noexcept;
+
+// The ANSI form of byte b taken alone in the service's case, where that is one single-byte
+// character; b otherwise.
+unsigned char AnsiCaseOfByte(CaseService service, const CodePageShape& ansi,
+                             unsigned char b) noexcept {
   char c = static_cast<char>(b);
-  platform::AnsiUpperInPlace(&c, 1);
+  service(&c, 1);
   const auto upper = static_cast<unsigned char>(c);
   return upper == 0 || BeginsMultiByte(ansi, upper) ? b : upper;
 }
@@ -69,7 +74,7 @@ bool DifferentCharacters(const char* pair, const char* other) noexcept {
 // other is asked about alone, and taken when the answer is another double-byte character and
 // both are different characters that the code page defines (an undefined pair comes back as the
 // default character).
-void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
+void FillPairCases(CaseService service, const CodePageShape& shape, PairUppers& out) noexcept {
   out.count = 0;
   unsigned char row[kTrailCount * 3 + 2];
   for (unsigned lead = 1; lead < 256; ++lead) {
@@ -84,8 +89,9 @@ void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
     }
     row[3 * n] = 'z';
     row[3 * n + 1] = 'Z';
-    platform::AnsiUpperInPlace(reinterpret_cast<char*>(row), static_cast<unsigned long>(3 * n + 2));
-    const bool whole = row[3 * n] == 'Z' && row[3 * n + 1] == 'Z';
+    service(reinterpret_cast<char*>(row), static_cast<unsigned long>(3 * n + 2));
+    // "zZ" comes back as "ZZ" (uppercase) or "zz" (lowercase) when the service reached it.
+    const bool whole = row[3 * n] == row[3 * n + 1];
     size_t i = 0;
     for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
       if (trail == 0x7F) continue;
@@ -95,7 +101,7 @@ void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
       if (framed && result[0] == lead && result[1] == trail) continue;
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       char upper[2] = {pair[0], pair[1]};
-      platform::AnsiUpperInPlace(upper, 2);
+      service(upper, 2);
       const auto upperLead = static_cast<unsigned char>(upper[0]);
       const auto upperTrail = static_cast<unsigned char>(upper[1]);
       if ((upper[0] == pair[0] && upper[1] == pair[1]) || shape.lead[upperLead] == 0 ||
@@ -125,7 +131,9 @@ unsigned PairUpperOf(const PairUppers& pairs, unsigned pair) noexcept {
   return low < pairs.count && pairs.entries[low].pair == pair ? pairs.entries[low].upper : pair;
 }
 
-// The character at p (not at the terminator) uppercased into out: its length, 1 to 4.
+// The character at p (not at the terminator) in the table's case into out: its length, 1 to 4.
+// A UTF-8 sequence takes the Unicode form of that case (lower: the lowercase one).
+template <bool kLower = false>
 unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape,
                    const PairUppers& pairs, const unsigned char* p, unsigned char* out) noexcept {
   const unsigned char c = p[0];
@@ -141,7 +149,11 @@ unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape
     const unsigned length = DecodeUtf8(p, 4, code);
     if (length != 0) {
       memcpy(out, p, length);
-      UpperUtf8InPlace(out, code);
+      if (kLower) {
+        LowerUtf8InPlace(out, code);
+      } else {
+        UpperUtf8InPlace(out, code);
+      }
       return length;
     }
   }
@@ -180,21 +192,28 @@ class UpperReader {
   unsigned next_ = 0;
 };
 
-}  // namespace
-
-void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem) noexcept {
-  for (unsigned b = 0; b < 256; ++b) AnsiUpperTable[b] = static_cast<unsigned char>(b);
+// The ANSI table and pairs of one case, as FillMultiByteCaseTables says.
+void FillAnsiCase(CaseService service, const CodePageShape& ansi, unsigned char (&table)[256],
+                  PairUppers& pairs) noexcept {
+  for (unsigned b = 0; b < 256; ++b) table[b] = static_cast<unsigned char>(b);
   if (ansi.form == CodePageForm::kSingleByte) {
-    platform::AnsiUpperInPlace(reinterpret_cast<char*>(AnsiUpperTable), 256);
+    service(reinterpret_cast<char*>(table), 256);
   } else {
     for (unsigned b = 1; b < 256; ++b) {
       if (!BeginsMultiByte(ansi, b))
-        AnsiUpperTable[b] = AnsiUpperOfByte(ansi, static_cast<unsigned char>(b));
+        table[b] = AnsiCaseOfByte(service, ansi, static_cast<unsigned char>(b));
     }
   }
-  AnsiUpperTable[0] = 0;
-  AnsiPairUppers.count = 0;
-  if (ansi.form == CodePageForm::kDoubleByte) FillPairUppers(ansi, AnsiPairUppers);
+  table[0] = 0;
+  pairs.count = 0;
+  if (ansi.form == CodePageForm::kDoubleByte) FillPairCases(service, ansi, pairs);
+}
+
+}  // namespace
+
+void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem) noexcept {
+  FillAnsiCase(platform::AnsiUpperInPlace, ansi, AnsiUpperTable, AnsiPairUppers);
+  FillAnsiCase(platform::AnsiLowerInPlace, ansi, AnsiLowerTable, AnsiPairLowers);
 
   if (oem.codePage == ansi.codePage) {
     memcpy(OemUpperTable, AnsiUpperTable, sizeof OemUpperTable);
@@ -211,20 +230,35 @@ void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem
   }
 }
 
-void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
-                    const PairUppers& pairs, const char* source, char* destination) noexcept {
+namespace {
+
+template <bool kLower>
+void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                  const PairUppers& pairs, const char* source, char* destination) noexcept {
   const auto* from = reinterpret_cast<const unsigned char*>(source);
   auto* to = reinterpret_cast<unsigned char*>(destination);
   // A character is read whole before its uppercase form is written, which has its length: in
   // place works as into another array.
   while (*from != 0) {
     unsigned char upper[4];
-    const unsigned length = UpperUnit(table, shape, pairs, from, upper);
+    const unsigned length = UpperUnit<kLower>(table, shape, pairs, from, upper);
     memcpy(to, upper, length);
     from += length;
     to += length;
   }
   *to = 0;
+}
+
+}  // namespace
+
+void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                    const PairUppers& pairs, const char* source, char* destination) noexcept {
+  MapMultiByte<false>(table, shape, pairs, source, destination);
+}
+
+void LowerMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                    const PairUppers& pairs, const char* source, char* destination) noexcept {
+  MapMultiByte<true>(table, shape, pairs, source, destination);
 }
 
 int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
