@@ -14,6 +14,7 @@
 
 #include <type_traits>
 
+#include "charset/case_tables.h"
 #include "charset/terminated.h"
 #include "path/fold.h"
 #include "path/lexical.h"
@@ -153,8 +154,12 @@ inline bool IsNameCharacter(unsigned short r) noexcept {
 }
 inline bool IsNameCharacter(char r) noexcept {
   const auto u = static_cast<unsigned char>(r);
-  return !IsRefusedUnit(u) && r != '.' && r != ' ' && r != '/' && r != '\\' &&
-         platform::IsOneAnsiCharacter(&r, 1);
+  if (IsRefusedUnit(u) || r == '.' || r == ' ' || r == '/' || r == '\\') return false;
+  // One byte that is a whole character by the code page's shape, and one that it defines.
+  const platform::CodePageShape& shape = charset::AnsiShape();
+  if (shape.form == platform::CodePageForm::kDoubleByte && shape.lead[u] != 0) return false;
+  if (shape.form == platform::CodePageForm::kUtf8 && u >= 0x80) return false;
+  return platform::IsOneAnsiCharacter(&r, 1);
 }
 
 // UTF-16 units of the character t[i, next): the units themselves for UTF-16; for ANSI text one,

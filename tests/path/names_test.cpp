@@ -508,7 +508,9 @@ TEST(PathNamesNarrow, ElementsInADoubleByteCodePage) {
     const CodePageScope shape(932);
     EXPECT_EQ(ElementsOf(path), Expected<char>({"\x95\x5C", "b"}));
   }
-  EXPECT_EQ(ElementsOf(path), Expected<char>({"\x95", "b"}));
+  if (AnsiIs1252()) {
+    EXPECT_EQ(ElementsOf(path), Expected<char>({"\x95", "b"}));
+  }
 }
 
 TYPED_TEST(PathNamesTest, ResultsAreNullWhenAllocationFails) {
