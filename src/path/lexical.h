@@ -162,6 +162,19 @@ class Builder {
   size_t m_written;
 };
 
+// Writes t[0, n) (whole characters) to out with each separator as a backslash.
+template <class Char, class Way>
+void PutWithBackslashes(const Char* t, size_t n, Builder<Char>& out, Way way) noexcept {
+  for (size_t i = 0, next = 0; i < n; i = next) {
+    next = way.Next(t, i);
+    if (IsSeparator(t[i])) {
+      out.Put(Char(kBackslash));
+    } else {
+      out.Put(t + i, next - i);
+    }
+  }
+}
+
 template <class Char>
 BasicPath<Char> NullPath() noexcept {
   return BasicPath<Char>(static_cast<const Char*>(nullptr));

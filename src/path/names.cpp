@@ -305,14 +305,7 @@ BasicPath<Char> Common(const BasicPath<Char>& left, const BasicPath<Char>& right
   if (ra != rb || !SameDrive(a, da, b, db, way)) return NullPath<Char>();
   Builder<Char> out(uint64_t(na) + 1);
   if (out.Failed()) return NullPath<Char>();
-  for (size_t i = 0, next = 0; i < da; i = next) {
-    next = way.Next(a, i);
-    if (IsSeparator(a[i])) {
-      out.Put(Char(kBackslash));
-    } else {
-      out.Put(a + i, next - i);
-    }
-  }
+  PutWithBackslashes(a, da, out, way);
   if (ra) out.Put(Char(kBackslash));
   const size_t elements = out.Written();
   size_t la = 0;

@@ -25,14 +25,7 @@ using namespace lexical;
 template <class Char, class Way>
 void WriteNormal(const Char* t, size_t n, Builder<Char>& out, Way way) noexcept {
   const size_t drive = DriveLength(t, n, way);
-  for (size_t i = 0, next = 0; i < drive; i = next) {
-    next = way.Next(t, i);
-    if (IsSeparator(t[i])) {
-      out.Put(Char(kBackslash));
-    } else {
-      out.Put(t + i, next - i);
-    }
-  }
+  PutWithBackslashes(t, drive, out, way);
   const size_t i = drive;
   const bool root = i < n && IsSeparator(t[i]);
   if (root) out.Put(Char(kBackslash));
