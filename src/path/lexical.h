@@ -142,9 +142,12 @@ class Builder {
   const Char* Text() const noexcept { return m_out; }
   void CutTo(size_t length) noexcept { m_written = length; }
   BasicPath<Char> Finish() noexcept { return BasicPath<Char>(FinishText()); }
-  // The text written, as a string: the null string when the buffer could not be made.
+  // The text written, as a string: the null string when the buffer could not be made, and the
+  // empty string (the buffer goes with the builder) when nothing was written, since a buffer
+  // whose length is 0 is never counted or freed.
   BasicString<Char> FinishText() noexcept {
     if (m_out == nullptr) return BasicString<Char>(static_cast<const Char*>(nullptr));
+    if (m_written == 0) return BasicString<Char>();
     m_out[m_written] = 0;
     Access<Char>::SetLength(m_text, static_cast<uint32_t>(m_written));
     return m_text;

@@ -422,6 +422,7 @@ TYPED_TEST(PathNamesTest, CommonPathAsNtpath) {
       {"\\\\?\\C:\\a", "C:\\a", nullptr},
       {"\\\\srv\\sh\\a", "\\\\srv\\other\\a", nullptr},
   };
+  const long live = wintext_test_live_blocks();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " | " + c.b);
     const PathType a = MakePath(Text<TypeParam>(c.a));
@@ -433,6 +434,7 @@ TYPED_TEST(PathNamesTest, CommonPathAsNtpath) {
       EXPECT_TRUE(b.CommonPathWith(a).EqualsIgnoreCase(a.CommonPathWith(b)));
     }
   }
+  EXPECT_EQ(wintext_test_live_blocks(), live);  // an empty result holds no block
   const PathType a = MakePath(Text<TypeParam>("C:\\a"));
   EXPECT_TRUE(a.CommonPathWith(NullPath<TypeParam>()).IsNull());
   EXPECT_TRUE(NullPath<TypeParam>().CommonPathWith(a).IsNull());
