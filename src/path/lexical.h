@@ -14,7 +14,7 @@
 #include "path/characters.h"
 #include "string/buffer.h"
 
-namespace wintext::lexical {
+namespace wintext::internal::lexical {
 
 template <class Char>
 using Access = detail::StringAccess<Char>;
@@ -186,9 +186,19 @@ BasicPath<Char> NullPath() noexcept {
 // Calls action with the way to divide the path texts of Char into characters for separators.
 template <class Char, class Action>
 decltype(auto) WithWay(Action&& action) noexcept {
-  return internal::PathCharacters<Char>::ForSeparators(static_cast<Action&&>(action));
+  return PathCharacters<Char>::ForSeparators(static_cast<Action&&>(action));
 }
 
-}  // namespace wintext::lexical
+}  // namespace wintext::internal::lexical
+
+namespace wintext::internal {
+
+// Where the last element of the terminated text[0, length) begins: after the last '\' or '/'
+// that begins a character, and after any drive or UNC share (as GetExtension finds it); length
+// when the text ends with a separator or is a drive alone.
+template <class Char>
+size_t LastElementStart(const Char* text, size_t length) noexcept;
+
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_PATH_LEXICAL_H

@@ -24,7 +24,7 @@ namespace wintext {
 
 namespace {
 
-using namespace lexical;
+using namespace internal::lexical;
 
 // Longest text that a path result may have: what the system takes in a path at all.
 constexpr size_t kLongestPath = 32767;

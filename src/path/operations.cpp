@@ -18,7 +18,7 @@ namespace wintext {
 
 namespace {
 
-using namespace lexical;
+using namespace internal::lexical;
 
 // Writes the normal form of t[0, n) (not an extended-length path): at most max(n, 1)
 // characters.
@@ -143,6 +143,13 @@ const Char* BasicPath<Char>::GetExtension() const noexcept {
   if (IsNull()) return nullptr;
   return GetText() + LastName(GetText(), GetLength()).extension;
 }
+
+template <class Char>
+size_t internal::LastElementStart(const Char* text, size_t length) noexcept {
+  return WithWay<Char>([text, length](auto way) { return NameStart(text, length, way); });
+}
+template size_t internal::LastElementStart(const char*, size_t) noexcept;
+template size_t internal::LastElementStart(const unsigned short*, size_t) noexcept;
 
 template <class Char>
 BasicString<Char> BasicPath<Char>::GetStem() const noexcept {
