@@ -353,4 +353,82 @@ TEST(CommandLineProcessTest, TheTableIsHowTheRuntimesRead) {
   }
 }
 
+// Batch files: cmd.exe gives the batch file its words as %1 ... %9 and %*, and the batch file
+// starts the child with them; the child must get each word exactly and read back each argument.
+std::wstring BatchFile() {
+  const std::wstring path = TempFile(L".bat");
+  std::string text;
+  for (const char* words : {" %1 %2 %3 %4 %5 %6 %7 %8 %9\r\n", " %*\r\n"}) {
+    text += "@\"";
+    for (wchar_t c : Child()) text.push_back(static_cast<char>(c));  // an ASCII path here
+    text += "\"";
+    text += words;
+  }
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  return path;
+}
+
+std::wstring Joined(const std::vector<std::wstring>& words, size_t count) {
+  std::wstring line;
+  for (size_t i = 0; i < count; ++i) line += (i == 0 ? L"" : L" ") + words[i];
+  return line;
+}
+
+Words Arguments(const Words& argv) {
+  return argv.empty() ? argv : Words(argv.begin() + 1, argv.end());
+}
+
+TEST(CommandLineProcessTest, BatchFilesPassEveryWordWhole) {
+  for (wchar_t c : Child()) ASSERT_LT(static_cast<unsigned>(c), 0x80u);
+  const std::wstring batch = BatchFile();
+  const std::wstring batchWord = Wide(wintext::QuoteForCmd(batch.c_str()));
+  wchar_t system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  const std::wstring cmd = std::wstring(system, n) + L"\\cmd.exe";
+  const std::vector<std::wstring> pieces = {
+      L"a", L"Z", L" ",      L"\t",     L"\"",         L"\\",         L"\\\\", L"&",
+      L"|", L"<", L">",      L"^",      L"(",          L")",          L",",    L";",
+      L"=", L"@", L"\u00e9", L"\u4e2d", L"\U0001F600", L"\"&calc&\"", L"\"^\""};
+  std::mt19937 random(24576);
+  for (int run = 0; run < 4; ++run) {
+    std::vector<std::wstring> arguments;
+    std::vector<std::wstring> words;
+    while (arguments.size() < 24) {
+      const std::wstring a = RandomWord(random, pieces);
+      if (a.size() > 40) continue;
+      arguments.push_back(a);
+      const wintext::StringW w = wintext::QuoteForCmd(a.c_str());
+      ASSERT_FALSE(w.IsNull());
+      words.push_back(Wide(w));
+    }
+    const std::wstring tail = L" " + Joined(words, words.size());
+    // Through cmd.exe /c, the whole command in one more pair of quotes (which it removes), and
+    // through CreateProcessW of the batch file itself.
+    const bool direct = run % 2 == 1;
+    SCOPED_TRACE(direct ? "CreateProcessW of the batch file" : "cmd.exe /d /c");
+    const std::vector<Reading> r = direct
+                                       ? Start(batch, batchWord + tail)
+                                       : Start(cmd, L"cmd.exe /d /c \"" + batchWord + tail + L"\"");
+    ASSERT_EQ(r.size(), 2u);
+    const Words nine = WordsOf(std::vector<std::wstring>(arguments.begin(), arguments.begin() + 9));
+    const std::wstring lines[] = {L" " + Joined(words, 9), tail};
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k == 0 ? "%1 ... %9" : "%*");
+      const Units got = r[k].line;
+      const Units want = UnitsOf(lines[k]);
+      ASSERT_GE(got.size(), want.size());
+      EXPECT_EQ(Units(got.end() - static_cast<std::ptrdiff_t>(want.size()), got.end()), want);
+      for (const char* reader : {"msvcrt-wide", "ucrt-wide"}) {
+        SCOPED_TRACE(reader);
+        EXPECT_EQ(Arguments(r[k].readers.at(reader)), k == 0 ? nine : WordsOf(arguments));
+      }
+    }
+  }
+  DeleteFileW(batch.c_str());
+}
+
 }  // namespace
