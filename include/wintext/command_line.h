@@ -62,14 +62,14 @@ StringW QuoteArgument(const Other* argument) noexcept {
 /// Returns the command line of `count` arguments: `arguments[0]`, the program name, in quotes
 /// when it is empty or holds a space, tab, newline or vertical tab (and as it is otherwise),
 /// then each further argument through `QuoteArgument`, with one space before each. A program
-/// name that holds `"` gives the null string (no quoting can carry one), as do a null argument
+/// name that holds a quote gives the null string (no quoting can carry one), as do a null argument
 /// (or a null `arguments` with a `count` other than 0), a failed allocation and a line longer
 /// than a string can hold; a `count` of 0 gives the empty string. `CreateProcessW` takes at
 /// most 32,767 characters.
 ///
 /// @code
-/// const char* words[] = {"C:\\Program Files\\tool.exe", "-o", "out file.txt"};
-/// wintext::BuildCommandLine(words, 3);  // "C:\Program Files\tool.exe" -o "out file.txt"
+/// const char* words[] = {"my tool.exe", "-o", "out file.txt"};
+/// wintext::BuildCommandLine(words, 3);  // "my tool.exe" -o "out file.txt"
 /// @endcode
 WINTEXT_API String BuildCommandLine(const char* const* arguments, size_t count) noexcept;
 /// Returns the command line of 16-bit arguments, as above.

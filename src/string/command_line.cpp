@@ -169,10 +169,15 @@ BasicString<Char> Make(uint64_t size, Write&& write) noexcept {
 }
 
 template <class Char>
+BasicString<Char> Null() noexcept {
+  return Null<Char>();
+}
+
+template <class Char>
 BasicString<Char> Quote(const Char* argument) noexcept {
-  if (argument == nullptr) return BasicString<Char>(static_cast<const Char*>(nullptr));
+  if (argument == nullptr) return Null<Char>();
   return PathCharacters<Char>::ForSeparators([&](auto chars) noexcept {
-    if (!Carried(argument, chars)) return BasicString<Char>(static_cast<const Char*>(nullptr));
+    if (!Carried(argument, chars)) return Null<Char>();
     Counter<Char> counter;
     PutArgument(argument, chars, counter);
     return Make<Char>(counter.count,
@@ -182,15 +187,14 @@ BasicString<Char> Quote(const Char* argument) noexcept {
 
 template <class Char>
 BasicString<Char> Build(const Char* const* arguments, size_t count) noexcept {
-  const BasicString<Char> null(static_cast<const Char*>(nullptr));
   if (count == 0) return BasicString<Char>();
-  if (arguments == nullptr) return null;
+  if (arguments == nullptr) return Null<Char>();
   for (size_t i = 0; i < count; ++i)
-    if (arguments[i] == nullptr) return null;
-  if (HoldsQuote(arguments[0])) return null;
+    if (arguments[i] == nullptr) return Null<Char>();
+  if (HoldsQuote(arguments[0])) return Null<Char>();
   return PathCharacters<Char>::ForSeparators([&](auto chars) noexcept {
     for (size_t i = 0; i < count; ++i)
-      if (!Carried(arguments[i], chars)) return null;
+      if (!Carried(arguments[i], chars)) return Null<Char>();
     auto put = [&](auto& sink) noexcept {
       PutProgramName(arguments[0], sink);
       for (size_t i = 1; i < count; ++i) {
@@ -206,17 +210,16 @@ BasicString<Char> Build(const Char* const* arguments, size_t count) noexcept {
 
 template <class Char>
 BasicString<Char> QuoteCmd(const Char* argument) noexcept {
-  const BasicString<Char> null(static_cast<const Char*>(nullptr));
-  if (argument == nullptr) return null;
+  if (argument == nullptr) return Null<Char>();
   size_t length = 0;
   bool plain = argument[0] != 0;
   for (; argument[length] != 0; ++length) {
-    if (RefusedByCmd(argument[length])) return null;
+    if (RefusedByCmd(argument[length])) return Null<Char>();
     plain = plain && IsPlainForCmd(argument[length]);
   }
   if (plain) return BasicString<Char>(argument, length);
   return PathCharacters<Char>::ForSeparators([&](auto chars) noexcept {
-    if (!Carried(argument, chars)) return null;
+    if (!Carried(argument, chars)) return Null<Char>();
     Counter<Char> counter;
     PutQuoted(argument, chars, QuoteStyle::kDoubled, counter);
     return Make<Char>(counter.count, [&](Writer<Char>& writer) {
