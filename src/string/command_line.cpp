@@ -170,7 +170,7 @@ BasicString<Char> Make(uint64_t size, Write&& write) noexcept {
 
 template <class Char>
 BasicString<Char> Null() noexcept {
-  return Null<Char>();
+  return BasicString<Char>(static_cast<const Char*>(nullptr));
 }
 
 template <class Char>
