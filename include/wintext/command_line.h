@@ -74,6 +74,12 @@ StringW QuoteArgument(const Other* argument) noexcept {
 WINTEXT_API String BuildCommandLine(const char* const* arguments, size_t count) noexcept;
 /// Returns the command line of 16-bit arguments, as above.
 WINTEXT_API StringW BuildCommandLine(const unsigned short* const* arguments, size_t count) noexcept;
+/// Returns the command line of `char16_t` (and 16-bit `wchar_t`) arguments, as above.
+template <class Other,
+          class = typename std::enable_if<detail::IsAltChar<unsigned short, Other>::value>::type>
+StringW BuildCommandLine(const Other* const* arguments, size_t count) noexcept {
+  return BuildCommandLine(reinterpret_cast<const unsigned short* const*>(arguments), count);
+}
 
 /// Returns the argument as one word of a command line that `cmd.exe` runs (a `.bat` or `.cmd`
 /// file, or `cmd /c`), or the null string where no word can be safe: for a null argument, and
