@@ -181,6 +181,8 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
     if (_mm_movemask_epi8(below80) == 0xFFFF) {  // ASCII: eight bytes exactly
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
       in += 8, out += 8, room -= 8;
+      // Back to the ASCII path: 16 units a step, exactly (the loop's test above follows it).
+      while (end - in >= 16 && room >= 16 && NarrowBlock(in, out)) in += 16, out += 16, room -= 16;
       continue;
     }
     const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
