@@ -104,9 +104,9 @@ def terminated_cost(direction, most):
     return check
 
 
-def compare_cost(case, most):
+def compare_cost(case, most, peer="strcasecmp"):
     def check(cases):
-        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, "strcasecmp")
+        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, peer)
         if mine is None or theirs is None:
             return None
         got = mine[0] / theirs[0]
@@ -154,6 +154,10 @@ TARGETS = [
     ("OemCompare ignoring case, path set: <= 1.5x strcasecmp", compare_cost("oemcompare_icase/pathset", 1.5)),
     ("ANSICompare ignoring case, 40-byte path: <= 1.5x strcasecmp",
      compare_cost("ansicompare_icase_ascii/path", 1.5)),
+    ("MatchesPattern *.txt, path set: <= 2x a hand-written loop",
+     compare_cost("matchespattern/pathset", 2, "byteloop")),
+    ("MatchesPattern *.txt, path set, UTF-16: <= 2x a hand-written loop",
+     compare_cost("matchespattern/pathset_utf16", 2, "byteloop")),
 ] + [("%s: at least the matching conversion's speed, every corpus" % label, as_fast_as_conversion(case))
      for case, label in LENGTH_CASES]
 

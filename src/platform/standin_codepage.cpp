@@ -139,15 +139,25 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
   return fits == sourceCount ? sourceCount : 0;
 }
 
-int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
-                int destinationCount) noexcept {
+int Utf16ToAnsiTelling(const unsigned short* source, int sourceCount, char* destination,
+                       int destinationCount, bool& lost) noexcept {
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
   // Every unit is one 1252 byte: no character beyond U+FFFF has one, so each half of a
   // surrogate pair, like an unpaired half, becomes a "?" of its own (as the Windows service
   // does).
   const int fits = sourceCount < destinationCount ? sourceCount : destinationCount;
-  for (int i = 0; i < fits; ++i) destination[i] = static_cast<char>(AnsiByteOf(source[i]));
+  for (int i = 0; i < fits; ++i) {
+    const unsigned char byte = AnsiByteOf(source[i]);
+    if (byte == kSubstitute && source[i] != kSubstitute) lost = true;
+    destination[i] = static_cast<char>(byte);
+  }
   return fits == sourceCount ? sourceCount : 0;
+}
+
+int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
+                int destinationCount) noexcept {
+  bool lost = false;
+  return Utf16ToAnsiTelling(source, sourceCount, destination, destinationCount, lost);
 }
 
 bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
