@@ -155,6 +155,31 @@ for name, path, base, fail, shape in [
          opstext(path, True) + opstext(base, True) + bytes([fail]))
 
 
+# fuzz_join_within: for each width, a byte that picks the base (modulo 4 not 0: one of the
+# target's list, by the byte modulo its length; 0: a text of its own follows), the part as in
+# fuzz_path_ops, then a byte whose value modulo 8 picks the allocation to fail; before the
+# narrow round's, a byte that picks the ANSI code page's shape (modulo 3: the stand-in's, 932,
+# UTF-8); see fuzz/fuzz_join_within.cpp.
+for name, pick, part, fail, shape in [
+        ("plain", 1, "a/./b\\c.txt", 0, 0),
+        ("climbs-out", 2, "a/../../x", 0, 0),
+        ("climbs-back", 3, "a/b/../../c", 0, 0),
+        ("drive", 1, "C:x", 0, 0),
+        ("unc", 5, "\\\\srv\\sh\\x", 0, 0),
+        ("device", 6, "x/CON.txt", 0, 0),
+        ("trailing-dot", 7, "x./y", 0, 0),
+        ("stream", 9, "a:b", 0, 0),
+        ("dots-only", 1, "./.", 0, 0),
+        ("failures", 1, "a\\b", 1, 0),
+        ("double-byte", 1, "\x95\\..\\..", 0, 1),
+        ("double-byte-base", 0, "x", 0, 1),
+        ("utf8", 1, "\xc3\xa9/LPT\xc2\xb9", 0, 2)]:
+    narrow_base = opstext("C:\\up\x81", False) if pick == 0 else b""
+    wide_base = opstext("C:\\up", True) if pick == 0 else b""
+    seed("fuzz_join_within", name, bytes([shape, pick]) + narrow_base + opstext(part, False) +
+         bytes([fail, pick]) + wide_base + opstext(part, True) + bytes([fail]))
+
+
 # fuzz_matching: rounds of a width byte (even: narrow) and then texts, each a length byte and one
 # byte a character, read modulo the text's alphabet (a name, a pattern list, three texts to order,
 # a text to expand); see fuzz/fuzz_matching.cpp.

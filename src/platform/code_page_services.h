@@ -78,7 +78,7 @@ void MakeCodePageShape(CodePageShape& shape, unsigned codePage, CodePageForm for
 // Whether the test build chose the shapes (then both are filled with the chosen one).
 bool ChosenCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept;
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 // The code page that wintext_test_set_code_page_shape chose: 0 (the platform's own), 932 or 65001.
 // On Windows it changes only the shapes; the stand-ins' services follow it too.
 void ChooseCodePageShape(unsigned codePage) noexcept;
