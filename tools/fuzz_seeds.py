@@ -155,6 +155,24 @@ for name, path, base, fail, shape in [
          opstext(path, True) + opstext(base, True) + bytes([fail]))
 
 
+# fuzz_matching: rounds of a width byte (even: narrow) and then texts, each a length byte and one
+# byte a character, read modulo the text's alphabet (a name, a pattern list, three texts to order,
+# a text to expand); see fuzz/fuzz_matching.cpp.
+def over(alphabet, s):
+    return bytes([len(s)]) + bytes(alphabet.index(c) for c in s)
+
+
+NAME, LIST, ORDER_A, ORDER_B, DIGITS, EXPAND = "aAb.x ;", "aBb.x*?; ", "aB0129.", "ab0129", "0129", "%%aB "
+for name, width, parts in [
+        ("star-list", 0, ("ab.x", "*.x; a*;", "a9.B", "a10b", "0010", "%a%B%%")),
+        ("every-name", 1, ("ab", "*.*", "a01", "a1", "01", "%aB% %")),
+        ("empty-pattern", 0, ("ab", " ;b", "9", "a", "00", "%%a%")),
+        ("empty-name", 1, ("", ";", "a0", "a00", "000", "%")),
+        ("question", 1, ("a;b", "??*?", "B2.", "b2", "2", "a%B"))]:
+    seed("fuzz_matching", name, bytes([width]) + over(NAME, parts[0]) + over(LIST, parts[1]) +
+         over(ORDER_A, parts[2]) + over(ORDER_B, parts[3]) + over(DIGITS, parts[4]) +
+         over(EXPAND, parts[5]))
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
     for target, seeds in SEEDS.items():

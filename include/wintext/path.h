@@ -498,6 +498,46 @@ class BasicPath {
   /// `CompareIgnoreCase(other) == 0`. Allocates nothing.
   WINTEXT_API bool EqualsIgnoreCase(const BasicPath& other) const noexcept;
 
+  // Wildcards, Explorer's order and environment variables (docs/api.md, "Wildcards, natural
+  // order and environment variables").
+  /// Returns true when the last element (as `GetExtension` finds it: after the last `\` or '/'
+  /// and after any drive or share) matches the wildcard pattern as `PathMatchSpecW` matches a
+  /// name: `*` matches any run of characters, `?` exactly one character, and the others match
+  /// themselves ignoring case as `CompareIgnoreCase` compares. The pattern is a list separated by
+  /// ';' (so no pattern holds a ';'), spaces before each pattern are skipped, and the list matches
+  /// when one of its patterns matches the whole element. A pattern starts the list and follows each
+  /// ';' that is not the last character; an empty one (spaces alone, or nothing before a ';')
+  /// matches the empty name only, and an empty list matches nothing. A pattern of `*.*` matches
+  /// every name, one without a dot too. Narrow text is divided into
+  /// the ANSI code page's characters, so no byte inside a character is a wildcard. A directory
+  /// listing's DOS rules and short 8.3 names belong to the file system and are not applied. False
+  /// for the null path and a null pattern. Allocates nothing.
+  ///
+  /// @code
+  /// wintext::Path("C:\\photos\\IMG_01.JPG").MatchesPattern("*.png; *.jpg");  // true
+  /// @endcode
+  WINTEXT_API bool MatchesPattern(const Char* pattern) const noexcept;
+  /// The same for a `char16_t` (and 16-bit `wchar_t`) pattern, for `PathW`.
+  template <class Other>
+  typename std::enable_if<detail::IsAltChar<Char, Other>::value, bool>::type MatchesPattern(
+      const Other* pattern) const noexcept {
+    return MatchesPattern(reinterpret_cast<const Char*>(pattern));
+  }
+  /// Returns −1, 0 or 1: the texts in the order that Windows Explorer lists names, as
+  /// `BasicString::CompareNatural` compares them ("file2" before "file10"). Allocates nothing.
+  int CompareNatural(const BasicPath& other) const noexcept {
+    return m_text.CompareNatural(other.m_text);
+  }
+  /// Returns the text with each `%NAME%` replaced by the environment variable's value, as
+  /// `BasicString::ExpandEnvironment()` (a string: the result need not be a path).
+  StringType ExpandEnvironment() const noexcept { return m_text.ExpandEnvironment(); }
+  /// Returns the text expanded with the caller's look-up, as
+  /// `BasicString::ExpandEnvironment(lookUp)`.
+  template <class LookUp>
+  StringType ExpandEnvironment(LookUp&& lookUp) const {
+    return m_text.ExpandEnvironment(static_cast<LookUp&&>(lookUp));
+  }
+
  private:
   friend struct detail::PathAccess<Char>;
   friend struct PathHashIgnoreCase;
@@ -651,6 +691,16 @@ struct PathLessIgnoreCase {
   template <class Char>
   bool operator()(const BasicPath<Char>& a, const BasicPath<Char>& b) const noexcept {
     return a.CompareIgnoreCase(b) < 0;
+  }
+};
+
+/// Orders paths as Windows Explorer lists names, by `CompareNatural`: a `std::sort` or
+/// `std::map` compare that puts "file2.txt" before "file10.txt".
+struct PathLessNatural {
+  /// `a.CompareNatural(b) < 0`.
+  template <class Char>
+  bool operator()(const BasicPath<Char>& a, const BasicPath<Char>& b) const noexcept {
+    return a.CompareNatural(b) < 0;
   }
 };
 

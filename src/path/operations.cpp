@@ -13,6 +13,7 @@
 
 #include "path/characters.h"
 #include "path/fold.h"
+#include "path/lexical.h"
 #include "string/buffer.h"
 
 namespace wintext {
@@ -298,6 +299,13 @@ const Char* BasicPath<Char>::GetExtension() const noexcept {
   if (IsNull()) return nullptr;
   return GetText() + LastName(GetText(), GetLength()).extension;
 }
+
+template <class Char>
+size_t internal::LastElementStart(const Char* text, size_t length) noexcept {
+  return WithWay<Char>([text, length](auto way) { return NameStart(text, length, way); });
+}
+template size_t internal::LastElementStart(const char*, size_t) noexcept;
+template size_t internal::LastElementStart(const unsigned short*, size_t) noexcept;
 
 template <class Char>
 BasicString<Char> BasicPath<Char>::GetStem() const noexcept {

@@ -81,6 +81,16 @@ int Paths() {
   otherW = u"y";
   failures += Failures(path.GetText()[0] == 'C' && fromString.GetLength() == 1);
   failures += Failures(otherW.GetLength() == 1 && wintext::Path().IsEmpty());
+  // Wildcards, Explorer's order, and environment variables through the caller's look-up.
+  failures += Failures(path.MatchesPattern("*") && pathW.MatchesPattern(u"*.*") &&
+                       pathW.CompareNatural(pathW) == 0 && !wintext::PathLessNatural()(base, base));
+  const auto lookUp = [](const char* name, size_t length) {
+    return wintext::String(name, length) + "!";
+  };
+  const auto lookUpW = [](const unsigned short*, size_t) { return wintext::StringW(); };
+  failures += Failures(wintext::String("%x%").ExpandEnvironment(lookUp) == "x!" &&
+                       wintext::Path("%y%").ExpandEnvironment(lookUp) == "y!" &&
+                       pathW.ExpandEnvironment(lookUpW).GetLength() == 16);
   return failures;
 }
 
@@ -104,6 +114,15 @@ int Interop() {
                        wintext::IsUtf16LowSurrogate(u'\xDC00') == 1);
   failures += Failures(wintext::ConvertMbToUtf16("a", units, 8) == 1 &&
                        wintext::ConvertUtf16ToMb(units, bytes, 8) == 1);
+  int usedDefault = -1;
+  bool lost = true;
+  failures +=
+      Failures(wintext::ConvertMbToUtf16Cp("a", units, 8, 1252) == 1 &&
+               wintext::ConvertUtf16ToMbCp(units, bytes, 8, 1252, &usedDefault) == 1 &&
+               wintext::ConvertUtf16ToMb(u"a", bytes, 8, &usedDefault) == 1 && usedDefault == 0);
+  failures += Failures(wintext::ToUtf16(std::string("a"), 1252) == u"a" &&
+                       wintext::FromUtf16(u"a", 1252, &lost) == "a" && !lost &&
+                       wintext::AnsiToUtf8(wintext::Utf8ToAnsi("a")) == "a");
   failures += Failures(Utf16LengthFromUtf8("ab", -1) == 2 && FindInvalidUtf8("ab", -1) == -1);
   const wintext::String s(narrow);
   const wintext::String sized("abc", 2);

@@ -4,11 +4,17 @@
 #include <wintext/caption.h>
 #include <wintext/string.h>
 
+#include <stdlib.h>
+
 #include <vector>
 
 #include "string/buffer.h"
 #include "support/sweep.h"
 #include "support/text.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -141,6 +147,38 @@ TYPED_TEST(StringSweep, SizedConstructor) {
     Str again = Access::Sized(5);
     EXPECT_EQ(again.GetLength(), 5u);
   });
+}
+
+// Every allocation of an expansion from the process environment (the name's and the value's
+// copies and conversions, the result) fails in turn: the null string, never the text with a name
+// left in as if it were not set.
+TYPED_TEST(StringSweep, ExpandEnvironment) {
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+#if defined(_WIN32)
+  SetEnvironmentVariableW(L"WINTEXT_SWEEP_VALUE", L"value");
+#else
+  setenv("WINTEXT_SWEEP_VALUE", "value", 1);
+#endif
+  const unsigned long made = SweepAllocations([](SweepRound& round) {
+    const Str text(T("<%WINTEXT_SWEEP_VALUE%> %WINTEXT_SWEEP_UNSET%").c_str());
+    const T expected("<value> %WINTEXT_SWEEP_UNSET%");
+    round.Arm();
+    {
+      Str expanded = text.ExpandEnvironment();
+      if (round.Disarm())
+        ExpectNull(expanded);
+      else
+        ExpectHolds(expanded, expected);
+    }
+    ExpectHolds(text.ExpandEnvironment(), expected);
+  });
+  EXPECT_GT(made, 2u);
+#if defined(_WIN32)
+  SetEnvironmentVariableW(L"WINTEXT_SWEEP_VALUE", nullptr);
+#else
+  unsetenv("WINTEXT_SWEEP_VALUE");
+#endif
 }
 
 TYPED_TEST(StringSweep, Captions) {

@@ -94,6 +94,10 @@ struct VectorLayer {
     return static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(go, _mm256_setzero_si256())));
   }
+  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
+    return static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a))));
+  }
 
   // Byte blocks, for the UTF-8 walk.
   using ByteBits = uint32_t;
@@ -962,6 +966,7 @@ const Kernels kAvx2Kernels = {
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
     WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
     WINTEXT_COMPARE_FOLDING,      // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

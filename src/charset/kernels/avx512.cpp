@@ -64,6 +64,9 @@ struct VectorLayer {
     const __mmask64 agree = _mm512_cmpeq_epi8_mask(x, y) | (caseOnly & letter);
     return ~agree | _mm512_testn_epi8_mask(x, x);
   }
+  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
+    return _mm512_movepi8_mask(_mm512_loadu_si512(a));
+  }
 
   // Byte blocks, for the UTF-8 walk: the byte classes compared into masks.
   using ByteBits = uint64_t;
@@ -852,6 +855,7 @@ const Kernels kAvx512Kernels = {
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
     WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
     WINTEXT_COMPARE_FOLDING,      // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

@@ -278,6 +278,12 @@ int CompareByTable(const CaseTable& table, const unsigned char* first,
   }
 }
 
+size_t FoldedAsciiPrefix(const unsigned char* first, const unsigned char* second) noexcept {
+  size_t at = 0;
+  while (AgreeAsAscii(first[at], second[at])) ++at;
+  return at;
+}
+
 }  // namespace portable
 
 const Kernels kPortableKernels = {
@@ -287,6 +293,7 @@ const Kernels kPortableKernels = {
     portable::FirstInvalidUtf16,  portable::Utf16Length,
     portable::WellFormedUtf8,     portable::TerminatedLength8,
     portable::TerminatedLength16, portable::CompareByTable,
+    portable::FoldedAsciiPrefix,
 };
 
 }  // namespace wintext::internal

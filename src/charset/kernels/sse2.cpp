@@ -97,6 +97,13 @@ struct VectorLayer {
   WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
     return FoldStops16(a, b) | FoldStops16(a + 16, b + 16) << 16;
   }
+  // One bit per byte from 80 up, over kFoldBytes bytes.
+  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
+    const auto* p = reinterpret_cast<const __m128i*>(a);
+    const auto low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(p)));
+    const auto high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(p + 1)));
+    return low | static_cast<uint64_t>(high) << 16;
+  }
 };
 
 }  // namespace
@@ -261,6 +268,7 @@ const Kernels kSse2Kernels = {
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
     WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
     WINTEXT_COMPARE_FOLDING,      // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal
