@@ -129,9 +129,9 @@ def compare_cost(case, most, peer="strcasecmp"):
     return check
 
 
-def slowest(cases, rows, peer):
-    """wintext at least as fast as peer on every (case, label) row: (what the run shows, met), from
-    the row with the lowest ratio; None when no row has both figures."""
+def slowest(cases, rows, peer, want=1):
+    """wintext at least want times as fast as peer on every (case, label) row: (what the run
+    shows, met), from the row with the lowest ratio; None when no row has both figures."""
     worst = None
     for case, label in rows:
         mine, theirs = fig(cases, case, "wintext"), fig(cases, case, peer)
@@ -142,7 +142,7 @@ def slowest(cases, rows, peer):
             worst = (got, label)
     if worst is None:
         return None
-    return "%.2fx (slowest: %s)" % worst, worst[0] >= 1
+    return "%.2fx (slowest: %s)" % worst, worst[0] >= want
 
 
 def as_fast_as_conversion(case):
@@ -222,17 +222,7 @@ def texts_against(case_of, peer, want, implementation):
     def check(cases, context):
         if context.get("simdutf_implementation") != implementation:
             return None
-        worst = None
-        for text in TEXTS_ALL:
-            mine, theirs = fig(cases, case_of(text), "wintext"), fig(cases, case_of(text), peer)
-            if mine is None or theirs is None:
-                continue
-            got = ratio(mine, theirs)
-            if worst is None or got < worst[0]:
-                worst = (got, text)
-        if worst is None:
-            return None
-        return "%.2fx (slowest: %s)" % worst, worst[0] >= want
+        return slowest(cases, [(case_of(text), text) for text in TEXTS_ALL], peer, want)
     return check
 
 
