@@ -3,8 +3,10 @@
 """Generates the mends of the Linux stand-ins' code pages by number (standin_named_mends.inc).
 
 Off Windows the library reads the Windows code pages through the C library's iconv, one byte and
-one pair of bytes at a time. Where iconv has no reading of a byte or pair and Windows has one,
-the stand-ins take the Windows reading from this table: the bytes that the single-byte code
+one pair of bytes at a time. Which bytes begin a pair is Windows' (iconv knows no lead bytes for the
+user-defined areas of 949 and 950, and would read the byte after one as a character of its own).
+Where iconv has no reading of a byte and Windows has one, the stand-ins take the Windows reading
+from this table: the bytes that the single-byte code
 pages leave undefined (Windows reads most as the control character of the same value, some as a
 private-use character), and the single bytes of the double-byte code pages that begin no pair
 and that iconv refuses (932's 80, A0 and FD-FF). Pairs in the user-defined areas of the
@@ -81,9 +83,10 @@ def read_units(iconv, cd, data):
     return out[0] | out[1] << 8, False
 
 
-def iconv_readings(code_page, iconv=None):
+def iconv_readings(code_page, iconv=None, lead_ranges=None):
     """{bytes value: unit or None} for every byte (1-FF) and, in a double-byte code page, every
-    pair of a lead byte that iconv finds cut short alone; and the set of lead bytes."""
+    pair of a lead byte (of lead_ranges, or else those that iconv finds cut short alone); and
+    the set of lead bytes."""
     iconv = iconv or Iconv()
     cd = iconv.opener("UTF-16LE", ICONV_NAMES[code_page])
     if cd is None:
@@ -94,6 +97,8 @@ def iconv_readings(code_page, iconv=None):
         readings[b] = unit
         if cut and code_page in DOUBLE_BYTE:
             leads.add(b)
+    if lead_ranges is not None:
+        leads = {b for first, last in lead_ranges for b in range(first, last + 1)}
     for lead in sorted(leads):
         for trail in range(1, 256):
             readings[lead << 8 | trail] = read_units(iconv, cd, bytes([lead, trail]))[0]
@@ -133,26 +138,49 @@ def is_user_defined(unit_text):
     return re.fullmatch(r"E[0-9A-F]{3}|F[0-8][0-9A-F]{2}", unit_text) is not None
 
 
+def windows_leads(page):
+    """The lead bytes of a dumped double-byte code page: those that take the byte after them."""
+    return {int(name[6:], 16) for name, row in page.items()
+            if name.startswith("pairs ") and "+" not in row[0x41]}
+
+
 def mends_from(pages, iconv=None):
-    """[(code page, bytes, unit)]: the Windows readings of single bytes that iconv refuses."""
+    """[(code page, bytes, unit)]: the Windows readings of single bytes that iconv refuses and
+    that begin no pair on Windows; and [(code page, lead byte)]: the lead bytes of Windows."""
     iconv = iconv or Iconv()
-    mends = []
+    mends, leads_out = [], []
     for code_page in sorted(ICONV_NAMES):
-        readings, leads = iconv_readings(code_page, iconv)
-        win = windows_readings(pages[code_page])
+        readings, _ = iconv_readings(code_page, iconv)
+        page = pages[code_page]
+        win = windows_readings(page)
+        leads = windows_leads(page) if code_page in DOUBLE_BYTE else set()
+        leads_out += [(code_page, lead) for lead in sorted(leads)]
         for b in range(1, 256):
             if readings[b] is None and b not in leads:
                 mends.append((code_page, b, int(win[b], 16)))
-    return mends
+    return mends, leads_out
 
 
 def read_capture(path=CAPTURE):
-    mends = []
+    """[(code page, byte, unit)] and {code page: lead byte ranges [(first, last)]}."""
+    mends, leads = [], {}
     for line in pathlib.Path(path).read_text().splitlines():
         line = line.split("#", 1)[0].split()
-        if line:
+        if line and line[1] == "lead":
+            leads[int(line[0])] = [tuple(int(b, 16) for b in r.split("-")) for r in line[2:]]
+        elif line:
             mends.append((int(line[0]), int(line[1], 16), int(line[2], 16)))
-    return mends
+    return mends, leads
+
+
+def ranges(values):
+    out = []
+    for v in sorted(values):
+        if out and out[-1][1] == v - 1:
+            out[-1][1] = v
+        else:
+            out.append([v, v])
+    return out
 
 
 def write_capture(dump, path=CAPTURE):
@@ -161,11 +189,17 @@ def write_capture(dump, path=CAPTURE):
              "# does not read, in the code pages that the stand-ins read through iconv: code page,",
              "# byte, unit. Written by " + GENERATOR + " --capture from the output of",
              "# named_codepage_dump under Wine; do not edit."]
-    lines += ["%d %02X %04X" % m for m in mends_from(pages)]
+    mends, leads = mends_from(pages)
+    lines += ["%d %02X %04X" % m for m in mends]
+    lines.append("# The lead bytes of the double-byte code pages (GetCPInfo's LeadByte ranges):")
+    for code_page in DOUBLE_BYTE:
+        found = ranges([lead for cp, lead in leads if cp == code_page])
+        lines.append("%d lead %s" % (code_page, " ".join("%02X-%02X" % tuple(r) for r in found)))
     pathlib.Path(path).write_text("\n".join(lines) + "\n")
 
 
-def generate(mends):
+def generate(capture):
+    mends, leads = capture
     lines = ["// SPDX-License-Identifier: MIT",
              "// Generated by " + GENERATOR + " from tools/data/" + CAPTURE.name + "; do not edit.",
              "// The Windows readings of the bytes that iconv does not read: code page, byte, unit.",
@@ -176,6 +210,17 @@ def generate(mends):
              "};",
              "const NamedMend kNamedMends[] = {"]
     lines += ["    {%d, 0x%02X, 0x%04X}," % m for m in mends]
+    lines.append("};")
+    lines += ["// The lead bytes of the double-byte code pages, as Windows has them: code page, first, last.",
+              "struct NamedLeads {",
+              "  unsigned codePage;",
+              "  unsigned char first;",
+              "  unsigned char last;",
+              "};",
+              "const NamedLeads kNamedLeads[] = {"]
+    for code_page in DOUBLE_BYTE:
+        lines += ["    {%d, 0x%02X, 0x%02X}," % (code_page, first, last)
+                  for first, last in leads[code_page]]
     lines.append("};")
     return lines
 

@@ -146,8 +146,12 @@ void Build() noexcept {
     const unsigned char byte[1] = {static_cast<unsigned char>(b)};
     int error;
     t.single[b] = IconvUnit(in, byte, 1, error);
-    if (d != nullptr && error == EINVAL) t.lead[b] = 1;
     if (const NamedMend* mend = FindMend(page.number, b)) t.single[b] = mend->unit;
+  }
+  // The lead bytes are Windows' own: iconv knows none for the user-defined areas.
+  for (const NamedLeads& leads : kNamedLeads) {
+    if (leads.codePage != page.number) continue;
+    for (unsigned b = leads.first; b <= leads.last; ++b) t.lead[b] = 1;
   }
   if (d != nullptr) {
     for (unsigned lead = 0x80; lead < 256; ++lead) {

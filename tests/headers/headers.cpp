@@ -12,6 +12,7 @@
 
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #if defined(WINTEXT_HEADER_CHECK)
 template class wintext::BasicString<char>;
@@ -169,4 +170,20 @@ int Interop() {
 
 }  // namespace
 
-int main() { return Strings() + Captions() + Paths() + Interop(); }
+int CommandLines() {
+  int failures = 0;
+  const char* const words[] = {"my tool", "a b"};
+  const wintext::String line = wintext::BuildCommandLine(words, 2);
+  const std::vector<wintext::String> split = wintext::SplitCommandLine(line.GetText());
+  failures += Failures(line == "\"my tool\" \"a b\"" && split.size() == 2 && split[1] == "a b");
+  const std::vector<wintext::StringW> splitW = wintext::SplitCommandLine(u"p \"a\"\"b\"");
+  failures += Failures(splitW.size() == 2 && splitW[1] == u"a\"b");
+  const char16_t* const wordsW[] = {u"t", u""};
+  failures += Failures(wintext::BuildCommandLine(wordsW, 2) == u"t \"\"");
+  failures += Failures(wintext::QuoteArgument(u"a b") == u"\"a b\"" &&
+                       wintext::QuoteForCmd(u"a\"b") == u"\"a\"\"b\"" &&
+                       wintext::QuoteForCmd("100%").IsNull());
+  return failures;
+}
+
+int main() { return Strings() + Captions() + Paths() + Interop() + CommandLines(); }
