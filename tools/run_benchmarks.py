@@ -173,6 +173,14 @@ TARGETS = [
      compare_cost("matchespattern/pathset", 2, "byteloop")),
     ("MatchesPattern *.txt, path set, UTF-16: <= 2x a hand-written loop",
      compare_cost("matchespattern/pathset_utf16", 2, "byteloop")),
+    ("BuildCommandLine, 8 path-sized arguments: <= 3x a plain copy loop",
+     compare_cost("commandline_build/8paths", 3, "copy_loop")),
+    ("BuildCommandLine, 8 path-sized arguments, UTF-16: <= 3x a plain copy loop",
+     compare_cost("commandline_build/8paths_utf16", 3, "copy_loop")),
+    ("SplitCommandLine of that line: <= 3x a plain copy loop",
+     compare_cost("commandline_split/8paths", 3, "copy_loop")),
+    ("SplitCommandLine of that line, UTF-16: <= 3x a plain copy loop",
+     compare_cost("commandline_split/8paths_utf16", 3, "copy_loop")),
 ] + [("%s: at least the matching conversion's speed, every corpus" % label, as_fast_as_conversion(case))
      for case, label in LENGTH_CASES]
 
