@@ -183,9 +183,9 @@ void RegisterMultiByteBenchmarks() {
        "C:\\Donn\xC3\xA9"
        "es\\Caf\xC3\xA9 M\xC3\xBCller\\\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD"
        "\xCE\xB9\xCE\xBA\xCE\xAC\\\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF.txt "},
-      {"_ascii", 0, kAsciiPath},
-      {"_ascii_932", 932, kAsciiPath},
-      {"_ascii_utf8", 65001, kAsciiPath},
+      {"_1252_ascii", 0, kAsciiPath},
+      {"_932_ascii", 932, kAsciiPath},
+      {"_utf8_ascii", 65001, kAsciiPath},
   };
   for (const auto& shaped : kTexts) {
     for (const Size& size : kSizes) {

@@ -418,8 +418,8 @@ def matrix(cases, rows, label):
 
 CODE_PAGE_ROWS = [("ansiupper", "ANSIUpper"), ("ansicompare_icase", "ANSICompare ignoring case")]
 CODE_PAGE_SHAPES = [("", "single-byte (1252)"), ("_932", "double-byte (932)"), ("_utf8", "UTF-8"),
-                    ("_ascii", "ASCII, 1252"), ("_ascii_932", "ASCII, 932"),
-                    ("_ascii_utf8", "ASCII, UTF-8")]
+                    ("_1252_ascii", "ASCII, 1252"), ("_932_ascii", "ASCII, 932"),
+                    ("_utf8_ascii", "ASCII, UTF-8")]
 
 
 def code_page_section(cases):
@@ -432,7 +432,7 @@ def code_page_section(cases):
              "exported functions with the benchmark library's choice of code-page shape, 932 or "
              "UTF-8, over the stand-ins' rules for it; texts: a path of accented Latin letters, "
              "one of Japanese words with full-width letters in 932, and one of Latin, Greek and "
-             "Japanese words in UTF-8, repeated to about the size; the `_ascii` rows hold an ASCII "
+             "Japanese words in UTF-8, repeated to about the size; the ASCII columns hold an ASCII "
              "path on each shape). ns per call for a path (40 to 68 bytes), GB/s for about 4 KiB. "
              "Beside the system's own services, on Windows: bench/windows.", "",
              "| function | size | %s |" % " | ".join(t for _, t in CODE_PAGE_SHAPES),
