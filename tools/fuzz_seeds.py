@@ -197,6 +197,30 @@ for name, width, parts in [
     seed("fuzz_matching", name, bytes([width]) + over(NAME, parts[0]) + over(LIST, parts[1]) +
          over(ORDER_A, parts[2]) + over(ORDER_B, parts[3]) + over(DIGITS, parts[4]) +
          over(EXPAND, parts[5]))
+# fuzz_command_line: a shape byte (0: the platform's code page, 1: 932, 2: 65001), a width byte
+# (odd: 16-bit), an allocation-failure byte, a word count byte, the words, then a raw line; see
+# fuzz/fuzz_command_line.cpp.
+def words16(*texts):
+    out = b""
+    for t in texts:
+        units = t.encode("utf-16-le")
+        out += bytes([len(units) // 2]) + units
+    return out
+
+
+seed("fuzz_command_line", "narrow-quotes-and-backslashes",
+     b"\x00\x00\x00\x05" + text("C:\\Program Files\\t.exe") + text("a b\\") + text("") +
+     text('say \\"hi\\"') + text("100% & more") + text('p "a""b c" d\\\\"e'))
+seed("fuzz_command_line", "double-byte-second-byte-5c",
+     b"\x01\x00\x00\x04" + text("\x83\x5c.exe") + text('\x83\x5c"x \x83\x5c') + text("a\x83") +
+     text("\x83\x5c\\") + text('p "\x83\x5c" \x83\x5c\\"'))
+seed("fuzz_command_line", "utf8-and-failure",
+     b"\x02\x00\x03\x03" + text("t\xc3\xa9") + text("\xe4\xb8\xad \\") + text("a\tb\nc\vd") +
+     text('x\\\\\\"y'))
+seed("fuzz_command_line", "wide-surrogates-and-cmd",
+     b"\x00\x01\x00\x04" + words16("t\u00e9.exe", "\U0001F600 \\", '"&calc&"', "a!b^c") +
+     words16('p "\U0001F600""x" \\\\'))
+
 
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")

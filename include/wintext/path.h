@@ -257,8 +257,10 @@ class BasicPath {
   bool empty() const noexcept { return m_text.empty(); }
   /// The NUL-terminated text.
   const Char* data() const noexcept { return m_text.data(); }
-  /// The NUL-terminated text.
-  const Char* c_str() const noexcept { return m_text.data(); }
+  /// The NUL-terminated text (`GetText()`); for `PathW` where `wchar_t` is 16 bits a
+  /// `detail::WideTextPointer`, also a `const wchar_t*`, so that `CreateFileW(path.c_str(), ...)`
+  /// compiles.
+  typename detail::TextPointer<Char>::type c_str() const noexcept { return m_text.c_str(); }
   /// `data()` as units of `T` (`char16_t`, or `wchar_t` where it is 16 bits, for `PathW`).
   template <class T>
   typename detail::TypedText<Char, T>::type data() const noexcept {
@@ -294,6 +296,48 @@ class BasicPath {
   bool EndsWith(detail::TextSpan<Char> suffix) const noexcept { return m_text.EndsWith(suffix); }
   /// True when `part` stands anywhere in the text, as `StartsWith`.
   bool Contains(detail::TextSpan<Char> part) const noexcept { return m_text.Contains(part); }
+
+  // The strings' operations on the path's text (see there), each giving a path: characters, not
+  // elements, and no path info is made or kept.
+  /// Returns the path without white space at its start and end, as `String::Trim()`.
+  BasicPath Trim() const noexcept { return BasicPath(m_text.Trim()); }
+  /// Returns the path without white space at its start.
+  BasicPath TrimStart() const noexcept { return BasicPath(m_text.TrimStart()); }
+  /// Returns the path without white space at its end.
+  BasicPath TrimEnd() const noexcept { return BasicPath(m_text.TrimEnd()); }
+  /// Returns the `count` characters from `pos` on, as `String::Substring`.
+  BasicPath Substring(size_t pos, size_t count = StringType::npos) const noexcept {
+    return BasicPath(m_text.Substring(pos, count));
+  }
+  /// Returns the position of the first `text` at or after `from`, or `npos`, as `String::Find`.
+  size_t Find(detail::TextSpan<Char> text, size_t from = 0) const noexcept {
+    return m_text.Find(text, from);
+  }
+  /// Returns the position of the first `c` at or after `from`, or `npos`.
+  size_t Find(Char c, size_t from = 0) const noexcept { return m_text.Find(c, from); }
+  /// Returns the position of the last `text` at or before `from`, or `npos`, as `String::RFind`.
+  size_t RFind(detail::TextSpan<Char> text, size_t from = StringType::npos) const noexcept {
+    return m_text.RFind(text, from);
+  }
+  /// Returns the position of the last `c` at or before `from`, or `npos`.
+  size_t RFind(Char c, size_t from = StringType::npos) const noexcept {
+    return m_text.RFind(c, from);
+  }
+  /// Returns the path with every `from` replaced by `to`, as `String::Replace`:
+  /// `Path("C:/a/b").Replace("/", "\\") // "C:\\a\\b"`.
+  BasicPath Replace(detail::TextSpan<Char> from, detail::TextSpan<Char> to) const noexcept {
+    return BasicPath(m_text.Replace(from, to));
+  }
+  /// Returns the fields between the separators as paths, as `String::Split`: a search path
+  /// (`Path("C:\\bin;D:\\tools").Split(';')`) gives its folders, empty fields kept.
+  template <class Value = BasicPath>
+  std::vector<Value> Split(Char separator) const noexcept {
+    return m_text.template Split<Value>(separator);
+  }
+  /// Returns the path in uppercase, as `String::ToUpper()`.
+  BasicPath ToUpper() const noexcept { return BasicPath(m_text.ToUpper()); }
+  /// Returns the path in lowercase, as `String::ToLower()`.
+  BasicPath ToLower() const noexcept { return BasicPath(m_text.ToLower()); }
 
   /// Equal to a text (or a string's text): `path == "C:\\dir"`, `pathW == u"C:\\dir"`. The
   /// strings' exact comparison; a null text equals no path.

@@ -12,6 +12,7 @@
 
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #if defined(WINTEXT_HEADER_CHECK)
 template class wintext::BasicString<char>;
@@ -54,6 +55,19 @@ int Strings() {
 #if defined(WINTEXT_HAS_STRING_VIEW)
   failures += Failures(s.View() == "abc" && w.View() == u"abc");
 #endif
+  // The operations, and the fields of Split (a template that callers instantiate).
+  const wintext::String list(" a;b ");
+  const std::vector<wintext::String> fields = list.Trim().Split(';');
+  const std::vector<wintext::StringW> fieldsW = wintext::StringW(u"a;b").Split(u';');
+  failures += Failures(fields.size() == 2 && fields[1] == "b" && fieldsW.size() == 2);
+  failures += Failures(list.Find("b") == 3 && list.RFind(';') == 2 &&
+                       list.Find('x') == wintext::String::npos);
+  failures += Failures(list.Replace(";", "|").Substring(1, 3) == "a|b" && w.ToUpper() == u"ABC" &&
+                       s.ToUpper().ToLower() == s);
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+  const wchar_t* const wideText = w.c_str();
+  failures += Failures(wideText[2] == L'c');
+#endif
   return failures;
 }
 
@@ -72,6 +86,9 @@ int Paths() {
   const wintext::PathW pathW = baseW / u"file" / wintext::StringW(u"more");
   failures += Failures(path.GetLength() == 16 && pathW.GetLength() == 16);
   failures += Failures(!path.IsNull() && !path.IsEmpty() && path.GetData()->Length == 16);
+  const std::vector<wintext::Path> dirs = wintext::Path("C:\\a;D:\\b").Split(';');
+  failures += Failures(dirs.size() == 2 && dirs[1] == "D:\\b" &&
+                       base.Replace("\\", "/").ToLower() == wintext::Path("c:/dir"));
   wintext::Path other;
   other = "y";
   other = wintext::String("z");
@@ -169,4 +186,20 @@ int Interop() {
 
 }  // namespace
 
-int main() { return Strings() + Captions() + Paths() + Interop(); }
+int CommandLines() {
+  int failures = 0;
+  const char* const words[] = {"my tool", "a b"};
+  const wintext::String line = wintext::BuildCommandLine(words, 2);
+  const std::vector<wintext::String> split = wintext::SplitCommandLine(line.GetText());
+  failures += Failures(line == "\"my tool\" \"a b\"" && split.size() == 2 && split[1] == "a b");
+  const std::vector<wintext::StringW> splitW = wintext::SplitCommandLine(u"p \"a\"\"b\"");
+  failures += Failures(splitW.size() == 2 && splitW[1] == u"a\"b");
+  const char16_t* const wordsW[] = {u"t", u""};
+  failures += Failures(wintext::BuildCommandLine(wordsW, 2) == u"t \"\"");
+  failures += Failures(wintext::QuoteArgument(u"a b") == u"\"a b\"" &&
+                       wintext::QuoteForCmd(u"a\"b") == u"\"a\"\"b\"" &&
+                       wintext::QuoteForCmd("100%").IsNull());
+  return failures;
+}
+
+int main() { return Strings() + Captions() + Paths() + Interop() + CommandLines(); }
