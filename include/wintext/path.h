@@ -610,8 +610,8 @@ class BasicPath {
   /// (`for (auto e : path.Elements())`): the texts between separators (`/` and `\`), empty ones
   /// passed over; the drive, the UNC share and the root are not among them (`C:\\a\\b` has
   /// `a` and `b`), and `.` and `..` are elements as written. Each is a
-  /// `BasicPathElement<Char>` pointing into this path's text, valid while the path keeps its
-  /// buffer. Nothing is allocated; the null path has none.
+  /// `BasicPathElement<Char>` pointing into the path's text, valid while the range (which shares
+  /// the path's buffer) or the path keeps it. Nothing is allocated; the null path has none.
   BasicPathElements<Char> Elements() const noexcept { return BasicPathElements<Char>(*this); }
 
   // Wildcards, Explorer's order and environment variables (docs/api.md, "Wildcards, natural
@@ -730,7 +730,9 @@ typedef BasicPathElement<char> PathElement;             ///< element of a `Path`
 typedef BasicPathElement<unsigned short> PathElementW;  ///< element of a `PathW`
 
 /// The elements of a path in order (see `BasicPath::Elements()`): a forward range whose
-/// iterators step from element to element without allocating. The path must outlive the range.
+/// iterators step from element to element without allocating. The range holds a copy of the
+/// path (sharing its buffer, one more count), so `for (auto e : Path(text).Elements())` is safe;
+/// elements and iterators are valid while the range lives.
 template <class Char>
 class BasicPathElements {
  public:
@@ -777,21 +779,21 @@ class BasicPathElements {
   };
   typedef iterator const_iterator;  ///< the elements are read-only
 
-  /// The elements of `path`.
-  explicit BasicPathElements(const BasicPath<Char>& path) noexcept : m_path(&path) {}
+  /// The elements of `path`, which the range shares.
+  explicit BasicPathElements(const BasicPath<Char>& path) noexcept : m_path(path) {}
   /// The first element (the end when there is none).
   iterator begin() const noexcept {
     size_t size = 0;
-    const size_t start = m_path->ElementAt(0, size);
-    return iterator(m_path, start, size);
+    const size_t start = m_path.ElementAt(0, size);
+    return iterator(&m_path, start, size);
   }
   /// The place after the last element.
-  iterator end() const noexcept { return iterator(m_path, m_path->size(), 0); }
+  iterator end() const noexcept { return iterator(&m_path, m_path.size(), 0); }
   /// True when the path has no element.
   bool empty() const noexcept { return begin() == end(); }
 
  private:
-  const BasicPath<Char>* m_path;
+  BasicPath<Char> m_path;
 };
 
 typedef BasicPathElements<char> PathElements;             ///< the elements of a `Path`
