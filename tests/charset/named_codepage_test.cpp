@@ -5,6 +5,9 @@
 #include <string.h>
 #include <wintext/charset.h>
 #include <wintext/convert.h>
+#if !defined(_WIN32)
+#include <iconv.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -55,6 +58,23 @@ const std::vector<Known>& KnownTexts() {
   return known;
 }
 
+// Whether this C library converts code pages at all. A cross-built program that a user-mode
+// emulator runs from the cross compiler's folders finds no iconv modules there, and the library
+// then rightly fails every code page that it reads through iconv.
+bool ConvertersHere() {
+#if defined(_WIN32)
+  return true;
+#else
+  iconv_t probe = iconv_open("UTF-16LE", "CP1252");
+  if (probe == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(probe);
+  return true;
+#endif
+}
+
+#define WINTEXT_SKIP_WITHOUT_CONVERTERS() \
+  if (!ConvertersHere()) GTEST_SKIP() << "no code-page converters in this C library here"
+
 #if defined(_WIN32)
 bool Installed(unsigned codePage) {
   unsigned short probe[2];
@@ -63,6 +83,7 @@ bool Installed(unsigned codePage) {
 #endif
 
 TEST(NamedCodePageTest, ConvertsEachCodePageBothWays) {
+  WINTEXT_SKIP_WITHOUT_CONVERTERS();
   for (const Known& k : KnownTexts()) {
     SCOPED_TRACE(::testing::Message() << "code page " << k.codePage);
 #if defined(_WIN32)
@@ -103,6 +124,7 @@ TEST(NamedCodePageTest, ConvertsEachCodePageBothWays) {
 }
 
 TEST(NamedCodePageTest, LossIsTold) {
+  WINTEXT_SKIP_WITHOUT_CONVERTERS();
   struct Case {
     unsigned codePage;
     std::u16string units;
@@ -180,6 +202,7 @@ TEST(NamedCodePageTest, UnknownCodePagesFail) {
 }
 
 TEST(NamedCodePageTest, CapacitiesAndSourcesAsTheAnsiConversions) {
+  WINTEXT_SKIP_WITHOUT_CONVERTERS();
   // Capacity 0: 1 and nothing written; null and empty sources: the empty text and 1.
   EXPECT_EQ(ConvertMbToUtf16Cp("abc", nullptr, 0, 1251), 1);
   EXPECT_EQ(wintext::ConvertUtf16ToMbCp(u"abc", nullptr, 0, 1251, nullptr), 1);
@@ -200,6 +223,7 @@ TEST(NamedCodePageTest, CapacitiesAndSourcesAsTheAnsiConversions) {
 }
 
 TEST(NamedCodePageTest, ALeadByteAtTheEndIsOneDefaultCharacter) {
+  WINTEXT_SKIP_WITHOUT_CONVERTERS();
   // In 932 a lead byte before the terminator reads as U+30FB, and the text still ends there.
   unsigned short wide[8];
   for (unsigned short& unit : wide) unit = 0xFFFF;
@@ -217,6 +241,7 @@ TEST(NamedCodePageTest, ALeadByteAtTheEndIsOneDefaultCharacter) {
 }
 
 TEST(NamedCodePageTest, UndefinedBytesReadAsWindowsReadsThem) {
+  WINTEXT_SKIP_WITHOUT_CONVERTERS();
   struct Case {
     unsigned codePage;
     std::string bytes;
@@ -246,6 +271,7 @@ TEST(NamedCodePageTest, UndefinedBytesReadAsWindowsReadsThem) {
 }
 
 TEST(NamedCodePageTest, NulsAreConverted) {
+  WINTEXT_SKIP_WITHOUT_CONVERTERS();
   const std::string bytes("\xCF\0\xF0", 3);
   EXPECT_EQ(Units(wintext::ToUtf16(bytes, 1251)), Units(std::u16string(u"\u041F\0\u0440", 3)));
   EXPECT_EQ(Bytes(wintext::FromUtf16(std::u16string(u"\u041F\0\u0440", 3), 1251)), Bytes(bytes));
@@ -278,6 +304,7 @@ TEST(NamedCodePageTest, TheAnsiCodePageByNumberIsTheAnsiConversion) {
 
 // The expressions users type, as they type them.
 TEST(NamedCodePageTest, TheUsualExpressions) {
+  WINTEXT_SKIP_WITHOUT_CONVERTERS();
   const std::string utf8 = "caf\xC3\xA9";
   const std::string ansi = wintext::Utf8ToAnsi(utf8);
   bool lostE = false;

@@ -194,6 +194,12 @@ def main():
             pages = gen.parse_dump(f.read())
     iconv = gen.Iconv()
     mends = gen.read_capture()
+    # A cross-built program run by a user-mode emulator from the cross compiler's folders finds
+    # no iconv modules there: every code page is then unavailable to it, rightly.
+    emulated = any("qemu" in os.path.basename(word) for word in args.run[:1])
+    if emulated and all("unavailable" in pages.get(cp, {"unavailable": []}) for cp in code_pages):
+        print("no code page converts under the emulator (its C library has no iconv modules)")
+        return 77
     failed = False
     for code_page in code_pages:
         if "unavailable" in pages.get(code_page, {"unavailable": []}):

@@ -134,11 +134,11 @@ int Interop() {
   int usedDefault = -1;
   bool lost = true;
   failures +=
-      Failures(wintext::ConvertMbToUtf16Cp("a", units, 8, 1252) == 1 &&
-               wintext::ConvertUtf16ToMbCp(units, bytes, 8, 1252, &usedDefault) == 1 &&
+      Failures(wintext::ConvertMbToUtf16Cp("a", units, 8, 65001) == 1 &&
+               wintext::ConvertUtf16ToMbCp(units, bytes, 8, 65001, &usedDefault) == 1 &&
                wintext::ConvertUtf16ToMb(u"a", bytes, 8, &usedDefault) == 1 && usedDefault == 0);
-  failures += Failures(wintext::ToUtf16(std::string("a"), 1252) == u"a" &&
-                       wintext::FromUtf16(u"a", 1252, &lost) == "a" && !lost &&
+  failures += Failures(wintext::ToUtf16(std::string("a"), 65001) == u"a" &&
+                       wintext::FromUtf16(u"a", 65001, &lost) == "a" && !lost &&
                        wintext::AnsiToUtf8(wintext::Utf8ToAnsi("a")) == "a");
   failures += Failures(Utf16LengthFromUtf8("ab", -1) == 2 && FindInvalidUtf8("ab", -1) == -1);
   const wintext::String s(narrow);
