@@ -163,8 +163,12 @@ TEST(LookBackTest, ComparingIgnoringCaseFromTheTextsStart) {
         using wintext::internal::CompareIgnoreCase;
         using wintext::internal::HashIgnoreCase;
         EXPECT_EQ(CompareIgnoreCase(first.data(), n, second.data(), n), 0);
+#if !defined(_WIN32)
+        // (Windows' own conversion may give ill-formed bytes and an ASCII letter after them the
+        // same unit; the stand-ins keep them apart.)
         EXPECT_NE(CompareIgnoreCase(first.data(), n, third.data(), n), 0);
         EXPECT_NE(CompareIgnoreCase(third.data(), n, first.data(), n), 0);
+#endif
         EXPECT_EQ(HashIgnoreCase(first.data(), n), HashIgnoreCase(second.data(), n));
       }
   }

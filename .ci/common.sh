@@ -1,0 +1,54 @@
+# SPDX-License-Identifier: MIT
+# What the CI steps share (sourced by them; not a step itself).
+#
+# side_by_side <function> <argument>...: calls <function> once for each argument: all at once on
+# a machine of 8 cores or more, each call's output kept apart and printed whole, in the order
+# given, once they have all ended; one after another on a smaller machine, where the calls would
+# only take turns on the same cores. Prints each call's time, and fails when any call failed,
+# after all of them have ended.
+side_by_side() {
+  local function=$1
+  shift
+  local failed=0 item start
+  if [ "$(nproc)" -lt 8 ] || [ "$#" -lt 2 ]; then
+    for item in "$@"; do
+      echo "--- ${item}"
+      start=${SECONDS}
+      if "${function}" "${item}"; then
+        echo "--- ${item}: $((SECONDS - start)) s"
+      else
+        failed=1
+        echo "--- ${item}: FAILED after $((SECONDS - start)) s"
+      fi
+    done
+    return "${failed}"
+  fi
+  local logs i=0
+  logs=$(mktemp -d)
+  local pids=()
+  for item in "$@"; do
+    (
+      begun=${SECONDS}
+      status=0
+      "${function}" "${item}" >"${logs}/${i}.log" 2>&1 || status=$?
+      echo "$((SECONDS - begun))" >"${logs}/${i}.time"
+      exit "${status}"
+    ) &
+    pids+=($!)
+    i=$((i + 1))
+  done
+  i=0
+  for item in "$@"; do
+    if wait "${pids[$i]}"; then
+      cat "${logs}/${i}.log"
+      echo "--- ${item}: $(cat "${logs}/${i}.time") s (side by side)"
+    else
+      failed=1
+      cat "${logs}/${i}.log"
+      echo "--- ${item}: FAILED after $(cat "${logs}/${i}.time" 2>/dev/null || echo '?') s"
+    fi
+    i=$((i + 1))
+  done
+  rm -rf "${logs}"
+  return "${failed}"
+}
