@@ -1,16 +1,22 @@
 # SPDX-License-Identifier: MIT
 # What the CI steps share (sourced by them; not a step itself).
 #
-# side_by_side <function> <argument>...: calls <function> once for each argument: all at once on
-# a machine of 8 cores or more, each call's output kept apart and printed whole, in the order
-# given, once they have all ended; one after another on a smaller machine, where the calls would
-# only take turns on the same cores. Prints each call's time, and fails when any call failed,
-# after all of them have ended.
+# ci_jobs: how many jobs a build or a ctest run of this step may start: WINTEXT_CI_JOBS (which
+# .ci/run and side_by_side set, so that steps and presets side by side share the cores instead of
+# each taking them all), else the number of cores.
+#
+# side_by_side <function> <argument>...: calls <function> once for each argument: all at once when
+# the step has 8 jobs or more, each call given its share of them (at least 2) and its output kept
+# apart and printed whole, in the order given, once they have all ended; one after another with
+# fewer, where the calls would only take turns on the same cores. Prints each call's time, and
+# fails when any call failed, after all of them have ended.
+ci_jobs() { echo "${WINTEXT_CI_JOBS:-$(nproc)}"; }
+
 side_by_side() {
   local function=$1
   shift
   local failed=0 item start
-  if [ "$(nproc)" -lt 8 ] || [ "$#" -lt 2 ]; then
+  if [ "$(ci_jobs)" -lt 8 ] || [ "$#" -lt 2 ]; then
     for item in "$@"; do
       echo "--- ${item}"
       start=${SECONDS}
@@ -23,11 +29,14 @@ side_by_side() {
     done
     return "${failed}"
   fi
-  local logs i=0
+  local logs i=0 share
   logs=$(mktemp -d)
+  share=$(($(ci_jobs) / $#))
+  [ "${share}" -ge 2 ] || share=2
   local pids=()
   for item in "$@"; do
     (
+      export WINTEXT_CI_JOBS=${share} CMAKE_BUILD_PARALLEL_LEVEL=${share} CTEST_PARALLEL_LEVEL=${share}
       begun=${SECONDS}
       status=0
       "${function}" "${item}" >"${logs}/${i}.log" 2>&1 || status=$?

@@ -4,11 +4,12 @@
 # seconds however many targets there are. Any finding fails the step.
 # CI: alone
 set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang libclang-rt-14-dev >/dev/null
 fi
 fuzz_seconds=${WINTEXT_FUZZ_SECONDS:-45}
-slots=$(nproc)
+slots=$(ci_jobs)
 
 echo "--- fuzz (${fuzz_seconds} s per target, ${slots} at a time)"
 cmake --preset fuzz >/dev/null

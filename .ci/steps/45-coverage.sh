@@ -7,4 +7,5 @@ set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang llvm libclang-rt-14-dev python3 >/dev/null
 fi
-python3 tools/coverage_report.py --jobs "$(nproc)"
+source "$(dirname "$0")/../common.sh"
+python3 tools/coverage_report.py --jobs "$(ci_jobs)"
