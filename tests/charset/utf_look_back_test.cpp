@@ -95,21 +95,10 @@ int FirstUnpaired(const std::vector<unsigned short>& t) {
   return -1;
 }
 
-class LookBackKernels : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    if (!wintext::internal::UseKernels(GetParam()))
-      GTEST_SKIP() << wintext_test::KernelsUnavailable(GetParam());
-  }
-  void TearDown() override { wintext_test::UseBestKernels(); }
-};
-
-std::string KernelName(const ::testing::TestParamInfo<int>& param) {
-  return wintext_test::KernelLevelName(param.param);
-}
-
+class LookBackKernels : public wintext_test::EachKernelSet {};
 INSTANTIATE_TEST_SUITE_P(Kernels, LookBackKernels,
-                         ::testing::ValuesIn(wintext_test::AllKernelLevels()), KernelName);
+                         ::testing::ValuesIn(wintext_test::AllKernelLevels()),
+                         wintext_test::KernelSetName);
 
 TEST_P(LookBackKernels, Utf8SourcesFromTheirStart) {
   using wintext_oracle::ReferenceUtf16Length;

@@ -11,16 +11,11 @@
 
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "path/access.h"
 #include "platform/memory.h"
 #include "platform/test_hooks.h"
 #include "string/buffer.h"
+#include "support/guarded.h"
 #include "support/huge_text.h"
 #include "support/sanitized.h"
 #include "support/text.h"
@@ -41,15 +36,7 @@ unsigned ModeAskedFor() {
 }
 
 bool Guarding() { return (wintext_test_memory_mode() & WINTEXT_TEST_MEMORY_GUARD) != 0; }
-size_t PageSize() {
-#if defined(_WIN32)
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  return info.dwPageSize;
-#else
-  return static_cast<size_t>(sysconf(_SC_PAGESIZE));
-#endif
-}
+using wintext_test::PageSize;
 
 bool GuardingFronts() { return (wintext_test_memory_mode() & WINTEXT_TEST_MEMORY_FRONT) != 0; }
 

@@ -20,6 +20,17 @@
 
 namespace wintext_test {
 
+// The size of the pages that the guard pages are made of.
+inline size_t PageSize() {
+#if defined(_WIN32)
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwPageSize;
+#else
+  return static_cast<size_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
 // Where a buffer meets its inaccessible page: its last element just before it, or its first
 // element just after it (so that a read one element before the start faults at once; a second
 // inaccessible page then follows the buffer's last page, not necessarily its last element).
@@ -88,16 +99,6 @@ class Guarded {
   std::vector<T> Contents() const { return std::vector<T>(data_, data_ + count_); }
 
  private:
-  static size_t PageSize() {
-#if defined(_WIN32)
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return info.dwPageSize;
-#else
-    return static_cast<size_t>(sysconf(_SC_PAGESIZE));
-#endif
-  }
-
   size_t count_;
   size_t mapped_ = 0;
   char* base_ = nullptr;
