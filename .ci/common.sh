@@ -6,17 +6,20 @@
 # each taking them all), else the number of cores.
 #
 # side_by_side <function> <argument>...: calls <function> once for each argument: all at once when
-# the step has 8 jobs or more, each call given its share of them (at least 2) and its output kept
-# apart and printed whole, in the order given, once they have all ended; one after another with
-# fewer, where the calls would only take turns on the same cores. Prints each call's time, and
-# fails when any call failed, after all of them have ended.
+# the step has 2 jobs or more, the step's jobs divided among the calls (at least 1 each), each
+# call's output kept apart and printed whole, in the order given, once they have all ended; one
+# after another with 1 job. Prints each call's time, and fails when any call failed, after all of
+# them have ended.
+# The builds that tests make of their own (the package and consumer checks, the headers compiled
+# as C and C++) run one job each: ctest's -j already counts them (steps set
+# CMAKE_BUILD_PARALLEL_LEVEL=1 for ctest).
 ci_jobs() { echo "${WINTEXT_CI_JOBS:-$(nproc)}"; }
 
 side_by_side() {
   local function=$1
   shift
   local failed=0 item start
-  if [ "$(ci_jobs)" -lt 8 ] || [ "$#" -lt 2 ]; then
+  if [ "$(ci_jobs)" -lt 2 ] || [ "$#" -lt 2 ]; then
     for item in "$@"; do
       echo "--- ${item}"
       start=${SECONDS}
@@ -32,7 +35,7 @@ side_by_side() {
   local logs i=0 share
   logs=$(mktemp -d)
   share=$(($(ci_jobs) / $#))
-  [ "${share}" -ge 2 ] || share=2
+  [ "${share}" -ge 1 ] || share=1
   local pids=()
   for item in "$@"; do
     (

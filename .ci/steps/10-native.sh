@@ -8,9 +8,9 @@ if [ "$(id -u)" = 0 ]; then
 fi
 native() {
   if [ "$1" = dev ]; then
-    cmake --preset dev && cmake --build --preset dev && ctest --preset dev
+    cmake --preset dev && cmake --build --preset dev && CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset dev
   else
-    cmake --preset "$1" && cmake --build --preset "$1" && ctest --preset "$1"
+    cmake --preset "$1" && cmake --build --preset "$1" && CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset "$1"
   fi
 }
 side_by_side native dev dev-clang

@@ -11,7 +11,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 source "$(dirname "$0")/../common.sh"
 windows() {
-  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1" -j "$(ci_jobs)"
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset "$1" -j "$(ci_jobs)"
 }
 side_by_side windows mingw mingw-i686 mingw-clang
 
@@ -26,7 +26,8 @@ locale_free='^(headers_.*|dll_headers.*|exports|exports_def|dll_version|windows_
 state=$(mktemp -d)
 trap 'rm -rf "${state}"' EXIT
 in_locale() {
-  WINTEXT_WINE_LOCALE="$1" WINTEXT_WINE_STATE="${state}/$1" ctest --preset mingw -j "$(ci_jobs)" \
+  WINTEXT_WINE_LOCALE="$1" WINTEXT_WINE_STATE="${state}/$1" CMAKE_BUILD_PARALLEL_LEVEL=1 ctest \
+    --preset mingw -j "$(ci_jobs)" \
     -E "${locale_free}"
 }
 side_by_side in_locale ru_RU.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8 ko_KR.UTF-8 zh_TW.UTF-8 hi_IN.UTF-8

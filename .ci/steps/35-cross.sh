@@ -11,6 +11,6 @@ if [ "$(id -u)" = 0 ]; then
 fi
 source "$(dirname "$0")/../common.sh"
 cross() {
-  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1" -j "$(ci_jobs)"
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset "$1" -j "$(ci_jobs)"
 }
 side_by_side cross linux-aarch64 linux-s390x

@@ -13,4 +13,4 @@ if [ "$(id -u)" = 0 ]; then
 fi
 cmake --preset package >/dev/null
 cmake --build --preset package
-ctest --preset package -j "$(ci_jobs)" -LE abi
+CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset package -j "$(ci_jobs)" -LE abi

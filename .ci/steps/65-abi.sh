@@ -11,4 +11,4 @@ if [ "$(id -u)" = 0 ]; then
 fi
 cmake --preset package >/dev/null
 cmake --build --preset package --target wintext >/dev/null
-ctest --preset package -L abi --verbose
+CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset package -L abi --verbose

@@ -75,6 +75,20 @@ TEST(TestAllocator, RefusesWhatNoBlockCanHoldAndFreesNull) {
 #endif
 }
 
+// A block of no bytes, and one whose size is a whole page, start a page of their own in both
+// guarded modes (the layout that ends against a page too), and are freed without complaint.
+TEST(TestAllocator, GivesBlocksOfWholePagesAPageOfTheirOwn) {
+  if (!Guarding() && !GuardingFronts()) GTEST_SKIP() << "WINTEXT_TEST_MEMORY asks for no guard";
+  const long live = wintext_test_live_blocks();
+  for (size_t bytes : {size_t{0}, PageSize()}) {
+    void* block = wintext::platform::Allocate(bytes);
+    ASSERT_NE(block, nullptr) << bytes;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % PageSize(), 0u) << bytes;
+    wintext::platform::Free(block);
+  }
+  EXPECT_EQ(wintext_test_live_blocks(), live);
+}
+
 template <class Char>
 class GuardedBlocks : public ::testing::Test {};
 TYPED_TEST_SUITE(GuardedBlocks, wintext_test::Widths, wintext_test::WidthNames);
