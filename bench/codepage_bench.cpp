@@ -17,6 +17,7 @@
 #include "corpus.h"
 #include "peers.h"
 #include "platform/code_page_services.h"
+#include "platform/test_hooks.h"
 
 namespace {
 
@@ -126,74 +127,85 @@ void RegisterPathSetComparisons() {
   }
 }
 
-// The uppercasing and the comparison ignoring case of a double-byte (932) and a UTF-8 code page,
-// a character at a time, over the rules the case tables' build makes there: ASCII letters
-// uppercased, lead bytes (every byte from 80 up in UTF-8) left, and in 932 the full-width
-// letters' pairs. Texts: a path of Japanese words, full-width letters and trail bytes 5C, and a
-// path of accented, Greek and Japanese words in UTF-8, repeated to the size.
-struct MultiByteRules {
-  MultiByteRules(unsigned codePage, const char* pattern, size_t length) {
-    static const unsigned char kLead932[] = {0x81, 0x9F, 0xE0, 0xFC};
-    const bool utf8 = codePage == 65001;
-    wintext::platform::MakeCodePageShape(shape, codePage,
-                                         utf8 ? wintext::platform::CodePageForm::kUtf8
-                                              : wintext::platform::CodePageForm::kDoubleByte,
-                                         kLead932, sizeof kLead932);
-    for (unsigned b = 0; b < 256; ++b)
-      table[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
-    pairs.count = 0;
-    if (!utf8) {
-      for (unsigned i = 0; i < 26; ++i)
-        pairs.entries[pairs.count++] = {static_cast<uint16_t>(0x8281 + i),
-                                        static_cast<uint16_t>(0x8260 + i)};
-    }
+// The uppercasing and the comparisons of a double-byte (932) and a UTF-8 code page, through the
+// library's choice of code-page shape (the stand-ins then take that code page's rules), and of
+// ASCII text on each shape beside the single-byte one. Texts: a path of Japanese words, full-width
+// letters and trail bytes 5C, a path of accented, Greek and Japanese words in UTF-8, and an
+// ASCII path, repeated to the size. Each run chooses its shape before its loop (the tables are
+// built again then, outside the loop) and puts the platform's own back after it.
+struct ShapedTexts {
+  ShapedTexts(unsigned shape, const char* pattern, size_t length) : codePage(shape) {
     // Whole characters only: the pattern once, then again while it fits (the path size is the
-    // pattern's length, 46 and 68 bytes).
+    // pattern's length, 40 to 68 bytes).
     const std::string unit(pattern);
     do {
       text += unit;
     } while (text.size() + unit.size() <= length);
+    wintext_test_set_code_page_shape(codePage);
     upper.assign(text.size() + 1, '\0');
-    wintext::charset::UpperMultiByte(table, shape, pairs, text.c_str(), &upper[0]);
+    ANSIUpper(text.c_str(), &upper[0]);
     upper.resize(text.size());
+    wintext_test_set_code_page_shape(0);
+    lower = text;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    copy = text;
     out.assign(text.size() + 1, '\0');
   }
-  wintext::platform::CodePageShape shape;
-  unsigned char table[256];
-  wintext::charset::PairUppers pairs;
+  unsigned codePage;
   std::string text;
-  std::string upper;
+  std::string upper;  // uppercased on the shape
+  std::string lower;  // its ASCII letters lowercased
+  std::string copy;   // equal to text, in another array
   std::vector<char> out;
 };
 
+void RegisterShaped(const std::string& name, const Size& size, ShapedTexts* t,
+                    const std::function<long()>& call) {
+  benchmark::RegisterBenchmark(name.c_str(), [size, t, call](benchmark::State& state) {
+    wintext_test_set_code_page_shape(t->codePage);
+    benchmark::DoNotOptimize(call());  // builds the tables
+    Run(state, size, t->text.size(), call);
+    wintext_test_set_code_page_shape(0);
+  });
+}
+
 void RegisterMultiByteBenchmarks() {
+  static const char kAsciiPath[] = "C:\\Program Files\\Common Files\\Setup-2\\Readme.TXT ";
   const struct {
     const char* name;
     unsigned codePage;
     const char* pattern;
-  } kCodePages[] = {
-      {"932", 932,
+  } kTexts[] = {
+      {"_932", 932,
        "C:\\\x83"
        "f\x81[\x83^\\\x82\x86\x82\x89\x82\x8C\x82\x85 \x83\\\x83t\x83g\x95\\\\Readme-2.txt "},
-      {"utf8", 65001,
+      {"_utf8", 65001,
        "C:\\Donn\xC3\xA9"
        "es\\Caf\xC3\xA9 M\xC3\xBCller\\\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD"
        "\xCE\xB9\xCE\xBA\xCE\xAC\\\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF.txt "},
+      {"_1252_ascii", 0, kAsciiPath},
+      {"_932_ascii", 932, kAsciiPath},
+      {"_utf8_ascii", 65001, kAsciiPath},
   };
-  for (const auto& codePage : kCodePages) {
+  for (const auto& shaped : kTexts) {
     for (const Size& size : kSizes) {
-      auto* const r = new MultiByteRules(codePage.codePage, codePage.pattern, size.length);
-      const std::string at = std::string("_") + codePage.name + "/" + size.name + "/wintext";
-      Register("ansiupper" + at, size, r->text.size(), [r] {
-        wintext::charset::UpperMultiByte(r->table, r->shape, r->pairs, r->text.c_str(),
-                                         r->out.data());
-        return static_cast<long>(r->out[0]);
+      auto* const t = new ShapedTexts(shaped.codePage, shaped.pattern, size.length);
+      const std::string at = std::string(shaped.name) + "/" + size.name + "/wintext";
+      RegisterShaped("ansiupper" + at, size, t, [t] {
+        ANSIUpper(t->text.c_str(), t->out.data());
+        return static_cast<long>(t->out[0]);
       });
-      Register("ansicompare_icase" + at, size, r->text.size(), [r] {
-        return static_cast<long>(wintext::charset::CompareMultiByte(
-            r->table, r->shape, r->pairs, reinterpret_cast<const unsigned char*>(r->text.c_str()),
-            reinterpret_cast<const unsigned char*>(r->upper.c_str())));
+      RegisterShaped("oemupper_in_place" + at, size, t, [t] {
+        OemUpper(t->upper.c_str(), &t->upper[0]);
+        return static_cast<long>(t->upper[0]);
       });
+      // Equal ignoring case, so each comparison reads both texts to the end.
+      RegisterShaped("ansicompare_icase" + at, size, t,
+                     [t] { return ANSICompare(t->text.c_str(), t->upper.c_str(), 1); });
+      RegisterShaped("oemcompare_icase" + at, size, t,
+                     [t] { return OemCompare(t->lower.c_str(), t->upper.c_str(), 1); });
+      RegisterShaped("ansicompare_exact" + at, size, t,
+                     [t] { return ANSICompare(t->text.c_str(), t->copy.c_str(), 0); });
     }
   }
 }

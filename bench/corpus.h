@@ -23,6 +23,24 @@ struct Corpus {
 // malformed (random bytes and random units).
 const std::vector<Corpus>& Corpora();
 
+// Texts closer to what users convert, for the UTF conversions and lengths beside simdutf:
+// - the lipsum texts of nine languages (lipsum_arabic ... lipsum_russian), read from the folder
+//   that SetLipsumDir names (marks stripped); without them a message says so and their rows are
+//   left out;
+// - ASCII words with one non-ASCII character every 8, 32, 128 or 512 characters, of two, three or
+//   four bytes in UTF-8 (every<period>_<bytes>b, about 100,000 characters each), and ASCII words
+//   with one such character at the start only (first_<bytes>b);
+// - each of these and of Corpora()'s well-formed texts cut to 40,000 units of each encoding
+//   (<name>_40k: 40,000 bytes of UTF-8 and 40,000 units of UTF-16, each at a character boundary:
+//   the two are not the same text);
+// - 40,000 characters of ASCII words with the given share of two-byte characters drawn at random
+//   (share<percent>, 0 to 100), for the speed against the share of non-ASCII text.
+const std::vector<Corpus>& TextCorpora();
+
+// The folder of the lipsum texts (the build's default otherwise); called before the first
+// TextCorpora().
+void SetLipsumDir(const char* dir);
+
 // 4,096 distinct path-like ASCII strings of 20 to 80 bytes (uniform, mean 50), terminated, in
 // both encodings, stored one after another (about 200 KiB of UTF-8, 400 KiB of UTF-16: in the
 // second-level cache, not the first). A benchmark calls once per string, in order, so that the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The benchmark executable: every file registers its cases, then Google Benchmark runs them.
 //
+// --lipsum_dir=DIR names the folder of the lipsum texts (bench/corpus.h).
+//
 // WINTEXT_BENCH_KERNELS=portable, sse2, avx2 or avx512 runs every wintext call on that kernel
 // level (the program stops if this CPU or build has no such level); without it the library
 // chooses as it does everywhere, the best level the CPU and the system allow. simdutf, where the
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "charset/kernels/kernels.h"
+#include "corpus.h"
 #include "peers.h"
 
 #if WINTEXT_BENCH_SIMDUTF
@@ -52,6 +55,17 @@ const char* ChooseKernels() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --lipsum_dir=DIR: where the lipsum texts are (the build's default otherwise); taken out of the
+  // arguments before Google Benchmark reads them.
+  static const char kLipsum[] = "--lipsum_dir=";
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (strncmp(argv[i], kLipsum, sizeof kLipsum - 1) == 0)
+      wintext_bench::SetLipsumDir(argv[i] + sizeof kLipsum - 1);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
   const char* kernels = ChooseKernels();
   if (kernels == nullptr) return 2;
   benchmark::AddCustomContext("wintext_kernels", kernels);

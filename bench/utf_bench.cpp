@@ -333,6 +333,47 @@ void RegisterCorpora() {
   }
 }
 
+// The texts of TextCorpora() in both directions, wintext beside simdutf and the plain reference
+// rendering only (the other peers stay on the generated corpora above).
+bool OnTextCorpora(const char* peer) {
+  return strcmp(peer, "wintext") == 0 || strcmp(peer, "simdutf") == 0 ||
+         strcmp(peer, "reference") == 0;
+}
+
+void RegisterTextCorpora() {
+  for (const Corpus& corpus : TextCorpora()) {
+    for (const Peer8& peer : PeersTo16()) {
+      if (!OnTextCorpora(peer.name)) continue;
+      benchmark::RegisterBenchmark(
+          ("utf8to16/" + corpus.name + "/" + peer.name).c_str(),
+          [&corpus, peer](benchmark::State& state) {
+            std::vector<unsigned short> out(corpus.utf8.size() + 1);
+            for (auto _ : state) {
+              benchmark::DoNotOptimize(
+                  peer.run(corpus.utf8.data(), corpus.utf8.size(), out.data(), out.size()));
+              benchmark::ClobberMemory();
+            }
+            state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.utf8.size()));
+          });
+    }
+    for (const Peer16& peer : PeersTo8()) {
+      if (!OnTextCorpora(peer.name)) continue;
+      benchmark::RegisterBenchmark(
+          ("utf16to8/" + corpus.name + "/" + peer.name).c_str(),
+          [&corpus, peer](benchmark::State& state) {
+            std::vector<char> out(corpus.utf16.size() * 3 + 1);
+            for (auto _ : state) {
+              benchmark::DoNotOptimize(
+                  peer.run(corpus.utf16.data(), corpus.utf16.size(), out.data(), out.size()));
+              benchmark::ClobberMemory();
+            }
+            state.SetBytesProcessed(
+                static_cast<int64_t>(state.iterations() * corpus.utf16.size() * 2));
+          });
+    }
+  }
+}
+
 // One length or validation function and its peers, each called as run(source, units).
 template <class In>
 struct MeasureCase {
@@ -483,6 +524,60 @@ void RegisterLengthsAndValidation() {
   RegisterMeasureCases(cases16, &Corpus::utf16, &PathSet::utf16);
 }
 
+// The two lengths on the texts of TextCorpora(), beside simdutf's count and, as wintext's lengths
+// are exact for any input while simdutf's count assumes well-formed text, beside simdutf's
+// validation followed by its count (simdutf_checked).
+template <class In>
+void RegisterTextLength(
+    const char* name, const std::vector<In> Corpus::*text,
+    const std::vector<std::pair<const char*, size_t (*)(const In*, size_t)>>& peers) {
+  for (const Corpus& corpus : TextCorpora()) {
+    const std::vector<In>& source = corpus.*text;
+    for (const auto& peer : peers) {
+      const auto run = peer.second;
+      benchmark::RegisterBenchmark(
+          (std::string(name) + "/" + corpus.name + "/" + peer.first).c_str(),
+          [&source, run](benchmark::State& state) {
+            for (auto _ : state) {
+              benchmark::DoNotOptimize(run(source.data(), source.size()));
+              benchmark::ClobberMemory();
+            }
+            state.SetBytesProcessed(
+                static_cast<int64_t>(state.iterations() * source.size() * sizeof(In)));
+          });
+    }
+  }
+}
+
+void RegisterTextLengths() {
+  using Run8 = size_t (*)(const char*, size_t);
+  using Run16 = size_t (*)(const unsigned short*, size_t);
+  std::vector<std::pair<const char*, Run8>> peers8 = {
+      {"wintext",
+       [](const char* s, size_t n) { return Utf16LengthFromUtf8(s, static_cast<int>(n)); }}};
+  std::vector<std::pair<const char*, Run16>> peers16 = {
+      {"wintext", [](const unsigned short* s, size_t n) {
+         return Utf8LengthFromUtf16(s, static_cast<int>(n), 0);
+       }}};
+#if WINTEXT_BENCH_SIMDUTF
+  peers8.emplace_back(
+      "simdutf", [](const char* s, size_t n) { return simdutf::utf16_length_from_utf8(s, n); });
+  peers8.emplace_back("simdutf_checked", [](const char* s, size_t n) {
+    return simdutf::validate_utf8(s, n) ? simdutf::utf16_length_from_utf8(s, n) : size_t{0};
+  });
+  peers16.emplace_back("simdutf", [](const unsigned short* s, size_t n) {
+    return simdutf::utf8_length_from_utf16le(reinterpret_cast<const char16_t*>(s), n);
+  });
+  peers16.emplace_back("simdutf_checked", [](const unsigned short* s, size_t n) {
+    const auto* text = reinterpret_cast<const char16_t*>(s);
+    return simdutf::validate_utf16le(text, n) ? simdutf::utf8_length_from_utf16le(text, n)
+                                              : size_t{0};
+  });
+#endif
+  RegisterTextLength("utf16length_from_utf8", &Corpus::utf8, peers8);
+  RegisterTextLength("utf8length_from_utf16", &Corpus::utf16, peers16);
+}
+
 // One call per iteration, through the path-sized strings in order, into a 260-unit buffer (the
 // size of a Windows path buffer); the figure is ns per call. "path" passes each string's
 // count, "path_terminated" a count of -1.
@@ -530,7 +625,9 @@ void RegisterPaths() {
 
 void RegisterUtfBenchmarks() {
   RegisterCorpora();
+  RegisterTextCorpora();
   RegisterLengthsAndValidation();
+  RegisterTextLengths();
   RegisterPaths();
 }
 

@@ -10,6 +10,7 @@ void DemoUtf();
 void DemoPaths();
 void DemoCodePages();
 void DemoInterop();
+void DemoCommandLine();
 
 namespace demo {
 
@@ -131,5 +132,6 @@ int main() {
   DemoUtf();
   DemoCodePages();
   DemoInterop();
+  DemoCommandLine();
   return 0;
 }

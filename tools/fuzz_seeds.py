@@ -155,6 +155,73 @@ for name, path, base, fail, shape in [
          opstext(path, True) + opstext(base, True) + bytes([fail]))
 
 
+# fuzz_join_within: for each width, a byte that picks the base (modulo 4 not 0: one of the
+# target's list, by the byte modulo its length; 0: a text of its own follows), the part as in
+# fuzz_path_ops, then a byte whose value modulo 8 picks the allocation to fail; before the
+# narrow round's, a byte that picks the ANSI code page's shape (modulo 3: the stand-in's, 932,
+# UTF-8); see fuzz/fuzz_join_within.cpp.
+for name, pick, part, fail, shape in [
+        ("plain", 1, "a/./b\\c.txt", 0, 0),
+        ("climbs-out", 2, "a/../../x", 0, 0),
+        ("climbs-back", 3, "a/b/../../c", 0, 0),
+        ("drive", 1, "C:x", 0, 0),
+        ("unc", 5, "\\\\srv\\sh\\x", 0, 0),
+        ("device", 6, "x/CON.txt", 0, 0),
+        ("trailing-dot", 7, "x./y", 0, 0),
+        ("stream", 9, "a:b", 0, 0),
+        ("dots-only", 1, "./.", 0, 0),
+        ("failures", 1, "a\\b", 1, 0),
+        ("double-byte", 1, "\x95\\..\\..", 0, 1),
+        ("double-byte-base", 0, "x", 0, 1),
+        ("utf8", 1, "\xc3\xa9/LPT\xc2\xb9", 0, 2)]:
+    narrow_base = opstext("C:\\up\x81", False) if pick == 0 else b""
+    wide_base = opstext("C:\\up", True) if pick == 0 else b""
+    seed("fuzz_join_within", name, bytes([shape, pick]) + narrow_base + opstext(part, False) +
+         bytes([fail, pick]) + wide_base + opstext(part, True) + bytes([fail]))
+
+
+# fuzz_matching: rounds of a width byte (even: narrow) and then texts, each a length byte and one
+# byte a character, read modulo the text's alphabet (a name, a pattern list, three texts to order,
+# a text to expand); see fuzz/fuzz_matching.cpp.
+def over(alphabet, s):
+    return bytes([len(s)]) + bytes(alphabet.index(c) for c in s)
+
+
+NAME, LIST, ORDER_A, ORDER_B, DIGITS, EXPAND = "aAb.x ;", "aBb.x*?; ", "aB0129.", "ab0129", "0129", "%%aB "
+for name, width, parts in [
+        ("star-list", 0, ("ab.x", "*.x; a*;", "a9.B", "a10b", "0010", "%a%B%%")),
+        ("every-name", 1, ("ab", "*.*", "a01", "a1", "01", "%aB% %")),
+        ("empty-pattern", 0, ("ab", " ;b", "9", "a", "00", "%%a%")),
+        ("empty-name", 1, ("", ";", "a0", "a00", "000", "%")),
+        ("question", 1, ("a;b", "??*?", "B2.", "b2", "2", "a%B"))]:
+    seed("fuzz_matching", name, bytes([width]) + over(NAME, parts[0]) + over(LIST, parts[1]) +
+         over(ORDER_A, parts[2]) + over(ORDER_B, parts[3]) + over(DIGITS, parts[4]) +
+         over(EXPAND, parts[5]))
+# fuzz_command_line: a shape byte (0: the platform's code page, 1: 932, 2: 65001), a width byte
+# (odd: 16-bit), an allocation-failure byte, a word count byte, the words, then a raw line; see
+# fuzz/fuzz_command_line.cpp.
+def words16(*texts):
+    out = b""
+    for t in texts:
+        units = t.encode("utf-16-le")
+        out += bytes([len(units) // 2]) + units
+    return out
+
+
+seed("fuzz_command_line", "narrow-quotes-and-backslashes",
+     b"\x00\x00\x00\x05" + text("C:\\Program Files\\t.exe") + text("a b\\") + text("") +
+     text('say \\"hi\\"') + text("100% & more") + text('p "a""b c" d\\\\"e'))
+seed("fuzz_command_line", "double-byte-second-byte-5c",
+     b"\x01\x00\x00\x04" + text("\x83\x5c.exe") + text('\x83\x5c"x \x83\x5c') + text("a\x83") +
+     text("\x83\x5c\\") + text('p "\x83\x5c" \x83\x5c\\"'))
+seed("fuzz_command_line", "utf8-and-failure",
+     b"\x02\x00\x03\x03" + text("t\xc3\xa9") + text("\xe4\xb8\xad \\") + text("a\tb\nc\vd") +
+     text('x\\\\\\"y'))
+seed("fuzz_command_line", "wide-surrogates-and-cmd",
+     b"\x00\x01\x00\x04" + words16("t\u00e9.exe", "\U0001F600 \\", '"&calc&"', "a!b^c") +
+     words16('p "\U0001F600""x" \\\\'))
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
     for target, seeds in SEEDS.items():

@@ -104,9 +104,9 @@ def terminated_cost(direction, most):
     return check
 
 
-def compare_cost(case, most):
+def compare_cost(case, most, peer="strcasecmp"):
     def check(cases):
-        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, "strcasecmp")
+        mine, theirs = fig(cases, case, "wintext"), fig(cases, case, peer)
         if mine is None or theirs is None:
             return None
         got = mine[0] / theirs[0]
@@ -154,6 +154,10 @@ TARGETS = [
     ("OemCompare ignoring case, path set: <= 1.5x strcasecmp", compare_cost("oemcompare_icase/pathset", 1.5)),
     ("ANSICompare ignoring case, 40-byte path: <= 1.5x strcasecmp",
      compare_cost("ansicompare_icase_ascii/path", 1.5)),
+    ("MatchesPattern *.txt, path set: <= 2x a hand-written loop",
+     compare_cost("matchespattern/pathset", 2, "byteloop")),
+    ("MatchesPattern *.txt, path set, UTF-16: <= 2x a hand-written loop",
+     compare_cost("matchespattern/pathset_utf16", 2, "byteloop")),
 ] + [("%s: at least the matching conversion's speed, every corpus" % label, as_fast_as_conversion(case))
      for case, label in LENGTH_CASES]
 
@@ -432,7 +436,9 @@ def matrix(cases, rows, label):
 
 
 CODE_PAGE_ROWS = [("ansiupper", "ANSIUpper"), ("ansicompare_icase", "ANSICompare ignoring case")]
-CODE_PAGE_SHAPES = [("", "single-byte (1252)"), ("_932", "double-byte (932)"), ("_utf8", "UTF-8")]
+CODE_PAGE_SHAPES = [("", "single-byte (1252)"), ("_932", "double-byte (932)"), ("_utf8", "UTF-8"),
+                    ("_1252_ascii", "ASCII, 1252"), ("_932_ascii", "ASCII, 932"),
+                    ("_utf8_ascii", "ASCII, UTF-8")]
 
 
 def code_page_section(cases):
@@ -440,12 +446,14 @@ def code_page_section(cases):
     first call's cost as measured under Wine."""
     lines = ["## Code pages", "",
              "Uppercasing and comparing ignoring case on a single-byte code page go through the "
-             "byte table; on a double-byte or UTF-8 code page they go a character at a time "
-             "(the multi-byte rows call the library's character loops directly over the rules "
-             "that the case tables' build makes there, as the stand-ins have no such code page; "
-             "texts: a path of accented Latin letters, one of Japanese words with full-width "
-             "letters in 932, and one of Latin, Greek and Japanese words in UTF-8, repeated to "
-             "about the size). ns per call for a path (40 to 68 bytes), GB/s for about 4 KiB.", "",
+             "byte table; on a double-byte or UTF-8 code page they go a character at a time, "
+             "with runs of ASCII a block or a word at a time (the multi-byte rows call the "
+             "exported functions with the benchmark library's choice of code-page shape, 932 or "
+             "UTF-8, over the stand-ins' rules for it; texts: a path of accented Latin letters, "
+             "one of Japanese words with full-width letters in 932, and one of Latin, Greek and "
+             "Japanese words in UTF-8, repeated to about the size; the ASCII columns hold an ASCII "
+             "path on each shape). ns per call for a path (40 to 68 bytes), GB/s for about 4 KiB. "
+             "Beside the system's own services, on Windows: bench/windows.", "",
              "| function | size | %s |" % " | ".join(t for _, t in CODE_PAGE_SHAPES),
              "|---|---|" + "---:|" * len(CODE_PAGE_SHAPES)]
     for name, title in CODE_PAGE_ROWS:

@@ -31,3 +31,8 @@ in_locale() {
     -E "${locale_free}"
 }
 side_by_side in_locale ru_RU.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8 ko_KR.UTF-8 zh_TW.UTF-8 hi_IN.UTF-8
+
+# The code-page functions beside the system's services, once as a smoke in one double-byte
+# locale (bench/windows; the figures are rough in so short a run).
+echo "--- code-page bench in ja_JP.UTF-8"
+WINTEXT_WINE_LOCALE=ja_JP.UTF-8 sh cmake/wine.sh run /dev/null build/mingw/bin/system_codepage_bench.exe --smoke

@@ -171,6 +171,42 @@ WINTEXT_API int ConvertMbToUtf16(const char* source, unsigned short* destination
 WINTEXT_API int ConvertUtf16ToMb(const unsigned short* source, char* destination,
                                  int destinationSize) WINTEXT_NOEXCEPT;
 
+/* Code pages by number: the same conversions and results for a code page the caller names
+ * (1251, 932, 65001, ...): MultiByteToWideChar and WideCharToMultiByte with that code page on
+ * Windows, without "best fit" bytes where the code page takes that flag; elsewhere the C
+ * library's iconv (single-byte and double-byte Windows code pages) and the library's own UTF-8
+ * conversion. 0 names the ANSI code page and 1 the OEM code page, as CP_ACP and CP_OEMCP do. A
+ * code page that the system does not have gives 0 whatever the source and the capacity, and
+ * writes nothing beyond the terminator at the start of a destination of 1 slot or more. */
+
+/** Returns 1 when the whole text in code page codePage and its terminator were converted to
+ *  UTF-16, else 0; destinationCount in 16-bit units, terminator included. A byte or pair of
+ *  bytes that the code page leaves undefined becomes the character that Windows gives for it
+ *  (U+FFFD for malformed UTF-8).
+ *
+ *  @code
+ *  unsigned short out[8];
+ *  ConvertMbToUtf16Cp("\xCF\xF0\xE8", out, 8, 1251);  // 1; out holds u"\u041F\u0440\u0438"
+ *  @endcode */
+WINTEXT_API int ConvertMbToUtf16Cp(const char* source, unsigned short* destination,
+                                   int destinationCount, unsigned int codePage) WINTEXT_NOEXCEPT;
+/** Returns 1 when the whole UTF-16 text and its terminator were converted to code page
+ *  codePage, else 0; destinationSize in bytes, terminator included. A character that has no form
+ *  in the code page becomes its default character ("?" in the Windows code pages) and, when
+ *  usedDefault is not null, sets *usedDefault to 1, as WideCharToMultiByte's lpUsedDefaultChar
+ *  tells; in UTF-8 an unpaired surrogate, which becomes U+FFFD, does the same. *usedDefault is 0
+ *  otherwise, and always 0 when the result is 0 or nothing was converted (a null or empty source,
+ *  a capacity of 0).
+ *
+ *  @code
+ *  char out[8];
+ *  int lost;
+ *  ConvertUtf16ToMbCp(text, out, 8, 1252, &lost);  // lost: 1 if a character became "?"
+ *  @endcode */
+WINTEXT_API int ConvertUtf16ToMbCp(const unsigned short* source, char* destination,
+                                   int destinationSize, unsigned int codePage,
+                                   int* usedDefault) WINTEXT_NOEXCEPT;
+
 #ifdef __cplusplus
 }
 #endif
@@ -187,7 +223,9 @@ namespace wintext {
 using ::ANSICompare;
 using ::ANSIUpper;
 using ::ConvertMbToUtf16;
+using ::ConvertMbToUtf16Cp;
 using ::ConvertUtf16ToMb;
+using ::ConvertUtf16ToMbCp;
 using ::ConvertUtf16ToUtf8;
 using ::ConvertUtf8ToUtf16;
 using ::FindInvalidUtf16;
@@ -258,6 +296,42 @@ template <class Unit>
 inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
 ConvertUtf16ToMb(const Unit* source, char* destination, int destinationSize) noexcept {
   return ::ConvertUtf16ToMb(detail::Units16(source), destination, destinationSize);
+}
+/** Returns what ConvertUtf16ToMb returns, and sets *usedDefault (when not null) as
+ *  ConvertUtf16ToMbCp does: 1 when a character had no form in the ANSI code page.
+ *
+ *  @code
+ *  char buf[32];
+ *  int usedDefault;
+ *  wintext::ConvertUtf16ToMb(u"Zo\u00EB \u2192 \u6771\u4EAC", buf, sizeof buf, &usedDefault);
+ *  @endcode */
+inline int ConvertUtf16ToMb(const unsigned short* source, char* destination, int destinationSize,
+                            int* usedDefault) noexcept {
+  return ::ConvertUtf16ToMbCp(source, destination, destinationSize, 0, usedDefault);
+}
+/** Returns what ConvertUtf16ToMb with usedDefault returns, over char16_t (or 16-bit wchar_t)
+ *  units. */
+template <class Unit>
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertUtf16ToMb(const Unit* source, char* destination, int destinationSize,
+                 int* usedDefault) noexcept {
+  return ::ConvertUtf16ToMbCp(detail::Units16(source), destination, destinationSize, 0,
+                              usedDefault);
+}
+/** Returns what ConvertMbToUtf16Cp returns, into char16_t (or 16-bit wchar_t) units. */
+template <class Unit>
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertMbToUtf16Cp(const char* source, Unit* destination, int destinationCount,
+                   unsigned int codePage) noexcept {
+  return ::ConvertMbToUtf16Cp(source, detail::Units16(destination), destinationCount, codePage);
+}
+/** Returns what ConvertUtf16ToMbCp returns, over char16_t (or 16-bit wchar_t) units. */
+template <class Unit>
+inline typename std::enable_if<detail::IsAltChar<unsigned short, Unit>::value, int>::type
+ConvertUtf16ToMbCp(const Unit* source, char* destination, int destinationSize,
+                   unsigned int codePage, int* usedDefault) noexcept {
+  return ::ConvertUtf16ToMbCp(detail::Units16(source), destination, destinationSize, codePage,
+                              usedDefault);
 }
 
 }  // namespace wintext

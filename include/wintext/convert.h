@@ -5,8 +5,9 @@
 /// @file convert.h
 /// Whole-text UTF-8 / UTF-16 conversion into standard strings, sized exactly: the lenient
 /// conversions of `<wintext/charset.h>` over a whole text (`ToUtf16`, `ToUtf8`), and the
-/// replacing ones (`ToUtf16Replacing`, `ToUtf8Replacing`). docs/api.md (Whole-text conversion)
-/// has the guide.
+/// replacing ones (`ToUtf16Replacing`, `ToUtf8Replacing`), and the conversions by code page
+/// (`ToUtf16(text, codePage)`, `FromUtf16`, `Utf8ToAnsi`, `AnsiToUtf8`). docs/api.md (Whole-text
+/// conversion, Code pages by name) has the guide.
 #ifndef WINTEXT_CONVERT_H
 #define WINTEXT_CONVERT_H
 
@@ -468,6 +469,103 @@ ToUtf8Replacing(std::basic_string_view<Unit, Traits> text) {
   return ToUtf8Replacing(text.data(), text.size());
 }
 #endif
+
+namespace detail {
+
+/// Converts `length` units of `text` (a standard string's: a NUL follows them) to `To` through
+/// `convert(source, destination, capacity)` (a plain conversion by code page), piece by piece
+/// between NULs, which it keeps: NUL is a whole character in every code page, and each piece
+/// ends at one. `units` is the most destination units one source unit
+/// can take. False when a piece fails (a code page the system does not have, or a text whose
+/// size the plain functions' `int` capacities cannot name).
+template <class From, class To, class Convert>
+bool ConvertPieces(const From* text, size_t length, size_t units, std::basic_string<To>& out,
+                   Convert convert) {
+  const size_t kMost = static_cast<size_t>(0x7FFFFFFF);
+  for (size_t at = 0; at <= length;) {
+    size_t end = at;
+    while (end < length && text[end] != From()) ++end;
+    if (end > at) {
+      if (end - at > (kMost - 1) / units) return false;
+      const size_t written = out.size();
+      const size_t room = (end - at) * units + 1;
+      out.resize(written + room);
+      if (convert(text + at, &out[written], static_cast<int>(room)) == 0) return false;
+      out.resize(written + std::char_traits<To>::length(out.data() + written));
+    }
+    if (end < length) out.push_back(To());
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace detail
+
+/// Returns the UTF-16 form of a text in code page `codePage` (1251, 932, 65001, ...; 0 is the
+/// ANSI code page and 1 the OEM code page), through `ConvertMbToUtf16Cp`: bytes that the code
+/// page leaves undefined read as Windows reads them. NULs are converted like any other
+/// character. The empty result when the system does not have the code page (or the text is too
+/// long for the plain functions' `int` capacities); may throw `std::bad_alloc`.
+///
+/// @code
+/// std::u16string wide = wintext::ToUtf16("\xCF\xF0\xE8\xE2\xE5\xF2", 1251);  // u"Привет"
+/// @endcode
+inline std::u16string ToUtf16(const std::string& text, unsigned codePage) {
+  std::u16string out;
+  // Every byte gives at most one unit (a pair of bytes one unit), in every code page.
+  const bool whole =
+      detail::ConvertPieces(text.data(), text.size(), 1, out,
+                            [codePage](const char* piece, char16_t* to, int room) noexcept {
+                              return ConvertMbToUtf16Cp(piece, to, room, codePage);
+                            });
+  if (!whole) out.clear();
+  return out;
+}
+
+/// Returns the form of UTF-16 text in code page `codePage`, through `ConvertUtf16ToMbCp`, without
+/// "best fit" look-alikes: a character that has no form there becomes the code page's default
+/// character ("?"). When `lost` is not null, `*lost` tells whether that happened (as
+/// WideCharToMultiByte's lpUsedDefaultChar does; in UTF-8, whether an unpaired surrogate became
+/// U+FFFD), or whether the conversion failed: the empty result for a nonempty text, when the
+/// system does not have the code page. NULs are converted; may throw `std::bad_alloc`.
+///
+/// @code
+/// bool lost;
+/// std::string sjis = wintext::FromUtf16(u"\u65E5\u672C", 932, &lost);  // "\x93\xFA\x96\x7B"
+/// @endcode
+inline std::string FromUtf16(const std::u16string& text, unsigned codePage, bool* lost = nullptr) {
+  std::string out;
+  bool defaulted = false;
+  // At most four bytes a unit: UTF-8 takes three, and four for a pair.
+  const bool whole = detail::ConvertPieces(
+      text.data(), text.size(), 4, out,
+      [codePage, &defaulted](const char16_t* piece, char* to, int room) noexcept {
+        int used = 0;
+        const int converted = ConvertUtf16ToMbCp(piece, to, room, codePage, &used);
+        if (used != 0) defaulted = true;
+        return converted;
+      });
+  if (!whole) out.clear();
+  if (lost != nullptr) *lost = defaulted || (!whole && !text.empty());
+  return out;
+}
+
+/// Returns UTF-8 text in the ANSI code page: `FromUtf16(ToUtf16Replacing(utf8), 0, lost)`, so
+/// that an ill-formed UTF-8 sequence becomes U+FFFD and then a default character, and sets `*lost`.
+///
+/// @code
+/// std::string ansi = wintext::Utf8ToAnsi("caf\xC3\xA9");  // "caf\xE9" in Windows-1252
+/// @endcode
+inline std::string Utf8ToAnsi(const std::string& utf8, bool* lost = nullptr) {
+  return FromUtf16(ToUtf16Replacing(utf8), 0, lost);
+}
+
+/// Returns text in the ANSI code page as UTF-8: `ToUtf8Replacing(ToUtf16(ansi, 0))`.
+///
+/// @code
+/// std::string utf8 = wintext::AnsiToUtf8("caf\xE9");  // "caf\xC3\xA9" in Windows-1252
+/// @endcode
+inline std::string AnsiToUtf8(const std::string& ansi) { return ToUtf8Replacing(ToUtf16(ansi, 0)); }
 
 }  // namespace wintext
 

@@ -39,9 +39,12 @@
 #ifndef WINTEXT_PATH_H
 #define WINTEXT_PATH_H
 
+#include <stddef.h>
 #include <stdint.h>
 #include <wintext/export.h>
+
 #include <wintext/string.h>
+#include <iterator>
 
 #if defined(WINTEXT_HAS_STRING_VIEW) && defined(__has_include)
 #if __has_include(<filesystem>)
@@ -57,6 +60,8 @@ namespace wintext {
 
 template <class Char>
 struct BasicPathInfo;
+template <class Char>
+class BasicPathElements;
 
 namespace detail {
 template <class Char>
@@ -498,9 +503,122 @@ class BasicPath {
   /// `CompareIgnoreCase(other) == 0`. Allocates nothing.
   WINTEXT_API bool EqualsIgnoreCase(const BasicPath& other) const noexcept;
 
+  // Windows names: what Windows does with a name beyond its syntax. Like the path operations,
+  // '/' separates as well as '\'; narrow text is read by the ANSI code page's characters, so
+  // that the second byte of a double-byte character is never a separator, dot or colon.
+
+  /// Returns true when Windows would not store some element as typed, as Python 3.13's
+  /// `ntpath.isreserved` tells it: an element that ends in a space or a dot (`name.`), holds a
+  /// colon (`a.txt:stream`), one of `*?"<>|` or a control character below 0x20, or whose part
+  /// before its first dot, without trailing spaces, is a DOS device name ignoring case (`NUL`,
+  /// `CON`, `CONIN$`, `CONOUT$`, `AUX`, `PRN`, `COM1`-`COM9`, `LPT1`-`LPT9`, and `COM` or `LPT`
+  /// with a superscript digit one to three): `CON.txt`, `com1 .log`, `LPT¹`. The drive and the
+  /// UNC share are not elements, and `.` and `..` are not reserved. False for the null path.
+  /// Allocates nothing.
+  WINTEXT_API bool IsReserved() const noexcept;
+
+  /// Returns a file name that Windows stores as typed, made from `name`: each of `<>:"/\|?*`
+  /// and each control character below 0x20 becomes `replacement`; trailing dots and spaces go;
+  /// a device name gets `replacement` after the part before its first dot (`CON.txt` gives
+  /// `CON_.txt`); the name is cut to 255 UTF-16 units without splitting a character; and an
+  /// empty result is `replacement` alone. The result is never reserved (`IsReserved`), and a
+  /// valid name comes back unchanged. The null string for a null name, for a replacement that
+  /// may not stand in a name (one of the characters above, a dot, a space, a NUL; a surrogate;
+  /// for narrow text, a byte that is not a whole character of the ANSI code page), and for a
+  /// failed allocation.
+  WINTEXT_API static StringType ToValidFileName(const Char* name,
+                                                Char replacement = Char('_')) noexcept;
+  /// The same for a `char16_t` (and 16-bit `wchar_t`) name, for `PathW`.
+  template <class Other>
+  static typename std::enable_if<detail::IsAltChar<Char, Other>::value, StringType>::type
+  ToValidFileName(const Other* name, Other replacement = Other('_')) noexcept {
+    return ToValidFileName(reinterpret_cast<const Char*>(name), static_cast<Char>(replacement));
+  }
+
+  /// Returns this path (the base) joined with a relative part that comes from outside, such as
+  /// a name from an upload or an archive: the base, one backslash and the part's elements, with
+  /// `.` elements dropped, `..` taking away the element before it and `/` written as `\`
+  /// (`Path("C:\\up").JoinWithin("a/./b") // "C:\\up\\a\\b"`). The null path where the
+  /// result would not name something inside the base: for a part that is empty or names the
+  /// base itself (`.`, `a\..`), is absolute or rooted (`\x`), has a drive (`C:x`), is UNC,
+  /// `\\?\` or `\\.\`, climbs out of the base with `..`, or holds an element that
+  /// `IsReserved` refuses (`NUL`, `x.`, `a:b`); for a base that is not absolute (`IsAbsolute`);
+  /// for a null part, the null path, a result of more than 32,767 characters and a failed
+  /// allocation. Lexical only: links, junctions and short 8.3 names are the file system's.
+  WINTEXT_API BasicPath JoinWithin(const Char* untrusted) const noexcept;
+  /// The same for a `char16_t` (and 16-bit `wchar_t`) part, for `PathW`.
+  template <class Other>
+  typename std::enable_if<detail::IsAltChar<Char, Other>::value, BasicPath>::type JoinWithin(
+      const Other* untrusted) const noexcept {
+    return JoinWithin(reinterpret_cast<const Char*>(untrusted));
+  }
+
+  /// Returns the longest path that both paths lie in, as Python's `ntpath.commonpath([a, b])`
+  /// gives it: this path's drive and root, then the leading elements that the two share, matched
+  /// ignoring case as `CompareIgnoreCase` matches them (`.` elements and repeated separators are
+  /// passed over, `..` is an element like any other), written with `\` and in this path's case
+  /// (`Path("C:\\a\\B\\c").CommonPathWith(Path("c:/a/b/d")) // "C:\\a\\B"`). The null path
+  /// where ntpath raises: one path absolute or rooted and the other not, different drives or
+  /// shares; and for the null path on either side and a failed allocation.
+  WINTEXT_API BasicPath CommonPathWith(const BasicPath& other) const noexcept;
+
+  /// Returns the elements of the path, in order, as a range for a range-based `for`
+  /// (`for (auto e : path.Elements())`): the texts between separators (`/` and `\`), empty ones
+  /// passed over; the drive, the UNC share and the root are not among them (`C:\\a\\b` has
+  /// `a` and `b`), and `.` and `..` are elements as written. Each is a
+  /// `BasicPathElement<Char>` pointing into this path's text, valid while the path keeps its
+  /// buffer. Nothing is allocated; the null path has none.
+  BasicPathElements<Char> Elements() const noexcept { return BasicPathElements<Char>(*this); }
+
+  // Wildcards, Explorer's order and environment variables (docs/api.md, "Wildcards, natural
+  // order and environment variables").
+  /// Returns true when the last element (as `GetExtension` finds it: after the last `\` or '/'
+  /// and after any drive or share) matches the wildcard pattern as `PathMatchSpecW` matches a
+  /// name: `*` matches any run of characters, `?` exactly one character, and the others match
+  /// themselves ignoring case as `CompareIgnoreCase` compares. The pattern is a list separated by
+  /// ';' (so no pattern holds a ';'), spaces before each pattern are skipped, and the list matches
+  /// when one of its patterns matches the whole element. A pattern starts the list and follows each
+  /// ';' that is not the last character; an empty one (spaces alone, or nothing before a ';')
+  /// matches the empty name only, and an empty list matches nothing. A pattern of `*.*` matches
+  /// every name, one without a dot too. Narrow text is divided into
+  /// the ANSI code page's characters, so no byte inside a character is a wildcard. A directory
+  /// listing's DOS rules and short 8.3 names belong to the file system and are not applied. False
+  /// for the null path and a null pattern. Allocates nothing.
+  ///
+  /// @code
+  /// wintext::Path("C:\\photos\\IMG_01.JPG").MatchesPattern("*.png; *.jpg");  // true
+  /// @endcode
+  WINTEXT_API bool MatchesPattern(const Char* pattern) const noexcept;
+  /// The same for a `char16_t` (and 16-bit `wchar_t`) pattern, for `PathW`.
+  template <class Other>
+  typename std::enable_if<detail::IsAltChar<Char, Other>::value, bool>::type MatchesPattern(
+      const Other* pattern) const noexcept {
+    return MatchesPattern(reinterpret_cast<const Char*>(pattern));
+  }
+  /// Returns −1, 0 or 1: the texts in the order that Windows Explorer lists names, as
+  /// `BasicString::CompareNatural` compares them ("file2" before "file10"). Allocates nothing.
+  int CompareNatural(const BasicPath& other) const noexcept {
+    return m_text.CompareNatural(other.m_text);
+  }
+  /// Returns the text with each `%NAME%` replaced by the environment variable's value, as
+  /// `BasicString::ExpandEnvironment()` (a string: the result need not be a path).
+  StringType ExpandEnvironment() const noexcept { return m_text.ExpandEnvironment(); }
+  /// Returns the text expanded with the caller's look-up, as
+  /// `BasicString::ExpandEnvironment(lookUp)`.
+  template <class LookUp>
+  StringType ExpandEnvironment(LookUp&& lookUp) const {
+    return m_text.ExpandEnvironment(static_cast<LookUp&&>(lookUp));
+  }
+
  private:
   friend struct detail::PathAccess<Char>;
   friend struct PathHashIgnoreCase;
+  friend class BasicPathElements<Char>;
+
+  /// Where the next element begins, at or after `from` (the end of the element before it; 0 for
+  /// the first, which passes over the drive and root), with its length in `length`; `size()` and
+  /// length 0 when there is none. Reached through `Elements()`.
+  WINTEXT_API size_t ElementAt(size_t from, size_t& length) const noexcept;
 
   /// The hash of the text folded as `CompareIgnoreCase` folds it, reached through
   /// `PathHashIgnoreCase`.
@@ -525,6 +643,115 @@ class BasicPath {
 
 typedef BasicPath<char> Path;             ///< 8-bit path
 typedef BasicPath<unsigned short> PathW;  ///< 16-bit (UTF-16 code unit) path
+
+/// One element of a path, as `BasicPath::Elements()` hands it out: a pointer into the path's
+/// text and a count of characters, not terminated. Valid while the path keeps its buffer.
+template <class Char>
+class BasicPathElement {
+ public:
+  /// The empty element.
+  BasicPathElement() noexcept : m_data(nullptr), m_size(0) {}
+  /// The `size` characters at `data`.
+  BasicPathElement(const Char* data, size_t size) noexcept : m_data(data), m_size(size) {}
+  /// The first character, in the path's text (not terminated at the element's end).
+  const Char* data() const noexcept { return m_data; }
+  /// Characters in the element.
+  size_t size() const noexcept { return m_size; }
+  /// True for no characters (only the default element).
+  bool empty() const noexcept { return m_size == 0; }
+  /// The first character's place.
+  const Char* begin() const noexcept { return m_data; }
+  /// The place after the last character.
+  const Char* end() const noexcept { return m_data + m_size; }
+  /// The character at `index` (below `size()`).
+  const Char& operator[](size_t index) const noexcept { return m_data[index]; }
+#if defined(WINTEXT_HAS_STRING_VIEW)
+  /// The element as a standard view (`std::string_view`, `std::u16string_view` for `PathW`).
+  std::basic_string_view<typename detail::ViewChar<Char>::type> View() const noexcept {
+    typedef typename detail::ViewChar<Char>::type Unit;
+    return std::basic_string_view<Unit>(reinterpret_cast<const Unit*>(m_data), m_size);
+  }
+  /// The element as a standard view (C++17), as `View()`.
+  operator std::basic_string_view<typename detail::ViewChar<Char>::type>() const noexcept {
+    return View();
+  }
+#endif
+
+ private:
+  const Char* m_data;
+  size_t m_size;
+};
+
+typedef BasicPathElement<char> PathElement;             ///< element of a `Path`
+typedef BasicPathElement<unsigned short> PathElementW;  ///< element of a `PathW`
+
+/// The elements of a path in order (see `BasicPath::Elements()`): a forward range whose
+/// iterators step from element to element without allocating. The path must outlive the range.
+template <class Char>
+class BasicPathElements {
+ public:
+  /// Steps over the elements of one path.
+  class iterator {
+   public:
+    typedef std::forward_iterator_tag iterator_category;  ///< a forward iterator
+    typedef BasicPathElement<Char> value_type;            ///< an element
+    typedef ptrdiff_t difference_type;                    ///< a distance in elements
+    typedef const value_type* pointer;                    ///< points to an element
+    typedef value_type reference;                         ///< elements are made on the way
+
+    /// The end of no range.
+    iterator() noexcept : m_path(nullptr), m_start(0), m_size(0) {}
+    /// The current element.
+    value_type operator*() const noexcept {
+      return value_type(m_path->GetText() + m_start, m_size);
+    }
+    /// Steps to the next element (or the end).
+    iterator& operator++() noexcept {
+      m_start = m_path->ElementAt(m_start + m_size, m_size);
+      return *this;
+    }
+    /// Steps to the next element, returning where it stood.
+    iterator operator++(int) noexcept {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    /// The same place in the same path.
+    friend bool operator==(const iterator& a, const iterator& b) noexcept {
+      return a.m_path == b.m_path && a.m_start == b.m_start;
+    }
+    /// Another place.
+    friend bool operator!=(const iterator& a, const iterator& b) noexcept { return !(a == b); }
+
+   private:
+    friend class BasicPathElements;
+    iterator(const BasicPath<Char>* path, size_t start, size_t size) noexcept
+        : m_path(path), m_start(start), m_size(size) {}
+    const BasicPath<Char>* m_path;
+    size_t m_start;
+    size_t m_size;
+  };
+  typedef iterator const_iterator;  ///< the elements are read-only
+
+  /// The elements of `path`.
+  explicit BasicPathElements(const BasicPath<Char>& path) noexcept : m_path(&path) {}
+  /// The first element (the end when there is none).
+  iterator begin() const noexcept {
+    size_t size = 0;
+    const size_t start = m_path->ElementAt(0, size);
+    return iterator(m_path, start, size);
+  }
+  /// The place after the last element.
+  iterator end() const noexcept { return iterator(m_path, m_path->size(), 0); }
+  /// True when the path has no element.
+  bool empty() const noexcept { return begin() == end(); }
+
+ private:
+  const BasicPath<Char>* m_path;
+};
+
+typedef BasicPathElements<char> PathElements;             ///< the elements of a `Path`
+typedef BasicPathElements<unsigned short> PathElementsW;  ///< the elements of a `PathW`
 
 /// The path info of a path: offsets and lengths (in characters, from the start of the
 /// text) of its components, and the cached pieces. Made only by the analysis, shared by the
@@ -651,6 +878,16 @@ struct PathLessIgnoreCase {
   template <class Char>
   bool operator()(const BasicPath<Char>& a, const BasicPath<Char>& b) const noexcept {
     return a.CompareIgnoreCase(b) < 0;
+  }
+};
+
+/// Orders paths as Windows Explorer lists names, by `CompareNatural`: a `std::sort` or
+/// `std::map` compare that puts "file2.txt" before "file10.txt".
+struct PathLessNatural {
+  /// `a.CompareNatural(b) < 0`.
+  template <class Char>
+  bool operator()(const BasicPath<Char>& a, const BasicPath<Char>& b) const noexcept {
+    return a.CompareNatural(b) < 0;
   }
 };
 

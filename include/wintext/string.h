@@ -12,6 +12,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,8 @@ class BasicPath;
 namespace detail {
 template <class Char>
 struct StringAccess;
+template <class Char, class LookUp>
+struct LookUpCall;
 
 /// The character type of the standard view of a string: `char`, or `char16_t` for 16-bit text.
 template <class Char>
@@ -309,6 +312,66 @@ class BasicString {
     return StringCompare(reinterpret_cast<const Char*>(text));
   }
 
+  // Explorer's order of names, and environment variables (docs/api.md, "Wildcards, natural order
+  // and environment variables").
+  /// Returns −1, 0 or 1: the order in which Windows Explorer lists names (`StrCmpLogicalW`). Each
+  /// run of the digits 0-9 is a number, compared by its value whatever its length (no wrap at 32
+  /// or 64 bits), and a number orders before any other character; the other characters compare
+  /// one by one ignoring case as `BasicPath::CompareIgnoreCase` compares them (ordinally, where
+  /// Windows uses its locale's collation for punctuation and accents). When nothing else tells
+  /// two texts apart, the first pair of equal numbers with different leading zeros does: more
+  /// zeros order first ("a01" before "a1"). The null string compares as the empty text.
+  /// Allocates nothing.
+  ///
+  /// @code
+  /// wintext::String("file2.txt").CompareNatural("file10.txt");  // -1
+  /// @endcode
+  WINTEXT_API int CompareNatural(const BasicString& other) const noexcept;
+
+  /// Returns the text with each `%NAME%` replaced by the value of the process's environment
+  /// variable NAME, as `ExpandEnvironmentStringsW` does: a name that is not set, and the empty
+  /// name of "%%", stay as written with their percent signs, a `%` without a closing one stays,
+  /// and values are not expanded again. On Windows the system looks the names up (ignoring
+  /// case); elsewhere the C library's environment does (`getenv`, names as they are), its texts
+  /// read as UTF-8 (a value that is not well-formed UTF-8 counts as not set). `String` converts
+  /// names and values through the ANSI code page. The null string for the null string, a result
+  /// too long for a string and a failed allocation. Reads the environment as `getenv` does: not
+  /// while another thread changes it.
+  ///
+  /// @code
+  /// wintext::StringW(u"%USERPROFILE%\\Documents").ExpandEnvironment();
+  /// @endcode
+  WINTEXT_API BasicString ExpandEnvironment() const noexcept;
+
+  /// Returns the text expanded as `ExpandEnvironment()` expands it, with the caller's look-up in
+  /// the environment's place: `lookUp(name, length)` gets the `length` characters of a name
+  /// (pointing into this text, not terminated) and returns its value as a `BasicString`, or the
+  /// null string for a name that is not set. It is called once for each `%NAME%`, in order, and
+  /// never for the empty name. An exception from it leaves this call (nothing is kept).
+  ///
+  /// @code
+  /// wintext::String("%HOME%/x").ExpandEnvironment([](const char* name, size_t length) {
+  ///   return std::string(name, length) == "HOME" ? wintext::String("/home/me")
+  ///                                              : wintext::String(nullptr);
+  /// });  // "/home/me/x"
+  /// @endcode
+  template <class LookUp>
+  BasicString ExpandEnvironment(LookUp&& lookUp) const {
+    detail::LookUpCall<Char, LookUp> call(lookUp);
+    BasicString expanded = ExpandWith(&detail::LookUpCall<Char, LookUp>::Step, &call);
+    call.Rethrow();
+    return expanded;
+  }
+
+ private:
+  /// One look-up for `ExpandWith`: sets `value` (the null string for a name that is not set) and
+  /// returns true, or returns false to end the expansion.
+  typedef bool (*LookUpStep)(void* context, const Char* name, size_t length, BasicString& value);
+  /// The expansion behind both `ExpandEnvironment` members; the null string when `step` ends it.
+  WINTEXT_API BasicString ExpandWith(LookUpStep step, void* context) const noexcept;
+
+ public:
+
 #if defined(WINTEXT_HAS_STRING_VIEW)
   /// Returns the text as a standard view (`std::string_view`, or `std::u16string_view` for
   /// `StringW`).
@@ -472,6 +535,42 @@ class BasicString {
 
 typedef BasicString<char> String;             ///< 8-bit string value
 typedef BasicString<unsigned short> StringW;  ///< 16-bit (UTF-16 code unit) string value
+
+namespace detail {
+/// The caller's look-up of `BasicString::ExpandEnvironment`, called from the library through a
+/// plain function: an exception it throws is kept here and thrown again after the library has
+/// returned, never through it.
+template <class Char, class LookUp>
+struct LookUpCall {
+  explicit LookUpCall(LookUp& lookUp) noexcept : function(lookUp) {}
+  /// Calls the look-up; false when it threw.
+  static bool Step(void* context, const Char* name, size_t length,
+                   BasicString<Char>& value) noexcept {
+    LookUpCall& call = *static_cast<LookUpCall*>(context);
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+    try {
+      value = BasicString<Char>(call.function(name, length));
+    } catch (...) {
+      call.error = std::current_exception();
+      return false;
+    }
+#else
+    value = BasicString<Char>(call.function(name, length));
+#endif
+    return true;
+  }
+  /// Throws again what the look-up threw, if it did.
+  void Rethrow() const {
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+    if (error) std::rethrow_exception(error);
+#endif
+  }
+  LookUp& function;          ///< the caller's look-up
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS) || defined(_CPPUNWIND)
+  std::exception_ptr error;  ///< what it threw
+#endif
+};
+}  // namespace detail
 
 }  // namespace wintext
 

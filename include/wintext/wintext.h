@@ -10,6 +10,7 @@
 
 #include <wintext/caption.h>
 #include <wintext/charset.h>
+#include <wintext/command_line.h>
 #include <wintext/convert.h>
 #include <wintext/path.h>
 #include <wintext/string.h>

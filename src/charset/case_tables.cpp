@@ -164,7 +164,7 @@ const platform::CodePageShape& OemShape() noexcept {
   return g_oemShape;
 }
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 // Back to the state before the first call: the next code-page call builds everything again.
 void ForgetCaseTables() noexcept {
   CaseTablesBuilt.store(0, std::memory_order_release);

@@ -41,14 +41,29 @@ extern bool AnsiFolds;
 // On a double-byte code page: the double-byte characters whose uppercase form (the system's) is
 // another double-byte character, sorted by pair (lead byte << 8 | trail byte). Empty on other
 // code pages. A code page with more than kMaxPairUppers of them keeps the first ones.
+//
+// Beside the list, what the uppercasing and the comparison read a character at a time, made by
+// IndexPairUppers: for each lead byte, the row of the uppercase forms of all its pairs (1 to
+// kPairRows), 0 where none of its pairs changes, kPairSearch where the rows ran out and the list
+// is searched; and two facts about the code page's table.
 struct PairUpper {
   uint16_t pair;
   uint16_t upper;
 };
 constexpr unsigned kMaxPairUppers = 1024;
+constexpr unsigned kPairRows = 16;
+constexpr unsigned char kPairSearch = 0xFF;
 struct PairUppers {
   unsigned count;
   PairUpper entries[kMaxPairUppers];
+  unsigned char rowOf[256];
+  uint16_t rows[kPairRows][256];  // by trail byte: the pair's uppercase form, or the pair
+  // Every byte below 80 is a character of its own and the two cases of each ASCII letter have
+  // the same entry: runs of ASCII may be skipped where two texts agree up to case.
+  bool asciiAlone;
+  // And the entries below 80 are ASCII's uppercase forms (a to z become A to Z, nothing else
+  // changes): runs of ASCII may be uppercased a word at a time.
+  bool plainAsciiUpper;
 };
 extern PairUppers OemPairUppers;
 extern PairUppers AnsiPairUppers;
@@ -60,6 +75,10 @@ extern PairUppers AnsiPairUppers;
 // the ANSI one, the OEM table and pairs are the ANSI ones.
 void FillMultiByteCaseTables(const platform::CodePageShape& ansi,
                              const platform::CodePageShape& oem) noexcept;
+
+// Fills the rows and the facts of pairs from its list, the shape and the table.
+void IndexPairUppers(const unsigned char (&table)[256], const platform::CodePageShape& shape,
+                     PairUppers& pairs) noexcept;
 
 // The uppercasing and the comparison ignoring case on a code page that is not single-byte, a
 // character at a time: a double-byte character (a lead byte and a byte other than 0 after it)

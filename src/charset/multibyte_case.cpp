@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Case tables, uppercasing and comparison ignoring case on double-byte and UTF-8 code pages.
+#include <stdint.h>
 #include <string.h>
 
 #include "charset/case_tables.h"
+#include "charset/kernels/kernels.h"
 #include "charset/multibyte_unit.h"
 #include "platform/code_page_services.h"
 
@@ -111,7 +113,13 @@ void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
   }
 }
 
-unsigned PairUpperOf(const PairUppers& pairs, unsigned pair) noexcept {
+// The uppercase form of the pair lead << 8 | trail: its row's entry, or the list's where the
+// rows ran out.
+inline unsigned PairUpperOf(const PairUppers& pairs, unsigned lead, unsigned trail) noexcept {
+  const unsigned row = pairs.rowOf[lead];
+  if (row == 0) return lead << 8 | trail;
+  if (row != kPairSearch) return pairs.rows[row - 1][trail];
+  const unsigned pair = lead << 8 | trail;
   unsigned low = 0;
   unsigned high = pairs.count;
   while (low < high) {
@@ -125,47 +133,97 @@ unsigned PairUpperOf(const PairUppers& pairs, unsigned pair) noexcept {
   return low < pairs.count && pairs.entries[low].pair == pair ? pairs.entries[low].upper : pair;
 }
 
-// The character at p (not at the terminator) uppercased into out: its length, 1 to 4.
-unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape,
-                   const PairUppers& pairs, const unsigned char* p, unsigned char* out) noexcept {
+// The uppercase forms of the code points 80-7FF (each a two-byte sequence, as the point's own),
+// and one bit for each 64 code points below kCasedLimit of which some has an uppercase form of
+// its length (the rest of the lookups, the runs' search, only where the bit is set). Made from
+// unicode_upper.inc by the build of the tables where a code page is UTF-8.
+constexpr uint32_t kCasedLimit = 0x20000;
+uint16_t g_twoByteUpper[0x800];
+uint64_t g_casedBlocks[kCasedLimit >> 6 >> 6];
+
+void FillUnicodeUpperCache() noexcept {
+  for (uint32_t code = 0; code < 0x800; ++code)
+    g_twoByteUpper[code] = static_cast<uint16_t>(code < 0x80 ? code : UnicodeUpper(code));
+  memset(g_casedBlocks, 0, sizeof g_casedBlocks);
+  for (const unicode_upper::UpperRun& run : unicode_upper::kUnicodeUpperRuns) {
+    for (uint32_t block = run.first >> 6; block <= run.last >> 6 && block < (kCasedLimit >> 6);
+         ++block)
+      g_casedBlocks[block >> 6] |= uint64_t{1} << (block & 63);
+  }
+}
+
+inline uint32_t CachedUnicodeUpper(uint32_t code) noexcept {
+  if (code < kCasedLimit && (g_casedBlocks[code >> 12] >> ((code >> 6) & 63) & 1) == 0) return code;
+  return UnicodeUpper(code);
+}
+
+// The UTF-8 sequence at p (its first byte from 80 up) uppercased into out, as UpperUnit: its
+// length, or 0 where no well-formed sequence begins there.
+inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
+  const unsigned c = p[0];
+  const unsigned trail = p[1];
+  if (c - 0xC2u <= 0xDFu - 0xC2u && (trail & 0xC0u) == 0x80u) {
+    const unsigned upper = g_twoByteUpper[(c & 0x1Fu) << 6 | (trail & 0x3Fu)];
+    out[0] = static_cast<unsigned char>(0xC0u | upper >> 6);
+    out[1] = static_cast<unsigned char>(0x80u | (upper & 0x3Fu));
+    return 2;
+  }
+  uint32_t code;
+  const unsigned length = DecodeUtf8(p, 4, code);
+  // The uppercase form has the sequence's length.
+  if (length != 0) internal::PutUtf8(CachedUnicodeUpper(code), out);
+  return length;
+}
+
+// The character at p (not at the terminator) uppercased into out: its length, 1 to 4. The whole
+// character is read before out is written, so out may be p.
+inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape,
+                          const PairUppers& pairs, const unsigned char* p,
+                          unsigned char* out) noexcept {
   const unsigned char c = p[0];
   if (shape.form == CodePageForm::kDoubleByte) {
-    if (shape.lead[c] != 0 && p[1] != 0) {
-      const unsigned upper = PairUpperOf(pairs, static_cast<unsigned>(c) << 8 | p[1]);
+    const unsigned char trail = p[1];
+    if (shape.lead[c] != 0 && trail != 0) {
+      const unsigned upper = PairUpperOf(pairs, c, trail);
       out[0] = static_cast<unsigned char>(upper >> 8);
       out[1] = static_cast<unsigned char>(upper & 0xFF);
       return 2;
     }
   } else if (c >= 0x80) {
-    uint32_t code;
-    const unsigned length = DecodeUtf8(p, 4, code);
-    if (length != 0) {
-      memcpy(out, p, length);
-      UpperUtf8InPlace(out, code);
-      return length;
-    }
+    const unsigned length = UpperUtf8Unit(p, out);
+    if (length != 0) return length;
   }
   out[0] = table[c];
   return 1;
 }
 
-// The uppercased bytes of a text, one at a time; after its terminator, 0 for ever.
+// The character at p uppercased into out as UpperUnit does, or at the terminator the one byte 0.
+inline unsigned UpperUnitOrEnd(const unsigned char (&table)[256], const CodePageShape& shape,
+                               const PairUppers& pairs, const unsigned char* p,
+                               unsigned char* out) noexcept {
+  if (*p == 0) {
+    out[0] = 0;
+    return 1;
+  }
+  return UpperUnit(table, shape, pairs, p, out);
+}
+
+// The uppercased bytes of a text, one at a time; after its terminator, 0 for ever. It may start
+// with some bytes of a character already uppercased (pending) before the text at text.
 class UpperReader {
  public:
   UpperReader(const unsigned char (&table)[256], const CodePageShape& shape,
-              const PairUppers& pairs, const unsigned char* text) noexcept
-      : table_(table), shape_(shape), pairs_(pairs), at_(text) {}
+              const PairUppers& pairs, const unsigned char* text, const unsigned char* pending,
+              unsigned pendingCount) noexcept
+      : table_(table), shape_(shape), pairs_(pairs), at_(text), count_(pendingCount) {
+    for (unsigned i = 0; i < pendingCount; ++i) bytes_[i] = pending[i];
+  }
 
   unsigned char Next() noexcept {
     if (next_ == count_) {
       next_ = 0;
-      if (*at_ == 0) {
-        count_ = 1;
-        bytes_[0] = 0;
-      } else {
-        count_ = UpperUnit(table_, shape_, pairs_, at_, bytes_);
-        at_ += count_;
-      }
+      count_ = UpperUnitOrEnd(table_, shape_, pairs_, at_, bytes_);
+      if (*at_ != 0) at_ += count_;
     }
     return bytes_[next_++];
   }
@@ -176,13 +234,55 @@ class UpperReader {
   const PairUppers& pairs_;
   const unsigned char* at_;
   unsigned char bytes_[4] = {};
-  unsigned count_ = 0;
+  unsigned count_;
   unsigned next_ = 0;
 };
+
+// The length of the character at a (from 80 up) where b holds the same one: a double-byte
+// character or a well-formed UTF-8 sequence with the same bytes, or the same byte where it is a
+// character alone. 0 otherwise (the characters may still be equal once uppercased).
+inline unsigned SameCharacter(const CodePageShape& shape, const unsigned char* a,
+                              const unsigned char* b) noexcept {
+  if (a[0] != b[0]) return 0;
+  if (shape.form == CodePageForm::kDoubleByte) {
+    if (shape.lead[a[0]] == 0) return 1;
+    return a[1] != 0 && a[1] == b[1] ? 2 : 0;
+  }
+  uint32_t code;
+  const unsigned length = DecodeUtf8(a, 4, code);
+  for (unsigned i = 1; i < length; ++i) {
+    if (a[i] != b[i]) return 0;
+  }
+  return length;
+}
+
+// The comparison of the uppercased bytes of two readers, to the first that differ or to the end.
+int CompareReaders(UpperReader& a, UpperReader& b) noexcept {
+  for (;;) {
+    const unsigned char x = a.Next();
+    const unsigned char y = b.Next();
+    if (x != y) return static_cast<int>(x) - static_cast<int>(y);
+    if (x == 0) return 0;
+  }
+}
+
+// Eight bytes, each from 01 to 7F, with a to z made A to Z: the bytes from 61 up and those from
+// 7B up are told by the top bit of each byte plus 1F and plus 05 (no byte carries into the next).
+constexpr uint64_t kEachByte = 0x0101010101010101u;
+constexpr uint64_t kTopBits = 0x8080808080808080u;
+inline bool AllAsciiNotZero(uint64_t word) noexcept {
+  return ((word | (word - kEachByte)) & kTopBits) == 0;
+}
+inline uint64_t UpperAscii(uint64_t word) noexcept {
+  const uint64_t fromA = word + 0x1F * kEachByte;
+  const uint64_t pastZ = word + 0x05 * kEachByte;
+  return word ^ ((fromA & ~pastZ & kTopBits) >> 2);
+}
 
 }  // namespace
 
 void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem) noexcept {
+  if (ansi.form == CodePageForm::kUtf8 || oem.form == CodePageForm::kUtf8) FillUnicodeUpperCache();
   for (unsigned b = 0; b < 256; ++b) AnsiUpperTable[b] = static_cast<unsigned char>(b);
   if (ansi.form == CodePageForm::kSingleByte) {
     platform::AnsiUpperInPlace(reinterpret_cast<char*>(AnsiUpperTable), 256);
@@ -198,6 +298,7 @@ void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem
 
   if (oem.codePage == ansi.codePage) {
     memcpy(OemUpperTable, AnsiUpperTable, sizeof OemUpperTable);
+    IndexPairUppers(AnsiUpperTable, ansi, AnsiPairUppers);
     memcpy(&OemPairUppers, &AnsiPairUppers, sizeof OemPairUppers);
     return;
   }
@@ -209,6 +310,42 @@ void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem
     const auto byte = static_cast<unsigned char>(b);
     OemUpperTable[b] = BeginsMultiByte(oem, b) ? byte : OemUpperOfByte(ansi, oem, byte);
   }
+  IndexPairUppers(AnsiUpperTable, ansi, AnsiPairUppers);
+  IndexPairUppers(OemUpperTable, oem, OemPairUppers);
+}
+
+void IndexPairUppers(const unsigned char (&table)[256], const CodePageShape& shape,
+                     PairUppers& pairs) noexcept {
+  memset(pairs.rowOf, 0, sizeof pairs.rowOf);
+  unsigned rows = 0;
+  for (unsigned i = 0; i < pairs.count; ++i) {
+    const unsigned lead = pairs.entries[i].pair >> 8;
+    if (pairs.rowOf[lead] != 0) continue;
+    if (rows == kPairRows) {
+      pairs.rowOf[lead] = kPairSearch;
+      continue;
+    }
+    uint16_t* row = pairs.rows[rows++];
+    pairs.rowOf[lead] = static_cast<unsigned char>(rows);
+    for (unsigned trail = 0; trail < 256; ++trail)
+      row[trail] = static_cast<uint16_t>(lead << 8 | trail);
+  }
+  for (unsigned i = 0; i < pairs.count; ++i) {
+    const unsigned pair = pairs.entries[i].pair;
+    const unsigned row = pairs.rowOf[pair >> 8];
+    if (row != kPairSearch) pairs.rows[row - 1][pair & 0xFF] = pairs.entries[i].upper;
+  }
+  bool alone = table[0] == 0;
+  bool plain = alone;
+  for (unsigned c = 1; c < 0x80; ++c) {
+    const bool single = shape.form != CodePageForm::kDoubleByte || shape.lead[c] == 0;
+    const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    if (!single || table[c] == 0 || (letter && table[c] != table[c ^ 0x20])) alone = false;
+    const unsigned ascii = c >= 'a' && c <= 'z' ? c - 0x20 : c;
+    if (table[c] != ascii) plain = false;
+  }
+  pairs.asciiAlone = alone;
+  pairs.plainAsciiUpper = alone && plain;
 }
 
 void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
@@ -217,10 +354,30 @@ void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shap
   auto* to = reinterpret_cast<unsigned char*>(destination);
   // A character is read whole before its uppercase form is written, which has its length: in
   // place works as into another array.
-  while (*from != 0) {
-    unsigned char upper[4];
-    const unsigned length = UpperUnit(table, shape, pairs, from, upper);
-    memcpy(to, upper, length);
+  for (;;) {
+#if WINTEXT_BLOCK_READS
+    // Eight bytes of ASCII a step, while they are all in the page of the first (the last word
+    // before the terminator may reach past it).
+    if (pairs.plainAsciiUpper) {
+      while ((reinterpret_cast<uintptr_t>(from) & 4095u) <= 4096u - 8u) {
+        uint64_t word;
+        memcpy(&word, from, sizeof word);
+        if (!AllAsciiNotZero(word)) break;
+        word = UpperAscii(word);
+        memcpy(to, &word, sizeof word);
+        from += 8;
+        to += 8;
+      }
+    }
+#endif
+    const unsigned char c = *from;
+    if (c == 0) break;
+    if (c < 0x80 && pairs.asciiAlone) {
+      *to++ = table[c];
+      ++from;
+      continue;
+    }
+    const unsigned length = UpperUnit(table, shape, pairs, from, to);
     from += length;
     to += length;
   }
@@ -230,14 +387,63 @@ void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shap
 int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
                      const PairUppers& pairs, const unsigned char* first,
                      const unsigned char* second) noexcept {
-  UpperReader a(table, shape, pairs, first);
-  UpperReader b(table, shape, pairs, second);
-  for (;;) {
-    const unsigned char x = a.Next();
-    const unsigned char y = b.Next();
-    if (x != y) return static_cast<int>(x) - static_cast<int>(y);
-    if (x == 0) return 0;
+  const unsigned char* a = first;
+  const unsigned char* b = second;
+  if (pairs.asciiAlone) {
+    const auto foldedAsciiPrefix = internal::SelectKernels().foldedAsciiPrefix;
+    // Both texts are at a character's first byte. Where they agree as ASCII up to case, or hold
+    // the same character, their uppercased bytes are equal: runs of ASCII go to the kernel (at
+    // the start and after kRun agreeing bytes), the rest a character at a time.
+    constexpr unsigned kRun = 16;
+    for (;;) {
+      const size_t run = foldedAsciiPrefix(a, b);
+      a += run;
+      b += run;
+      for (unsigned agreed = 0; agreed < kRun;) {
+        const unsigned char x = *a;
+        const unsigned char y = *b;
+        if (x < 0x80 && y < 0x80) {
+          ++a;
+          ++b;
+          if (internal::AgreeAsAscii(x, y)) {
+            ++agreed;
+            continue;
+          }
+          const int d = static_cast<int>(table[x]) - static_cast<int>(table[y]);
+          if (d != 0) return d;
+          if (table[x] == 0) return 0;
+          continue;
+        }
+        agreed = 0;
+        const unsigned same = SameCharacter(shape, a, b);
+        if (same != 0) {
+          a += same;
+          b += same;
+          continue;
+        }
+        unsigned char upperA[4];
+        unsigned char upperB[4];
+        const unsigned lengthA = UpperUnitOrEnd(table, shape, pairs, a, upperA);
+        const unsigned lengthB = UpperUnitOrEnd(table, shape, pairs, b, upperB);
+        const unsigned common = lengthA < lengthB ? lengthA : lengthB;
+        for (unsigned i = 0; i < common; ++i) {
+          if (upperA[i] != upperB[i])
+            return static_cast<int>(upperA[i]) - static_cast<int>(upperB[i]);
+        }
+        if (upperA[0] == 0) return 0;
+        a += lengthA;
+        b += lengthB;
+        if (lengthA == lengthB) continue;
+        // The characters part: the rest of the longer one is still to be compared.
+        UpperReader restA(table, shape, pairs, a, upperA + common, lengthA - common);
+        UpperReader restB(table, shape, pairs, b, upperB + common, lengthB - common);
+        return CompareReaders(restA, restB);
+      }
+    }
   }
+  UpperReader readerA(table, shape, pairs, a, nullptr, 0);
+  UpperReader readerB(table, shape, pairs, b, nullptr, 0);
+  return CompareReaders(readerA, readerB);
 }
 
 }  // namespace wintext::charset

@@ -110,7 +110,9 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
         if (n >= 16) {
           const size_t done = kernels.asciiToUtf16(in, n, out);
           in += done, out += done, room -= done;
-          if (done != 0) {
+          // A short run (text that is not well-formed has them often) is no sign that the
+          // kernels will take the text from here: the stretch on its own stays as it was.
+          if (done >= kFirstBackOff) {
             backOff = kFirstBackOff;
             continue;
           }
@@ -126,6 +128,13 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
       }
       retry = Ahead(in, end, backOff);
       backOff = Smaller(2 * backOff, kLastBackOff);
+      // Up to there the portable decoder, which takes any bytes a run of ASCII and a sequence a
+      // step (text the kernels keep refusing is most often not well-formed).
+      const UtfProgress<uint8_t, uint16_t> lenient =
+          portable::MultiToUtf16(in, Ahead(retry, end, 8), out, room);
+      room -= static_cast<size_t>(lenient.out - out);
+      in = lenient.in, out = lenient.out;
+      continue;  // the room is tested again, and the last bytes take the steps below
     }
     // A word of ASCII or one sequence a step, while eight bytes and eight units of room are left.
     const uint8_t* const from = in;

@@ -34,6 +34,24 @@ size_t AnsiWholeCharacters(const char* text, size_t length, size_t most) noexcep
 template <class Char>
 size_t HashIgnoreCase(const Char* text, size_t n) noexcept;
 
+// Three-way comparison (-1, 0, 1) ignoring case, as CompareIgnoreCase, of one character a[0, na)
+// with another b[0, nb), each as the way of PathCharacters<Char>::ForCharacters divides text. Two
+// ASCII units are folded here (every ANSI code page and UTF-16 agree on them, and so do the
+// system and the table); anything else goes through CompareIgnoreCase.
+template <class Char>
+inline int CompareCharacterIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept {
+  if (na == 1 && nb == 1) {
+    unsigned x = static_cast<unsigned>(a[0]) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu);
+    unsigned y = static_cast<unsigned>(b[0]) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu);
+    if (x < 0x80 && y < 0x80) {
+      if (x - 'a' < 26u) x -= 'a' - 'A';
+      if (y - 'a' < 26u) y -= 'a' - 'A';
+      return x < y ? -1 : (x > y ? 1 : 0);
+    }
+  }
+  return CompareIgnoreCase(a, na, b, nb);
+}
+
 }  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_PATH_FOLD_H

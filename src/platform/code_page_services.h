@@ -28,6 +28,32 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
 int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
                 int destinationCount) noexcept;
 
+// Code pages by number (0: the ANSI code page, 1: the OEM code page), as AnsiToUtf16 and
+// Utf16ToAnsi: nonzero when the whole source was converted within the capacity, 0 otherwise
+// (and always 0 for a code page that the system does not have). Utf16ToCodePage sets
+// *usedDefault (never null) to true when a character had no form in the code page and became
+// its default character (in UTF-8: an unpaired surrogate, which becomes U+FFFD); it leaves it
+// alone otherwise. On Windows MultiByteToWideChar and WideCharToMultiByte; elsewhere iconv's
+// tables (standin_named_codepage.cpp).
+bool HasCodePage(unsigned codePage) noexcept;
+int CodePageToUtf16(unsigned codePage, const char* source, int sourceCount,
+                    unsigned short* destination, int destinationCount) noexcept;
+int Utf16ToCodePage(unsigned codePage, const unsigned short* source, int sourceCount,
+                    char* destination, int destinationCount, bool* usedDefault) noexcept;
+
+#if !defined(_WIN32)
+// The stand-ins' conversions behind them: Utf16ToAnsi telling whether a character became "?";
+// and UTF-8 as Windows converts it, each ill-formed sequence (its longest well-formed start, or
+// one byte, and a second byte out of the first byte's range with it) read as one U+FFFD, and
+// each unpaired surrogate written as U+FFFD (which sets lost).
+int Utf16ToAnsiTelling(const unsigned short* source, int sourceCount, char* destination,
+                       int destinationCount, bool& lost) noexcept;
+int Utf8ToUtf16Replacing(const char* source, int sourceCount, unsigned short* destination,
+                         int destinationCount) noexcept;
+int Utf16ToUtf8Replacing(const unsigned short* source, int sourceCount, char* destination,
+                         int destinationCount, bool& lost) noexcept;
+#endif
+
 // How many bytes a character of a code page takes.
 enum class CodePageForm : unsigned char { kSingleByte, kDoubleByte, kUtf8 };
 
@@ -52,7 +78,7 @@ void MakeCodePageShape(CodePageShape& shape, unsigned codePage, CodePageForm for
 // Whether the test build chose the shapes (then both are filled with the chosen one).
 bool ChosenCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept;
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 // The code page that wintext_test_set_code_page_shape chose: 0 (the platform's own), 932 or 65001.
 // On Windows it changes only the shapes; the stand-ins' services follow it too.
 void ChooseCodePageShape(unsigned codePage) noexcept;

@@ -4,7 +4,7 @@
 
 #include "platform/code_page_services.h"
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 
 #include <atomic>
 
@@ -27,7 +27,7 @@ unsigned ChosenCodePageShape() noexcept { return g_chosenShape.load(std::memory_
 
 }  // namespace wintext::platform
 
-#endif  // WINTEXT_TEST_HOOKS
+#endif  // WINTEXT_TEST_HOOKS || WINTEXT_SHAPE_HOOK
 
 namespace wintext::platform {
 
@@ -47,7 +47,7 @@ void MakeCodePageShape(CodePageShape& shape, unsigned codePage, CodePageForm for
 }
 
 bool ChosenCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
   const unsigned chosen = ChosenCodePageShape();
   if (chosen == 932) {
     static const unsigned char kLead932[] = {0x81, 0x9F, 0xE0, 0xFC};
@@ -69,7 +69,7 @@ bool ChosenCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
 
 }  // namespace wintext::platform
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 // Defined in charset/case_tables.cpp: forgets the built case tables and shapes.
 namespace wintext::charset {
 void ForgetCaseTables() noexcept;

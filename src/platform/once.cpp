@@ -33,7 +33,7 @@ void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
   InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(&guard), RunAction, &call, nullptr);
 }
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 void ResetOnce(OnceGuard& guard) noexcept { guard.state = nullptr; }
 #endif
 
@@ -56,7 +56,7 @@ void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
   while (guard.state.load(std::memory_order_acquire) != kDone) std::this_thread::yield();
 }
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 void ResetOnce(OnceGuard& guard) noexcept { guard.state.store(kIdle, std::memory_order_release); }
 #endif
 

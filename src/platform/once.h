@@ -23,7 +23,7 @@ struct OnceGuard {
 // returns only after the action has finished, and sees everything the action wrote.
 void RunOnce(OnceGuard& guard, void (*action)()) noexcept;
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 // Makes the guard run its action again on the next RunOnce. Only while no RunOnce of it runs.
 void ResetOnce(OnceGuard& guard) noexcept;
 #endif

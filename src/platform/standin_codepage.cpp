@@ -45,7 +45,7 @@ unsigned char AnsiByteOf(uint16_t unit) noexcept {
   return found != nullptr ? found->byte : kSubstitute;
 }
 
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
 // Whether the test build chose a multi-byte shape, under which the OEM code page is the ANSI one.
 bool MultiByteChosen() noexcept { return ChosenCodePageShape() != 0; }
 
@@ -113,7 +113,7 @@ void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
 int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination,
                 int destinationCount) noexcept {
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
   // The test build's 932 mode has no 932 conversion table: a double-byte character becomes one
   // unit numbered by its two bytes, enough to tell characters apart.
   if (ChosenCodePageShape() == 932) {
@@ -139,19 +139,29 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
   return fits == sourceCount ? sourceCount : 0;
 }
 
-int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
-                int destinationCount) noexcept {
+int Utf16ToAnsiTelling(const unsigned short* source, int sourceCount, char* destination,
+                       int destinationCount, bool& lost) noexcept {
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
   // Every unit is one 1252 byte: no character beyond U+FFFF has one, so each half of a
   // surrogate pair, like an unpaired half, becomes a "?" of its own (as the Windows service
   // does).
   const int fits = sourceCount < destinationCount ? sourceCount : destinationCount;
-  for (int i = 0; i < fits; ++i) destination[i] = static_cast<char>(AnsiByteOf(source[i]));
+  for (int i = 0; i < fits; ++i) {
+    const unsigned char byte = AnsiByteOf(source[i]);
+    if (byte == kSubstitute && source[i] != kSubstitute) lost = true;
+    destination[i] = static_cast<char>(byte);
+  }
   return fits == sourceCount ? sourceCount : 0;
 }
 
+int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination,
+                int destinationCount) noexcept {
+  bool lost = false;
+  return Utf16ToAnsiTelling(source, sourceCount, destination, destinationCount, lost);
+}
+
 bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
-#if defined(WINTEXT_TEST_HOOKS)
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
   // Under a multi-byte shape, as the Windows service: a byte that begins a longer character is
   // none alone.
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);

@@ -278,3 +278,77 @@ TEST(CompareLoopsTest, FoldingLoopsGiveTheTableLoopsResultsOnRandomTexts) {
 }
 
 }  // namespace
+
+// The run that agrees as ASCII, reckoned here byte by byte: the first text's byte from 01 to 7F,
+// the second's the same or, for a letter, the other case.
+size_t AgreeingRun(const std::string& first, const std::string& second) {
+  size_t at = 0;
+  for (; at < first.size() && at < second.size(); ++at) {
+    const auto x = static_cast<unsigned char>(first[at]);
+    const auto y = static_cast<unsigned char>(second[at]);
+    const bool letter = (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z');
+    if (x == 0 || x >= 0x80 || (x != y && !(letter && (x ^ y) == 0x20))) break;
+  }
+  return at;
+}
+
+void ExpectAgreeingRun(const std::string& first, const std::string& second) {
+  const size_t expected = AgreeingRun(first, second);
+  const GuardedPair guarded(first, second);
+  for (int level = 0; level < wintext::internal::kLevelCount; ++level) {
+    if (!wintext::internal::UseKernels(level)) continue;
+    const auto run = wintext::internal::SelectKernels().foldedAsciiPrefix;
+    ASSERT_EQ(run(Bytes(first), Bytes(second)), expected)
+        << wintext_test::KernelLevelName(level) << ", first " << ::testing::PrintToString(first)
+        << ", second " << ::testing::PrintToString(second);
+    ASSERT_EQ(run(guarded.first(), guarded.second()), expected)
+        << wintext_test::KernelLevelName(level) << " at a page end, first "
+        << ::testing::PrintToString(first) << ", second " << ::testing::PrintToString(second);
+  }
+  wintext_test::UseBestKernels();
+}
+
+TEST(CompareLoopsTest, FoldedAsciiRunStopsAtTheEndAtABytePast7FAndWhereTheTextsPart) {
+  const std::string kCases[][2] = {
+      {"", ""},
+      {"", "a"},
+      {"abc", "ABC"},
+      {"abc", "ABD"},
+      {"abc", "ab"},
+      {"@[`{", "`{@["},        // bit 20 apart, but no letters
+      {"ab\xE9z", "AB\xE9z"},  // a byte from 80 up stops the run even where both have it
+      {"ab\xC3\xA9", "AB\xC3\x89"},
+      {"\x7F\x01", "\x7F\x01"},
+      {"ab", "AB\x83"},
+      {std::string(100, 'q'), std::string(100, 'Q')},
+      {std::string(31, 'q') + "\x82\x60", std::string(31, 'Q') + "\x82\x60"},
+      {std::string(32, 'q') + "\x82\x60", std::string(32, 'Q') + "\x82\x60"},
+      {std::string(63, 'q') + "\x82", std::string(63, 'Q') + "r"},
+      {std::string(64, 'q') + "\x82", std::string(64, 'Q') + "\x82"},
+      {std::string(130, 'x') + "y", std::string(130, 'X') + "Y"},
+  };
+  for (const auto& c : kCases) {
+    ExpectAgreeingRun(c[0], c[1]);
+    ExpectAgreeingRun(c[1], c[0]);
+  }
+}
+
+TEST(CompareLoopsTest, FoldedAsciiRunIsTheSameAtEveryLevelOnRandomTexts) {
+  const std::string kAlphabet = "abcxyzABCXYZ019@[`{\\.: ~\x01\x7F\x80\x82\x83\xC3\xA9\xE9\xFF";
+  std::mt19937 random(2025);
+  std::uniform_int_distribution<size_t> length(0, 140), pick(0, kAlphabet.size() - 1);
+  std::uniform_int_distribution<int> coin(0, 7);
+  for (int round = 0; round < 300; ++round) {
+    // Mostly ASCII letters, so that long runs agree.
+    std::string first;
+    for (size_t n = length(random); first.size() < n;)
+      first += coin(random) == 0 ? kAlphabet[pick(random)] : static_cast<char>('a' + coin(random));
+    std::string other = first;
+    for (char& c : other) {
+      if (coin(random) < 4 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (!other.empty() && coin(random) < 4) other[length(random) % other.size()] = 'Q';
+    ExpectAgreeingRun(first, other);
+    ExpectAgreeingRun(other, first);
+  }
+}

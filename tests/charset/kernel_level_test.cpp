@@ -42,7 +42,8 @@ TEST(KernelLevel, TheLibraryChoosesTheHighestSetTheCpuCanRun) {
                                    reinterpret_cast<const void*>(k.wellFormedUtf8),
                                    reinterpret_cast<const void*>(k.terminatedLength8),
                                    reinterpret_cast<const void*>(k.terminatedLength16),
-                                   reinterpret_cast<const void*>(k.compareFolding)};
+                                   reinterpret_cast<const void*>(k.compareFolding),
+                                   reinterpret_cast<const void*>(k.foldedAsciiPrefix)};
     static_assert(sizeof entries == sizeof(internal::Kernels), "every entry listed");
     for (const void* entry : entries)
       EXPECT_NE(entry, nullptr) << wintext_test::KernelLevelName(level);

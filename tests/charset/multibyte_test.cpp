@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "charset/case_tables.h"
+#include "charset/kernels/kernels.h"
 #include "charset/utf8_sequence.h"
 #include "platform/code_page_services.h"
 #include "platform/test_hooks.h"
 #include "support/guarded.h"
+#include "support/kernel_levels.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ Guarded<char> GuardedCopy(const std::string& text) {
 }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
+
+std::string SystemUpper(const std::string& text);
 
 std::string Upper(void (*upper)(const char*, char*), const std::string& text) {
   Guarded<char> source = GuardedCopy(text);
@@ -339,6 +343,75 @@ TEST_F(MultiByteTest, StandInServicesFollowTheChosenShape) {
                             3, units, 1),
             0);
   EXPECT_EQ(units[1], 0xFFFF);
+}
+
+// The difference of the first bytes that differ, terminators included, of two uppercased texts.
+int ByteDifference(const std::string& first, const std::string& second) {
+  for (size_t i = 0;; ++i) {
+    const int x = i < first.size() ? static_cast<unsigned char>(first[i]) : 0;
+    const int y = i < second.size() ? static_cast<unsigned char>(second[i]) : 0;
+    if (x != y || x == 0) return x - y;
+  }
+}
+
+// Long runs of ASCII in either case between characters of each shape, so that whole blocks and
+// words of ASCII are taken and left at every offset: the uppercasing is the stand-in service's
+// over the whole text, and the comparison the difference of the uppercased bytes, at every
+// kernel level and at a page end.
+TEST_F(MultiByteTest, LongAsciiRunsBetweenCharactersKeepEachCharacterWhole) {
+  const struct {
+    unsigned codePage;
+    std::vector<std::string> chunks;
+  } kShapes[] = {
+      {932,
+       {"\x83\x66", "\x83\x46", "\x82\x81", "\x82\x60", "\x83\x5C", "\x83", "\xB1", "\x84\x70",
+        "\x82\x61", "\x83\xBF"}},
+      {65001,
+       {"\xC3\xA9", "\xC3\x89", "\xC3", "\xA9", "\xCE\xB1", "\xE9", "\xEF\xBD\x81", "\xE3\x83\x87",
+        "\xF0\x90\x90\xA8", "\xEF"}},
+  };
+  const std::string kAscii = "abcxyzABCXYZ09 \\.:@[`{~";
+  std::mt19937 random(77);
+  std::uniform_int_distribution<size_t> run(0, 90), ascii(0, kAscii.size() - 1);
+  std::uniform_int_distribution<int> coin(0, 3);
+  for (const auto& shape : kShapes) {
+    wintext_test_set_code_page_shape(shape.codePage);
+    std::uniform_int_distribution<size_t> chunk(0, shape.chunks.size() - 1);
+    for (int round = 0; round < 120; ++round) {
+      std::string first;
+      for (int pieces = coin(random) + 1; pieces > 0; --pieces) {
+        for (size_t n = run(random); n > 0; --n) first += kAscii[ascii(random)];
+        first += shape.chunks[chunk(random)];
+      }
+      if (coin(random) == 0) first.resize(first.size() - 1);  // a cut character last, at times
+      std::string second = first;
+      for (char& c : second)
+        if (coin(random) == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (round % 2 == 1 && !second.empty()) {
+        const size_t at = run(random) % second.size();
+        second[at] = coin(random) == 0 ? 'Q' : shape.chunks[chunk(random)][0];
+      }
+      const std::string upperFirst = SystemUpper(first);
+      const std::string upperSecond = SystemUpper(second);
+      const int expected = ByteDifference(upperFirst, upperSecond);
+      Guarded<char> a = GuardedCopy(first);
+      Guarded<char> b = GuardedCopy(second);
+      for (int level = 0; level < wintext::internal::kLevelCount; ++level) {
+        if (!wintext::internal::UseKernels(level)) continue;
+        SCOPED_TRACE(::testing::Message() << shape.codePage << " level " << level << " "
+                                          << ::testing::PrintToString(first) << " / "
+                                          << ::testing::PrintToString(second));
+        ASSERT_EQ(Upper(ANSIUpper, first), upperFirst);
+        std::string inPlace = second;
+        OemUpper(&inPlace[0], &inPlace[0]);
+        ASSERT_EQ(inPlace, upperSecond);
+        ASSERT_EQ(ANSICompare(a.data(), b.data(), 1), expected);
+        ASSERT_EQ(OemCompare(b.data(), a.data(), 1), -expected);
+        ASSERT_EQ(ANSICompare(first.c_str(), second.c_str(), 1), expected);
+      }
+      wintext_test::UseBestKernels();
+    }
+  }
 }
 
 TEST_F(MultiByteTest, BackToSingleByteGivesTheSameTablesAsBefore) {

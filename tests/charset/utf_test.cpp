@@ -636,3 +636,68 @@ TEST_P(Utf, HighSurrogatesAtTheEndMatchTheOracle) {
 }
 
 }  // namespace
+
+namespace {
+
+// ASCII runs of every length around the kernels' steps between a character that is not ASCII and
+// a block of such characters (of another kind), with ASCII before and after: after a character
+// that is not ASCII the block kernels go back to their ASCII steps, and must hand over exactly
+// where the run ends, the source ends or the room ends, counted and terminated.
+TEST_P(Utf, AsciiRunsBetweenOtherCharactersMatchTheOracle) {
+  // The same characters in both encodings, then what only one of them has: a low surrogate alone
+  // and a high one alone; a continuation byte alone and a first byte without its continuation
+  // (which takes the ASCII byte after it).
+  const std::vector<Units> wide = {{0xE9}, {0x4E2D}, {0xD83D, 0xDE00}, {0xDC00}, {0xD800}};
+  const std::vector<Units> narrow = {
+      {0xC3, 0xA9}, {0xE4, 0xB8, 0xAD}, {0xF0, 0x9F, 0x98, 0x80}, {0x80}, {0xC3}};
+  const auto ascii = [](size_t n, size_t from) {
+    Units run;
+    for (size_t i = 0; i < n; ++i) run.push_back(static_cast<unsigned>('a' + (from + i) % 26));
+    return run;
+  };
+  // Every run up to a few blocks (where a run ends against the blocks after it), then some longer.
+  std::vector<size_t> runs;
+  for (size_t n = 0; n <= 170; ++n) runs.push_back(n);
+  for (size_t n : {191u, 192u, 193u, 255u, 256u, 257u, 320u, 383u, 384u, 385u}) runs.push_back(n);
+  for (size_t run : runs) {
+    for (size_t after : {0u, 70u}) {
+      if (after != 0 && run <= 170 && run % 4 != 0) continue;  // ASCII after it now and then
+      for (size_t k = 0; k < wide.size(); ++k) {
+        const size_t before = run % 3 == 0 ? 3 : 0;  // ASCII first, for every third run
+        const size_t j = (k + 1) % wide.size();      // the block's characters, another kind
+        Units text16 = ascii(before, 0), text8 = text16;
+        const Units middle = ascii(run, 7);
+        const Units last = ascii(after, 11);
+        Units block16, block8;
+        for (int i = 0; i < 24; ++i) {
+          block16.insert(block16.end(), wide[j].begin(), wide[j].end());
+          block8.insert(block8.end(), narrow[j].begin(), narrow[j].end());
+        }
+        for (const Units* part : std::vector<const Units*>{&wide[k], &middle, &block16, &last})
+          text16.insert(text16.end(), part->begin(), part->end());
+        for (const Units* part : std::vector<const Units*>{&narrow[k], &middle, &block8, &last})
+          text8.insert(text8.end(), part->begin(), part->end());
+        // Every capacity up to what the conversion writes (for texts of up to 300 bytes).
+        std::vector<unsigned short> units(text16.begin(), text16.end());
+        const size_t bytes = wintext_oracle::ReferenceUtf8Length(
+            units.data(), static_cast<int>(units.size()), 0, units.size());
+        for (int count : {static_cast<int>(text16.size()), kTerminated})
+          Compare<unsigned short, char>(
+              text16, count,
+              [](const unsigned short* s, int n, char* d, unsigned c) {
+                return ConvertUtf16ToUtf8(s, n, d, c, 0);
+              },
+              [](const unsigned short* s, int n, char* d, unsigned c) {
+                return wintext_oracle::ReferenceUtf16ToUtf8(s, n, d, c, 0);
+              },
+              bytes + 1, count == kTerminated ? "ASCII runs, terminated" : "ASCII runs");
+        const std::vector<unsigned> capacities = Capacities(text8.size() + 1);
+        CompareToUtf16(text8, static_cast<int>(text8.size()), capacities, "ASCII runs");
+        CompareToUtf16(text8, kTerminated, capacities, "ASCII runs, terminated");
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #if defined(WINTEXT_HEADER_CHECK)
 template class wintext::BasicString<char>;
@@ -81,6 +82,16 @@ int Paths() {
   otherW = u"y";
   failures += Failures(path.GetText()[0] == 'C' && fromString.GetLength() == 1);
   failures += Failures(otherW.GetLength() == 1 && wintext::Path().IsEmpty());
+  // Wildcards, Explorer's order, and environment variables through the caller's look-up.
+  failures += Failures(path.MatchesPattern("*") && pathW.MatchesPattern(u"*.*") &&
+                       pathW.CompareNatural(pathW) == 0 && !wintext::PathLessNatural()(base, base));
+  const auto lookUp = [](const char* name, size_t length) {
+    return wintext::String(name, length) + "!";
+  };
+  const auto lookUpW = [](const unsigned short*, size_t) { return wintext::StringW(); };
+  failures += Failures(wintext::String("%x%").ExpandEnvironment(lookUp) == "x!" &&
+                       wintext::Path("%y%").ExpandEnvironment(lookUp) == "y!" &&
+                       pathW.ExpandEnvironment(lookUpW).GetLength() == 16);
   return failures;
 }
 
@@ -104,6 +115,15 @@ int Interop() {
                        wintext::IsUtf16LowSurrogate(u'\xDC00') == 1);
   failures += Failures(wintext::ConvertMbToUtf16("a", units, 8) == 1 &&
                        wintext::ConvertUtf16ToMb(units, bytes, 8) == 1);
+  int usedDefault = -1;
+  bool lost = true;
+  failures +=
+      Failures(wintext::ConvertMbToUtf16Cp("a", units, 8, 1252) == 1 &&
+               wintext::ConvertUtf16ToMbCp(units, bytes, 8, 1252, &usedDefault) == 1 &&
+               wintext::ConvertUtf16ToMb(u"a", bytes, 8, &usedDefault) == 1 && usedDefault == 0);
+  failures += Failures(wintext::ToUtf16(std::string("a"), 1252) == u"a" &&
+                       wintext::FromUtf16(u"a", 1252, &lost) == "a" && !lost &&
+                       wintext::AnsiToUtf8(wintext::Utf8ToAnsi("a")) == "a");
   failures += Failures(Utf16LengthFromUtf8("ab", -1) == 2 && FindInvalidUtf8("ab", -1) == -1);
   const wintext::String s(narrow);
   const wintext::String sized("abc", 2);
@@ -150,4 +170,20 @@ int Interop() {
 
 }  // namespace
 
-int main() { return Strings() + Captions() + Paths() + Interop(); }
+int CommandLines() {
+  int failures = 0;
+  const char* const words[] = {"my tool", "a b"};
+  const wintext::String line = wintext::BuildCommandLine(words, 2);
+  const std::vector<wintext::String> split = wintext::SplitCommandLine(line.GetText());
+  failures += Failures(line == "\"my tool\" \"a b\"" && split.size() == 2 && split[1] == "a b");
+  const std::vector<wintext::StringW> splitW = wintext::SplitCommandLine(u"p \"a\"\"b\"");
+  failures += Failures(splitW.size() == 2 && splitW[1] == u"a\"b");
+  const char16_t* const wordsW[] = {u"t", u""};
+  failures += Failures(wintext::BuildCommandLine(wordsW, 2) == u"t \"\"");
+  failures += Failures(wintext::QuoteArgument(u"a b") == u"\"a b\"" &&
+                       wintext::QuoteForCmd(u"a\"b") == u"\"a\"\"b\"" &&
+                       wintext::QuoteForCmd("100%").IsNull());
+  return failures;
+}
+
+int main() { return Strings() + Captions() + Paths() + Interop() + CommandLines(); }

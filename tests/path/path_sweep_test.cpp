@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The allocation failure sweep over the operations of paths: joins, assignments, the path info and
-// each cached piece, and both cases of Truncate.
+// each cached piece, both cases of Truncate, and the Windows names that make a path or a string.
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
@@ -218,6 +218,44 @@ TYPED_TEST(PathSweep, TruncateBothCases) {
         EXPECT_EQ(UnitsOf(path.Truncate(c.limit).GetText()), UnitsOf(T(c.expected)));
       });
     }
+  }
+}
+
+TYPED_TEST(PathSweep, WindowsNames) {
+  using Path = wintext::BasicPath<TypeParam>;
+  using T = Text<TypeParam>;
+  // JoinWithin, CommonPathWith (a result with elements, and the empty one, whose buffer goes
+  // at once) and ToValidFileName:
+  // each gives the null value when its one buffer cannot be made, and leaves its inputs alone.
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant);
+    SweepAllocations([variant](SweepRound& round) {
+      const Path base(T("C:\\up").c_str());
+      const Path other(T("c:\\UP\\b").c_str());
+      const Path left(T("a").c_str());
+      const Path right(T("b").c_str());
+      const T part("a/./b");
+      const PathState<TypeParam> before(base);
+      const char* expected[] = {"C:\\up\\a\\b", "C:\\up", "", "CON_.txt"};
+      const auto run = [&]() -> std::vector<unsigned> {
+        Path result;
+        if (variant == 0) result = base.JoinWithin(part.c_str());
+        if (variant == 1) result = base.CommonPathWith(other);
+        if (variant == 2) result = left.CommonPathWith(right);
+        if (variant == 3) result = Path(Path::ToValidFileName(T("CON.txt").c_str()));
+        if (result.IsNull()) return {0};
+        return UnitsOf(result.GetText());
+      };
+      round.Arm();
+      const std::vector<unsigned> got = run();
+      if (round.Disarm()) {
+        EXPECT_EQ(got, std::vector<unsigned>{0});
+      } else {
+        EXPECT_EQ(got, UnitsOf(T(expected[variant])));
+      }
+      EXPECT_TRUE(PathState<TypeParam>(base) == before) << "the base changed";
+      EXPECT_EQ(run(), UnitsOf(T(expected[variant])));
+    });
   }
 }
 

@@ -2,13 +2,20 @@
 // The allocation failure sweep over the operations of strings and captions.
 #include <gtest/gtest.h>
 #include <wintext/caption.h>
+#include <wintext/command_line.h>
 #include <wintext/string.h>
+
+#include <stdlib.h>
 
 #include <vector>
 
 #include "string/buffer.h"
 #include "support/sweep.h"
 #include "support/text.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -143,6 +150,38 @@ TYPED_TEST(StringSweep, SizedConstructor) {
   });
 }
 
+// Every allocation of an expansion from the process environment (the name's and the value's
+// copies and conversions, the result) fails in turn: the null string, never the text with a name
+// left in as if it were not set.
+TYPED_TEST(StringSweep, ExpandEnvironment) {
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+#if defined(_WIN32)
+  SetEnvironmentVariableW(L"WINTEXT_SWEEP_VALUE", L"value");
+#else
+  setenv("WINTEXT_SWEEP_VALUE", "value", 1);
+#endif
+  const unsigned long made = SweepAllocations([](SweepRound& round) {
+    const Str text(T("<%WINTEXT_SWEEP_VALUE%> %WINTEXT_SWEEP_UNSET%").c_str());
+    const T expected("<value> %WINTEXT_SWEEP_UNSET%");
+    round.Arm();
+    {
+      Str expanded = text.ExpandEnvironment();
+      if (round.Disarm())
+        ExpectNull(expanded);
+      else
+        ExpectHolds(expanded, expected);
+    }
+    ExpectHolds(text.ExpandEnvironment(), expected);
+  });
+  EXPECT_GT(made, 2u);
+#if defined(_WIN32)
+  SetEnvironmentVariableW(L"WINTEXT_SWEEP_VALUE", nullptr);
+#else
+  unsetenv("WINTEXT_SWEEP_VALUE");
+#endif
+}
+
 TYPED_TEST(StringSweep, Captions) {
   using T = Text<TypeParam>;
   using Caption = wintext::BasicWinCaption<TypeParam>;
@@ -161,6 +200,67 @@ TYPED_TEST(StringSweep, Captions) {
     Caption again(first.c_str(), second.c_str());
     ExpectHolds(again, expected);
   });
+}
+
+TYPED_TEST(StringSweep, CommandLines) {
+  using T = Text<TypeParam>;
+  const T program("my tool"), argument("say \"hi\" & go\\");
+  const T quoted("\"say \\\"hi\\\" & go\\\\\""), forCmd("\"say \"\"hi\"\" & go\\\\\"");
+  const T line = T("\"my tool\" ") + quoted;
+  const TypeParam* words[] = {program.c_str(), argument.c_str()};
+  // Each makes one buffer, and nothing else.
+  EXPECT_EQ(SweepAllocations([&](SweepRound& round) {
+              round.Arm();
+              {
+                const wintext::BasicString<TypeParam> s = wintext::QuoteArgument(argument.c_str());
+                if (round.Disarm())
+                  ExpectNull(s);
+                else
+                  ExpectHolds(s, quoted);
+              }
+              ExpectHolds(wintext::QuoteArgument(argument.c_str()), quoted);
+            }),
+            1u);
+  EXPECT_EQ(SweepAllocations([&](SweepRound& round) {
+              round.Arm();
+              {
+                const wintext::BasicString<TypeParam> s = wintext::QuoteForCmd(argument.c_str());
+                if (round.Disarm())
+                  ExpectNull(s);
+                else
+                  ExpectHolds(s, forCmd);
+              }
+              ExpectHolds(wintext::QuoteForCmd(argument.c_str()), forCmd);
+            }),
+            1u);
+  EXPECT_EQ(SweepAllocations([&](SweepRound& round) {
+              round.Arm();
+              {
+                const wintext::BasicString<TypeParam> s = wintext::BuildCommandLine(words, 2);
+                if (round.Disarm())
+                  ExpectNull(s);
+                else
+                  ExpectHolds(s, line);
+              }
+              ExpectHolds(wintext::BuildCommandLine(words, 2), line);
+            }),
+            1u);
+  // Splitting makes a buffer a word (beside the standard vectors): no words when one fails.
+  EXPECT_EQ(SweepAllocations([&](SweepRound& round) {
+              round.Arm();
+              {
+                const auto split = wintext::SplitCommandLine(line.c_str());
+                if (round.Disarm()) {
+                  EXPECT_TRUE(split.empty());
+                } else {
+                  ASSERT_EQ(split.size(), 2u);
+                  ExpectHolds(split[0], program);
+                  ExpectHolds(split[1], argument);
+                }
+              }
+              EXPECT_EQ(wintext::SplitCommandLine(line.c_str()).size(), 2u);
+            }),
+            2u);
 }
 
 }  // namespace

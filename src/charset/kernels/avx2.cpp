@@ -94,6 +94,10 @@ struct VectorLayer {
     return static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(go, _mm256_setzero_si256())));
   }
+  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
+    return static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a))));
+  }
 
   // Byte blocks, for the UTF-8 walk.
   using ByteBits = uint32_t;
@@ -209,6 +213,42 @@ WINTEXT_AVX2 inline bool NarrowGroup(const uint16_t* in, size_t n, size_t base, 
   return true;
 }
 
+// 32 bytes widened into 32 units at out.
+WINTEXT_AVX2 inline void StoreWidened32(uint16_t* out, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                      _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
+                      _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+}
+
+// 64 ASCII bytes widened into out; false (nothing written) if any byte is from 0x80 up.
+WINTEXT_AVX2 inline bool WidenAscii64(const uint8_t* in, uint16_t* out) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+  if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) return false;
+  StoreWidened32(out, a);
+  StoreWidened32(out + 32, b);
+  return true;
+}
+
+// 128 ASCII bytes widened into out, tested at once; false (nothing written) if any byte is from
+// 0x80 up.
+WINTEXT_AVX2 inline bool WidenAscii128(const uint8_t* in, uint16_t* out) {
+  const auto* p = reinterpret_cast<const __m256i*>(in);
+  const __m256i a = _mm256_loadu_si256(p);
+  const __m256i b = _mm256_loadu_si256(p + 1);
+  const __m256i c = _mm256_loadu_si256(p + 2);
+  const __m256i d = _mm256_loadu_si256(p + 3);
+  if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)),
+                         _mm256_set1_epi8(static_cast<char>(0x80))) == 0)
+    return false;
+  StoreWidened32(out, a);
+  StoreWidened32(out + 32, b);
+  StoreWidened32(out + 64, c);
+  StoreWidened32(out + 96, d);
+  return true;
+}
+
 WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx2(const uint8_t* in, size_t n,
                                                           uint16_t* out) {
   if (n >= 16 && n <= 128 && WidenGroup(in, n, 0, out)) {
@@ -216,15 +256,9 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx2(const uint8_t* in, siz
     return WidenGroup(in, n, 64, out) ? n : 64;
   }
   size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + 32));
-    if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) break;
-    for (size_t q = 0; q < 4; ++q) {
-      const __m128i part = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16 * q));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16 * q), _mm256_cvtepu8_epi16(part));
-    }
-  }
+  // Long runs: 128 bytes a step, tested at once, then 64.
+  while (n - i >= 128 && WidenAscii128(in + i, out + i)) i += 128;
+  while (n - i >= 64 && WidenAscii64(in + i, out + i)) i += 64;
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
     if (_mm256_movemask_epi8(v) != 0) break;
@@ -501,8 +535,22 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToU
   __m256i top5 = _mm256_and_si256(v, topMask);
   __m256i surrogate = _mm256_cmpeq_epi16(top5, surrogates);
   for (;;) {  // v is the block at in
+    // Back to the ASCII path at an ASCII block: the block narrowed as it is, then 32 units a
+    // step while they are ASCII, each stored exactly; the blocks go on only where the margins
+    // above stay after it.
     const __m256i below80 = _mm256_cmpeq_epi16(
         _mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(0xFF80))), zero);
+    if (static_cast<uint32_t>(_mm256_movemask_epi8(below80)) == 0xFFFFFFFFu) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Narrow16(v));
+      in += 16, out += 16, room -= 16;
+      while (end - in >= 32 && room >= 32 && NarrowBlock32(in, out))
+        in += 32, out += 32, room -= 32;
+      if (end - in < 32 || room < 96) break;
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+      top5 = _mm256_and_si256(v, topMask);
+      surrogate = _mm256_cmpeq_epi16(top5, surrogates);
+      continue;
+    }
     const __m256i shifted6 = _mm256_srli_epi16(v, 6);
     const __m256i last = _mm256_or_si256(_mm256_and_si256(v, low6), c80);
     const __m256i lead2 = _mm256_or_si256(shifted6, _mm256_set1_epi16(0xC0));
@@ -730,6 +778,22 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
   uint32_t carried = 0;   // bytes at the block's start that the sequence before it covers
   uint32_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
   for (;;) {
+    // Back to the ASCII path at an ASCII block that no sequence runs into: 128 bytes a step, then
+    // 64, while a block and its look ahead stay within the margins after it. (No sequence runs
+    // on, so no low surrogate is due either.)
+    if ((block.high | carried) == 0) {
+      const uint8_t* run = in;
+      while (static_cast<size_t>(end - run) >= 192 + kTailBytes &&
+             static_cast<size_t>(last - out) >= 160 && WidenAscii128(run, out))
+        run += 128, out += 128;
+      while (static_cast<size_t>(end - run) >= 128 + kTailBytes &&
+             static_cast<size_t>(last - out) >= 96 && WidenAscii64(run, out))
+        run += 64, out += 64;
+      if (run != in) {
+        in = run;
+        block = VectorLayer::Classify(in);
+      }
+    }
     const ByteClasses next = VectorLayer::Classify(in + 32);
     uint32_t carriedNext = carried;
     if (!UsualShapeOf(block, next, &carriedNext)) break;
@@ -902,6 +966,7 @@ const Kernels kAvx2Kernels = {
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
     WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
     WINTEXT_COMPARE_FOLDING,      // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

@@ -64,6 +64,9 @@ struct VectorLayer {
     const __mmask64 agree = _mm512_cmpeq_epi8_mask(x, y) | (caseOnly & letter);
     return ~agree | _mm512_testn_epi8_mask(x, x);
   }
+  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
+    return _mm512_movepi8_mask(_mm512_loadu_si512(a));
+  }
 
   // Byte blocks, for the UTF-8 walk: the byte classes compared into masks.
   using ByteBits = uint64_t;
@@ -584,6 +587,18 @@ WINTEXT_TARGET inline uint16_t* StoreKept(__m512i lanes, __mmask32 keep, uint16_
   return out + n;
 }
 
+// 128 ASCII bytes widened into out; false (nothing written) if any byte is from 0x80 up.
+WINTEXT_TARGET inline bool WidenAscii128(const uint8_t* in, uint16_t* out) {
+  const __m512i a = _mm512_loadu_si512(in);
+  const __m512i b = _mm512_loadu_si512(in + 64);
+  if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) return false;
+  _mm512_storeu_si512(out, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a)));
+  _mm512_storeu_si512(out + 32, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1)));
+  _mm512_storeu_si512(out + 64, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)));
+  _mm512_storeu_si512(out + 96, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+  return true;
+}
+
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx512(
     const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
   using ByteClasses = ByteClassesOf<uint64_t>;
@@ -593,6 +608,19 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16A
   uint64_t carried = 0;   // bytes at the block's start that the sequence before it covers
   uint64_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
   for (;;) {
+    // Back to the ASCII path at an ASCII block that no sequence runs into (so that no low
+    // surrogate is due either): 128 bytes a step, while a block and its look ahead stay within
+    // the margins after it.
+    if ((block.high | carried) == 0) {
+      const uint8_t* run = in;
+      while (static_cast<size_t>(end - run) >= 256 && static_cast<size_t>(last - out) >= 192 &&
+             WidenAscii128(run, out))
+        run += 128, out += 128;
+      if (run != in) {
+        in = run;
+        block = VectorLayer::Classify(in);
+      }
+    }
     const ByteClasses next = VectorLayer::Classify(in + 64);
     uint64_t carriedNext = carried;
     if (!UsualShapeOf(block, next, &carriedNext)) break;
@@ -798,6 +826,7 @@ const Kernels kAvx512Kernels = {
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
     WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
     WINTEXT_COMPARE_FOLDING,      // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

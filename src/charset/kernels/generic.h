@@ -19,7 +19,8 @@
 //                                  one bit per unit of the aligned 64-byte line: its 0 units;
 // and for the folding comparison, over kFoldBytes bytes:
 //   FoldStops(a, b)                one bit per byte where the bytes disagree other than by the
-//                                  case of an ASCII letter, or where a's byte is 0.
+//                                  case of an ASCII letter, or where a's byte is 0;
+//   HighBytes(a)                   one bit per byte from 80 up.
 #ifndef WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H
 #define WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H
 
@@ -302,6 +303,33 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedLength16Lines(const uint16_
   return LineLength<VectorLayer>(text);
 }
 
+// Moves a and b on by whole blocks of kFoldBytes up to the first stop of FoldStops (and with
+// kHighStops of HighBytes too), while neither text is within a block of a page end; leaves them
+// at the stop, or where the next block would reach that close to a page end.
+template <bool kHighStops>
+WINTEXT_TARGET inline void SkipAgreeingBlocks(const unsigned char*& a,
+                                              const unsigned char*& b) noexcept {
+  constexpr size_t kSize = VectorLayer::kFoldBytes;
+  constexpr uintptr_t kPage = 4096;
+  constexpr uintptr_t kLastStart = kPage - kSize;
+  while ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kLastStart &&
+         (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kLastStart) {
+    uint64_t stops = VectorLayer::FoldStops(a, b);
+    if constexpr (kHighStops) stops |= VectorLayer::HighBytes(a);
+    if (stops != 0) {
+      const auto at = static_cast<unsigned>(__builtin_ctzll(stops));
+      a += at;
+      b += at;
+      return;
+    }
+    // On to the next block boundary of the first text: after the first block its loads are
+    // aligned (a block's bytes already seen are seen again, and agreed).
+    const size_t step = kSize - (reinterpret_cast<uintptr_t>(a) & (kSize - 1));
+    a += step;
+    b += step;
+  }
+}
+
 // The comparison ignoring case that folds ASCII itself (kernels.h; the table SuitsAsciiFolding).
 // Two bytes have equal entries when they are equal or when they are the two cases of an ASCII
 // letter, and an entry is 0 only for the byte 0. FoldStops gives the positions where the bytes do
@@ -313,26 +341,8 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedLength16Lines(const uint16_
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY int CompareFoldingBlocks(const CaseTable& table,
                                                              const unsigned char* a,
                                                              const unsigned char* b) noexcept {
-  constexpr size_t kSize = VectorLayer::kFoldBytes;
-  constexpr uintptr_t kPage = 4096;
-  constexpr uintptr_t kLastStart = kPage - kSize;
   for (;;) {
-    // Whole blocks up to the first stop, while neither text is within a block of a page end.
-    while ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kLastStart &&
-           (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kLastStart) {
-      const uint64_t stops = VectorLayer::FoldStops(a, b);
-      if (stops != 0) {
-        const auto at = static_cast<unsigned>(__builtin_ctzll(stops));
-        a += at;
-        b += at;
-        break;
-      }
-      // On to the next block boundary of the first text: after the first block its loads are
-      // aligned (a block's bytes already seen are seen again, and agreed).
-      const size_t step = kSize - (reinterpret_cast<uintptr_t>(a) & (kSize - 1));
-      a += step;
-      b += step;
-    }
+    SkipAgreeingBlocks<false>(a, b);
     // Equal bytes have equal entries, and the entry 0 only for the byte 0: the texts end here
     // or go on without a look at the table.
     if (*a == *b) {
@@ -344,6 +354,21 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY int CompareFoldingBlocks(const CaseTable& ta
       if (d != 0) return d;
       if (upperA == 0) return 0;
     }
+    ++a;
+    ++b;
+  }
+}
+
+// The run of ASCII that agrees up to case (kernels.h): the blocks stop also at the first text's
+// bytes from 80 up, and a position at a time decides at each stop, as within a block of a page
+// end.
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t FoldedAsciiBlocks(const unsigned char* first,
+                                                             const unsigned char* second) noexcept {
+  const unsigned char* a = first;
+  const unsigned char* b = second;
+  for (;;) {
+    SkipAgreeingBlocks<true>(a, b);
+    if (!AgreeAsAscii(*a, *b)) return static_cast<size_t>(a - first);
     ++a;
     ++b;
   }
@@ -380,10 +405,12 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in, 
 #define WINTEXT_TERMINATED_LENGTH8 TerminatedLength8Lines
 #define WINTEXT_TERMINATED_LENGTH16 TerminatedLength16Lines
 #define WINTEXT_COMPARE_FOLDING CompareFoldingBlocks
+#define WINTEXT_FOLDED_ASCII_PREFIX FoldedAsciiBlocks
 #else
 #define WINTEXT_TERMINATED_LENGTH8 portable::TerminatedLength8
 #define WINTEXT_TERMINATED_LENGTH16 portable::TerminatedLength16
 #define WINTEXT_COMPARE_FOLDING portable::CompareByTable
+#define WINTEXT_FOLDED_ASCII_PREFIX portable::FoldedAsciiPrefix
 #endif
 
 #endif  // WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H

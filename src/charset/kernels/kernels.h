@@ -143,7 +143,18 @@ struct Kernels {
   // WINTEXT_BLOCK_READS also up to a block past it, within the page that holds it. Writes nothing.
   int (*compareFolding)(const CaseTable& table, const unsigned char* first,
                         const unsigned char* second) noexcept;
+  // The length of the leading run of two terminated texts that holds the same ASCII characters
+  // in both, up to the case of a letter (AgreeAsAscii at each position). Reads both texts up to
+  // the position after the run; with WINTEXT_BLOCK_READS also up to a block past it, within the
+  // page that holds it. Writes nothing.
+  size_t (*foldedAsciiPrefix)(const unsigned char* first, const unsigned char* second) noexcept;
 };
+
+// Whether a byte of one text and the byte at the same position of another are the same ASCII
+// character other than 0, up to the case of a letter.
+inline bool AgreeAsAscii(unsigned x, unsigned y) noexcept {
+  return x - 1u < 0x7Fu && (x == y || ((x ^ y) == 0x20u && (x | 0x20u) - 'a' < 26u));
+}
 
 // The set in use, chosen on first use: the load of one pointer where it has been chosen.
 extern std::atomic<const Kernels*> selectedKernels;
@@ -181,6 +192,8 @@ size_t TerminatedLength16(const uint16_t* text);
 // Looks up every byte, whatever the table, and reads no byte past either terminator.
 int CompareByTable(const CaseTable& table, const unsigned char* first,
                    const unsigned char* second) noexcept;
+// A byte a step, reading no byte past the position after the run.
+size_t FoldedAsciiPrefix(const unsigned char* first, const unsigned char* second) noexcept;
 }  // namespace portable
 
 // The sets, one per file; select.cpp picks one.

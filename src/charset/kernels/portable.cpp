@@ -118,6 +118,13 @@ UtfProgress<uint16_t, uint8_t> MultiToUtf8(const uint16_t* in, const uint16_t* e
                                            size_t room) {
   while (end - in >= 2 && room >= 4) {
     uint32_t code = in[0];
+    if (code < 0x80u) {  // back to the ASCII path: whole words of it while they last
+      const auto n = static_cast<size_t>(end - in);
+      const size_t words = AsciiWords(in, n < room ? n : room);
+      for (size_t i = 0; i < words; ++i) out[i] = static_cast<uint8_t>(in[i]);
+      in += words, out += words, room -= words;
+      if (words != 0) continue;
+    }
     size_t taken = 1;
     if (High(code)) {
       if (!Low(in[1])) {
@@ -271,6 +278,12 @@ int CompareByTable(const CaseTable& table, const unsigned char* first,
   }
 }
 
+size_t FoldedAsciiPrefix(const unsigned char* first, const unsigned char* second) noexcept {
+  size_t at = 0;
+  while (AgreeAsAscii(first[at], second[at])) ++at;
+  return at;
+}
+
 }  // namespace portable
 
 const Kernels kPortableKernels = {
@@ -280,6 +293,7 @@ const Kernels kPortableKernels = {
     portable::FirstInvalidUtf16,  portable::Utf16Length,
     portable::WellFormedUtf8,     portable::TerminatedLength8,
     portable::TerminatedLength16, portable::CompareByTable,
+    portable::FoldedAsciiPrefix,
 };
 
 }  // namespace wintext::internal

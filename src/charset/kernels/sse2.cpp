@@ -97,6 +97,13 @@ struct VectorLayer {
   WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
     return FoldStops16(a, b) | FoldStops16(a + 16, b + 16) << 16;
   }
+  // One bit per byte from 80 up, over kFoldBytes bytes.
+  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
+    const auto* p = reinterpret_cast<const __m128i*>(a);
+    const auto low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(p)));
+    const auto high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(p + 1)));
+    return low | static_cast<uint64_t>(high) << 16;
+  }
 };
 
 }  // namespace
@@ -181,6 +188,8 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
     if (_mm_movemask_epi8(below80) == 0xFFFF) {  // ASCII: eight bytes exactly
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
       in += 8, out += 8, room -= 8;
+      // Back to the ASCII path: 16 units a step, exactly (the loop's test above follows it).
+      while (end - in >= 16 && room >= 16 && NarrowBlock(in, out)) in += 16, out += 16, room -= 16;
       continue;
     }
     const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
@@ -259,6 +268,7 @@ const Kernels kSse2Kernels = {
     WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
     WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
     WINTEXT_COMPARE_FOLDING,      // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal
