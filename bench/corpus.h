@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <wintext/path.h>
+
 #include <string>
 #include <vector>
 
@@ -55,6 +57,23 @@ struct PathSet {
   std::vector<size_t> length;  // without the terminator
 };
 const PathSet& Paths();
+
+// The path set as path values of either width, made once.
+template <class Char>
+const std::vector<wintext::BasicPath<Char> >& PathValues() {
+  static const std::vector<wintext::BasicPath<Char> > values = [] {
+    const PathSet& paths = Paths();
+    std::vector<wintext::BasicPath<Char> > made;
+    for (size_t i = 0; i < PathSet::kCount; ++i) {
+      if (sizeof(Char) == 1)
+        made.emplace_back(reinterpret_cast<const Char*>(paths.utf8.data() + paths.start[i]));
+      else
+        made.emplace_back(reinterpret_cast<const Char*>(paths.utf16.data() + paths.start[i]));
+    }
+    return made;
+  }();
+  return values;
+}
 
 }  // namespace wintext_bench
 

@@ -12,22 +12,6 @@
 namespace wintext_bench {
 namespace {
 
-template <class Char>
-const std::vector<wintext::BasicPath<Char> >& PathValues() {
-  static const std::vector<wintext::BasicPath<Char> > values = [] {
-    const PathSet& paths = Paths();
-    std::vector<wintext::BasicPath<Char> > made;
-    for (size_t i = 0; i < PathSet::kCount; ++i) {
-      if (sizeof(Char) == 1)
-        made.emplace_back(reinterpret_cast<const Char*>(paths.utf8.data() + paths.start[i]));
-      else
-        made.emplace_back(reinterpret_cast<const Char*>(paths.utf16.data() + paths.start[i]));
-    }
-    return made;
-  }();
-  return values;
-}
-
 // The hand-written test of "*.txt": every byte read once to find the last separator, then the
 // name's last four characters against ".txt", ASCII letters folded.
 template <class Char>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Paths: joining, components of drive, UNC and "\\?\" paths, shortening for display, the
-// lexical path operations and comparison ignoring case.
+// lexical path operations, comparison ignoring case, and saving an uploaded file under its
+// folder (the Windows names).
 #include <map>
 
 #include <wintext/path.h>
@@ -106,4 +107,26 @@ void DemoPaths() {
   sizes[wintext::Path("c:\\WINDOWS\\Notepad.EXE")] = 2;
   Row("std::map with PathLessIgnoreCase, two spellings inserted",
       Format("%u key, value %d", static_cast<unsigned>(sizes.size()), sizes.begin()->second));
+
+  demo::Section("Paths: save an uploaded file (Windows names)");
+  // The sender chooses the name and may claim folders: the name is made one that Windows stores
+  // as typed, and the join refuses whatever would land outside the uploads folder.
+  const wintext::Path uploads("C:\\uploads");
+  for (const char* sent : {"report.pdf", "CON.txt", "notes: draft?.txt", "..\\..\\Windows\\x.dll",
+                           "photos/2024/img 01.jpg", "photos/../../boot.ini", "C:x", "NUL"}) {
+    const wintext::String name = wintext::Path::ToValidFileName(sent);
+    const wintext::Path as_sent = uploads.JoinWithin(sent);
+    Row("JoinWithin(" + Quoted(sent) + ")",
+        as_sent.IsNull() ? "refused" : Quoted(as_sent.GetText()));
+    Row("  or save as ToValidFileName(...)", Quoted(uploads.JoinWithin(name.GetText()).GetText()));
+  }
+  Row("Path(\"C:\\logs\\com1.txt\").IsReserved()",
+      wintext::Path("C:\\logs\\com1.txt").IsReserved() ? "true" : "false");
+  const wintext::Path common =
+      wintext::Path("C:\\uploads\\a\\x.txt").CommonPathWith(wintext::Path("c:/uploads/A/y"));
+  Row("CommonPathWith(C:\\uploads\\a\\x.txt, c:/uploads/A/y)", Quoted(common.GetText()));
+  std::string elements;
+  for (auto element : wintext::Path("C:\\uploads\\photos\\img.jpg").Elements())
+    elements += (elements.empty() ? "" : ", ") + std::string(element.data(), element.size());
+  Row("Elements() of C:\\uploads\\photos\\img.jpg", elements);
 }

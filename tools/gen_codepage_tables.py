@@ -15,9 +15,10 @@ Off Windows, Windows-1252 stands for the ANSI code page and code page 437 for th
   of the real services committed in CAPTURE (made by --capture from the output of the Windows
   build's codepage_dump program), checked here against the codecs wherever an exact
   counterpart exists;
-- uppercasing in 1252: a byte's character takes its simple uppercase mapping when that character
-  has a byte in 1252, and stays itself otherwise;
-- uppercasing of the double-byte characters of code page 932 (Python's cp932 codec), for the
+- uppercasing and lowercasing in 1252: a byte's character takes its simple uppercase (lowercase)
+  mapping (tools/unicode_case.py) when that character has a byte in 1252, and stays itself
+  otherwise;
+- uppercasing and lowercasing of the double-byte characters of code page 932 (Python's cp932 codec), for the
   stand-ins' 932 mode of the test build: the pairs (a lead byte 81-9F or E0-FC and a trail byte)
   whose character's simple uppercase form is another double-byte character, such as the
   full-width, Greek and Cyrillic letters.
@@ -31,6 +32,7 @@ import pathlib
 import sys
 
 import generated_file
+from unicode_case import simple_lower, simple_upper
 
 ANSI = "cp1252"
 OEM = "cp437"
@@ -104,12 +106,24 @@ def encoder(decoded):
     return reverse
 
 
-def simple_upper(cp):
-    """The simple uppercase mapping of a code point. str.upper() gives the full mapping; where the
-    full mapping has several characters (as for U+00DF) the simple mapping is the character
-    itself, and where it has one it is the simple mapping."""
-    upper = chr(cp).upper()
-    return ord(upper) if len(upper) == 1 else cp
+def pairs_932(mapping):
+    """The double-byte characters of 932 whose form by mapping is another double-byte one."""
+    found = []
+    for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
+        for trail in range(0x40, 0xFD):
+            try:
+                char = bytes([lead, trail]).decode("cp932")
+            except UnicodeDecodeError:
+                continue
+            if len(char) != 1 or mapping(ord(char)) == ord(char):
+                continue
+            try:
+                form = chr(mapping(ord(char))).encode("cp932")
+            except UnicodeEncodeError:
+                continue
+            if len(form) == 2:
+                found.append((lead << 8 | trail, form[0] << 8 | form[1]))
+    return found
 
 
 def build():
@@ -120,10 +134,8 @@ def build():
     to_ansi = encoder(ansi)
     to_oem = encoder(oem)
 
-    ansi_upper = []
-    for b in range(256):
-        upper = simple_upper(ansi[b])
-        ansi_upper.append(to_ansi.get(upper, b))
+    ansi_upper = [to_ansi.get(simple_upper(ansi[b]), b) for b in range(256)]
+    ansi_lower = [to_ansi.get(simple_lower(ansi[b]), b) for b in range(256)]
     # The captured services, which must give the exact counterpart wherever there is one.
     captured = read_capture()
     oem_to_ansi = captured["oem_to_ansi"]
@@ -133,21 +145,8 @@ def build():
             assert oem_to_ansi[b] == to_ansi[oem[b]], f"captured 437 byte {b:02X}"
         if ansi[b] in to_oem:
             assert ansi_to_oem[b] == to_oem[ansi[b]], f"captured 1252 byte {b:02X}"
-    upper_932 = []
-    for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
-        for trail in range(0x40, 0xFD):
-            try:
-                char = bytes([lead, trail]).decode("cp932")
-            except UnicodeDecodeError:
-                continue
-            if len(char) != 1 or simple_upper(ord(char)) == ord(char):
-                continue
-            try:
-                upper = chr(simple_upper(ord(char))).encode("cp932")
-            except UnicodeEncodeError:
-                continue
-            if len(upper) == 2:
-                upper_932.append((lead << 8 | trail, upper[0] << 8 | upper[1]))
+    upper_932 = pairs_932(simple_upper)
+    lower_932 = pairs_932(simple_lower)
     low = [to_ansi.get(cp, SUBSTITUTE) for cp in range(256)]
     high = sorted((cp, b) for cp, b in to_ansi.items() if cp > 0xFF)
     assert all(cp < 0xD800 or cp > 0xDFFF for cp, _ in high)
@@ -156,9 +155,11 @@ def build():
         "unicode_to_ansi_low": low,
         "unicode_to_ansi_high": high,
         "ansi_upper": ansi_upper,
+        "ansi_lower": ansi_lower,
         "oem_to_ansi": oem_to_ansi,
         "ansi_to_oem": ansi_to_oem,
         "upper_932": upper_932,
+        "lower_932": lower_932,
     }
 
 
@@ -198,6 +199,11 @@ def render():
         *rows(t["ansi_upper"], "0x{:02X}", 12),
         "};",
         "",
+        "// 1252 byte -> 1252 byte of its simple lowercase form (itself where 1252 has none).",
+        "const unsigned char kAnsiLower[256] = {",
+        *rows(t["ansi_lower"], "0x{:02X}", 12),
+        "};",
+        "",
         "// 437 byte -> 1252 byte of the same character, or the substitute Windows picks.",
         "const unsigned char kOemToAnsi[256] = {",
         *rows(t["oem_to_ansi"], "0x{:02X}", 12),
@@ -215,6 +221,11 @@ def render():
         "  uint16_t upper;",
         "} kUpper932[] = {",
         *rows(t["upper_932"], "{{0x{0[0]:04X}, 0x{0[1]:04X}}}", 5),
+        "};",
+        "",
+        "// The same for the lowercase forms.",
+        "const PairToPair kLower932[] = {",
+        *rows(t["lower_932"], "{{0x{0[0]:04X}, 0x{0[1]:04X}}}", 5),
         "};",
         "",
     ]

@@ -23,7 +23,11 @@ avx512 and icelake (a level that is the main run's own is not run twice; --no-le
 Usage: tools/run_benchmarks.py [--build-dir build/bench] [--output docs/performance.md]
                                [--chart docs/performance.svg] [--min-time 0.1] [--repetitions 5]
                                [--filter REGEX] [--no-build] [--save-json FILE] [--from-json FILE]
-                               [--no-chart] [--simdutf-dir DIR] [--no-levels]
+                               [--no-chart] [--simdutf-dir DIR] [--no-levels] [--lipsum-dir DIR]
+--lipsum-dir names the folder of the lipsum texts (default: ../shared/corpora/lipsum beside the
+repository); the page's Real text section and its second chart (docs/performance_share.svg: GB/s
+against the share of non-ASCII characters, wintext and simdutf per level) come from them and from
+the generated mixed texts.
 --from-json rewrites the page from a run saved by --save-json (or from wintext_bench's own JSON
 output) instead of running again.
 """
@@ -57,7 +61,18 @@ LEVELS = [("avx512", "icelake", "AVX-512"), ("avx2", "haswell", "AVX2"),
           ("sse2", "westmere", "SSE"), ("portable", "fallback", "portable")]
 # What a level run measures: the UTF functions, wintext beside simdutf and the plain rendering.
 LEVEL_FILTER = ("^(utf8to16|utf16to8|utf16length_from_utf8|find_invalid_utf8|utf8length_from_utf16|"
-                "find_invalid_utf16)/[a-z_]+/(wintext|simdutf|reference)$")
+                "find_invalid_utf16)/[a-z0-9_]+/(wintext|simdutf|simdutf_checked|reference)$")
+# The texts closer to real ones (bench/corpus.h, TextCorpora): the lipsum texts, mostly-ASCII text
+# with one other character every 8 to 512 characters, ASCII text with one at the start, ASCII
+# words; each also cut to 40,000 units (_40k); and the shares of two-byte characters.
+LIPSUM = ["lipsum_" + l for l in ("arabic", "chinese", "emoji", "hebrew", "hindi", "japanese", "korean",
+                                  "latin", "russian")]
+MIXED = ["every%d_%db" % (period, size) for size in (2, 3, 4) for period in (8, 32, 128, 512)]
+FIRST = ["first_%db" % size for size in (2, 3, 4)]
+TEXTS = LIPSUM + MIXED + FIRST + ["words"]
+TEXTS_ALL = TEXTS + [t + "_40k" for t in TEXTS]
+SHARES = [0, 1, 2, 5, 10, 20, 35, 50, 75, 100]
+TEXT_LENGTHS = [("utf16length_from_utf8", "Utf16LengthFromUtf8"), ("utf8length_from_utf16", "Utf8LengthFromUtf16")]
 
 # The targets of the current speed issue, in its words. Each is (text, check), where check takes
 # the figures of the run and gives (what this run shows, met or not), or None when a figure is
@@ -114,9 +129,9 @@ def compare_cost(case, most, peer="strcasecmp"):
     return check
 
 
-def slowest(cases, rows, peer):
-    """wintext at least as fast as peer on every (case, label) row: (what the run shows, met), from
-    the row with the lowest ratio; None when no row has both figures."""
+def slowest(cases, rows, peer, want=1):
+    """wintext at least want times as fast as peer on every (case, label) row: (what the run
+    shows, met), from the row with the lowest ratio; None when no row has both figures."""
     worst = None
     for case, label in rows:
         mine, theirs = fig(cases, case, "wintext"), fig(cases, case, peer)
@@ -127,7 +142,7 @@ def slowest(cases, rows, peer):
             worst = (got, label)
     if worst is None:
         return None
-    return "%.2fx (slowest: %s)" % worst, worst[0] >= 1
+    return "%.2fx (slowest: %s)" % worst, worst[0] >= want
 
 
 def as_fast_as_conversion(case):
@@ -158,6 +173,14 @@ TARGETS = [
      compare_cost("matchespattern/pathset", 2, "byteloop")),
     ("MatchesPattern *.txt, path set, UTF-16: <= 2x a hand-written loop",
      compare_cost("matchespattern/pathset_utf16", 2, "byteloop")),
+    ("BuildCommandLine, 8 path-sized arguments: <= 3x a plain copy loop",
+     compare_cost("commandline_build/8paths", 3, "copy_loop")),
+    ("BuildCommandLine, 8 path-sized arguments, UTF-16: <= 3x a plain copy loop",
+     compare_cost("commandline_build/8paths_utf16", 3, "copy_loop")),
+    ("SplitCommandLine of that line: <= 3x a plain copy loop",
+     compare_cost("commandline_split/8paths", 3, "copy_loop")),
+    ("SplitCommandLine of that line, UTF-16: <= 3x a plain copy loop",
+     compare_cost("commandline_split/8paths_utf16", 3, "copy_loop")),
 ] + [("%s: at least the matching conversion's speed, every corpus" % label, as_fast_as_conversion(case))
      for case, label in LENGTH_CASES]
 
@@ -202,13 +225,56 @@ def measure_against_simdutf(case):
     return check
 
 
+def texts_against(case_of, peer, want, implementation):
+    """wintext >= want x peer on every text row (case_of(text) gives the case), the slowest row."""
+    def check(cases, context):
+        if context.get("simdutf_implementation") != implementation:
+            return None
+        return slowest(cases, [(case_of(text), text) for text in TEXTS_ALL], peer, want)
+    return check
+
+
+def first_within(direction, most):
+    """ASCII with one other character first within most x the time of ASCII words."""
+    def check(cases, context):
+        worst = None
+        for size in (2, 3, 4):
+            for cut in ("", "_40k"):
+                mine = fig(cases, "%s/first_%db%s" % (direction, size, cut), "wintext")
+                plain = fig(cases, "%s/words%s" % (direction, cut), "wintext")
+                if mine is None or plain is None:
+                    continue
+                got = plain[0] / mine[0]
+                if worst is None or got > worst[0]:
+                    worst = (got, "first_%db%s" % (size, cut))
+        if worst is None:
+            return None
+        return "%.2fx the time of ASCII (slowest: %s)" % worst, worst[0] <= most
+    return check
+
+
 def above_reference(cases, context):
     """Every conversion row, malformed included, at least the plain rendering's speed."""
     rows = ["%s/%s" % (d, c) for d, _ in DIRECTIONS for c in CORPORA + ["path", "path_terminated"]]
     return slowest(cases, [(r, r) for r in rows], "reference")
 
 
-PEER_TARGETS = (
+TEXT_TARGETS = []
+for _level, _implementation, _title in LEVELS[:2]:
+    _run = "main" if _level == "avx512" else _level
+    for _d, _dtitle in DIRECTIONS:
+        TEXT_TARGETS.append(("%s, %s: wintext >= simdutf on every lipsum and mixed text" % (_title, _dtitle), _run,
+                             texts_against(lambda t, d=_d: "%s/%s" % (d, t), "simdutf", 1.0, _implementation)))
+        TEXT_TARGETS.append(("%s, %s: ASCII with one other character first within 1.3x of ASCII" % (_title, _dtitle),
+                             _run, first_within(_d, 1.3)))
+    for _case, _label in TEXT_LENGTHS:
+        TEXT_TARGETS.append(("%s, %s: >= simdutf's validation and count on every text" % (_title, _label), _run,
+                             texts_against(lambda t, c=_case: "%s/%s" % (c, t), "simdutf_checked", 1.0,
+                                           _implementation)))
+        TEXT_TARGETS.append(("%s, %s: >= 0.6x simdutf's count alone on every text" % (_title, _label), _run,
+                             texts_against(lambda t, c=_case: "%s/%s" % (c, t), "simdutf", 0.6, _implementation)))
+
+PEER_TARGETS = TEXT_TARGETS + (
     [("Every level on, %s: wintext >= simdutf (AVX-512)" % title, "main", against_simdutf(case, "icelake"))
      for case, title in PEER_ROWS]
     + [("AVX2 on both sides, %s: wintext >= simdutf (AVX2)" % title, "avx2", against_simdutf(case, "haswell"))
@@ -260,7 +326,8 @@ def cpu_name():
 
 
 def bench_command(args, exe, filter_):
-    command = [exe, "--benchmark_format=json", "--benchmark_min_time=%s" % args.min_time]
+    command = [exe, "--benchmark_format=json", "--benchmark_min_time=%s" % args.min_time,
+               "--lipsum_dir=%s" % args.lipsum_dir]
     if args.repetitions > 1:
         command += ["--benchmark_repetitions=%d" % args.repetitions,
                     "--benchmark_enable_random_interleaving=true",
@@ -564,6 +631,53 @@ def level_table(runs):
     return lines + [""]
 
 
+def text_tables(runs):
+    """The conversions and lengths on the texts closer to real ones, per kernel level: wintext /
+    simdutf (wintext's ratio), and for the lengths also simdutf's validation and count."""
+    present = [(l, t, runs[l]) for l, _, t in LEVELS if isinstance(runs.get(l), tuple)]
+    if not present:
+        return []
+    heads = ["%s: wintext `%s` / simdutf `%s`" % (title, context.get("wintext_kernels", level),
+                                                context.get("simdutf_implementation", "-"))
+             for level, title, (_, context, _) in present]
+    lines = []
+    for d, dtitle in DIRECTIONS:
+        lines += ["### %s" % dtitle, "", "| text (GB/s) | %s |" % " | ".join(heads),
+                  "|---|" + "---:|" * len(present)]
+        for text in TEXTS_ALL:
+            cells = []
+            for _, _, (cases, _, _) in present:
+                mine, theirs = fig(cases, "%s/%s" % (d, text), "wintext"), fig(cases, "%s/%s" % (d, text), "simdutf")
+                if mine is None:
+                    cells.append("")
+                elif theirs is None:
+                    cells.append(number(*mine))
+                else:
+                    cells.append("%s / %s (%.2fx)" % (number(*mine), number(*theirs), ratio(mine, theirs)))
+            if any(cells):
+                lines.append("| %s | %s |" % (text, " | ".join(cells)))
+        lines.append("")
+    for case, label in TEXT_LENGTHS:
+        lines += ["### %s" % label, "",
+                  "wintext / simdutf's count / simdutf's validation and count (wintext's ratio to each).", "",
+                  "| text (GB/s) | %s |" % " | ".join(heads), "|---|" + "---:|" * len(present)]
+        for text in TEXTS_ALL:
+            cells = []
+            for _, _, (cases, _, _) in present:
+                row = [fig(cases, "%s/%s" % (case, text), p) for p in ("wintext", "simdutf", "simdutf_checked")]
+                if row[0] is None:
+                    cells.append("")
+                elif row[1] is None or row[2] is None:
+                    cells.append(number(*row[0]))
+                else:
+                    cells.append("%s / %s / %s (%.2fx, %.2fx)" % (number(*row[0]), number(*row[1]), number(*row[2]),
+                                                                ratio(row[0], row[1]), ratio(row[0], row[2])))
+            if any(cells):
+                lines.append("| %s | %s |" % (text, " | ".join(cells)))
+        lines.append("")
+    return lines
+
+
 def page(saved, cases, chart_name):
     bulk = [("%s/%s" % (d, c), "%s, %s" % (title, c)) for d, title in DIRECTIONS for c in CORPORA]
     lengths = [("%s/%s" % (case, c), "%s, %s" % (label, c)) for case, label in LENGTH_CASES for c in CORPORA]
@@ -632,6 +746,18 @@ def page(saved, cases, chart_name):
         lines += matrix(cases, [(c, t) for c, t in SHORT_CASES if c.startswith(d + "/")], title)
     lines += matrix(cases, [("%s/path" % case, "%s, path set" % label) for case, label in LENGTH_CASES],
                     "Lengths and validation")
+    texts = text_tables(runs)
+    if texts:
+        lines += ["## Real text", "",
+                  "The conversions and the lengths on texts closer to what users convert, on each kernel level "
+                  "beside simdutf's matching set (the runs named under Targets): the nine lipsum texts "
+                  "(`lipsum_*`, marks stripped), ASCII words with one other character every 8 to 512 characters "
+                  "of 2, 3 or 4 bytes in UTF-8 (`every<period>_<bytes>b`, 100,000 characters), ASCII words with "
+                  "one such character first (`first_<bytes>b`) and ASCII words alone (`words`); `_40k` is the "
+                  "same text cut to 40,000 units of the source's encoding.", "",
+                  "![GB/s of input against the share of two-byte characters, wintext and simdutf per level](%s)"
+                  % (os.path.splitext(chart_name)[0] + "_share.svg"), ""]
+        lines += texts
     table = level_table(runs)
     if table:
         lines += ["## Kernel levels", "",
@@ -702,6 +828,189 @@ def draw_chart(cases, path):
         f.write(head + "\n<!-- SPDX-License-Identifier: MIT -->\n" + rest)
 
 
+class PlainSvg:
+    """A small SVG writer for the charts where matplotlib is missing: panels with a log-scaled y
+    axis, lines and bars, a legend; the same bytes for the same figures."""
+
+    def __init__(self, width, height):
+        self.width, self.height, self.parts = width, height, []
+
+    def text(self, x, y, words, size=11, anchor="middle", rotate=None):
+        turn = ' transform="rotate(%d %.1f %.1f)"' % (rotate, x, y) if rotate else ""
+        words = words.replace("&", "&amp;").replace("<", "&lt;")
+        self.parts.append('<text x="%.1f" y="%.1f" font-size="%d" text-anchor="%s" font-family="sans-serif"%s>%s</text>'
+                          % (x, y, size, anchor, turn, words))
+
+    def line(self, points, colour, dashed=False, width=1.5):
+        dash = ' stroke-dasharray="5,3"' if dashed else ""
+        self.parts.append('<polyline fill="none" stroke="%s" stroke-width="%.1f"%s points="%s"/>'
+                          % (colour, width, dash, " ".join("%.1f,%.1f" % p for p in points)))
+
+    def rect(self, x, y, w, h, colour, edge=None):
+        stroke = ' stroke="%s" stroke-width="0.6"' % edge if edge else ""
+        self.parts.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="%s"%s/>' % (x, y, w, h, colour, stroke))
+
+    def panel(self, box, title, low, high, xlabel, ylabel):
+        """A frame with a log-scaled y axis from low to high; returns y(value)."""
+        import math
+        x0, y0, x1, y1 = box
+        self.parts.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="none" stroke="black"/>'
+                          % (x0, y0, x1 - x0, y1 - y0))
+        lo, hi = math.log10(low), math.log10(high)
+
+        def y(value):
+            return y1 - (math.log10(value) - lo) / (hi - lo) * (y1 - y0)
+        for e in range(int(math.floor(lo)), int(math.ceil(hi)) + 1):
+            for m in (1, 2, 5):
+                v = m * 10.0 ** e
+                if low <= v <= high:
+                    self.line([(x0, y(v)), (x1, y(v))], "#dddddd", width=0.5)
+                    self.text(x0 - 4, y(v) + 4, ("%g" % v), 10, "end")
+        self.text((x0 + x1) / 2, y0 - 8, title, 13)
+        self.text((x0 + x1) / 2, y1 + 32, xlabel)
+        self.text(x0 - 42, (y0 + y1) / 2, ylabel, 11, "middle", -90)
+        return y
+
+    def legend(self, x, y, entries):
+        for i, (label, colour, dashed) in enumerate(entries):
+            yy = y + 14 * i
+            self.line([(x, yy - 4), (x + 22, yy - 4)], colour, dashed, 2.5)
+            self.text(x + 27, yy, label, 10, "start")
+
+    def write(self, path):
+        with open(path, "w", newline="\n") as f:
+            f.write('<?xml version="1.0" encoding="utf-8"?>\n<!-- SPDX-License-Identifier: MIT -->\n')
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+                    % (self.width, self.height, self.width, self.height))
+            f.write('<rect width="100%" height="100%" fill="white"/>\n')
+            f.write("\n".join(self.parts) + "\n</svg>\n")
+
+
+LEVEL_COLOURS = {"avx512": "#d62728", "avx2": "#1f77b4", "sse2": "#2ca02c", "portable": "#7f7f7f"}
+
+
+def share_series(saved):
+    """{direction: [(level, title, peer, [(share, GB/s)])]} of the share corpora per level run."""
+    cases = collect(saved["run"], saved["repetitions"])
+    runs = level_runs(saved, cases)
+    series = {}
+    for direction, _ in DIRECTIONS:
+        for level, _, title in LEVELS:
+            entry = runs.get(level)
+            if not isinstance(entry, tuple):
+                continue
+            for peer in ("wintext", "simdutf"):
+                points = [(share, v[0]) for share in SHARES
+                          for v in [fig(entry[0], "%s/share%d" % (direction, share), peer)] if v and v[0] > 0]
+                if points:
+                    series.setdefault(direction, []).append((level, title, peer, points))
+    return series
+
+
+def draw_share_chart_plain(saved, path):
+    """The share chart (see draw_share_chart) without matplotlib."""
+    series = share_series(saved)
+    if not series:
+        return False
+    values = [v for lines in series.values() for _, _, _, pts in lines for _, v in pts]
+    low, high = min(values) / 1.5, max(values) * 1.5
+    svg = PlainSvg(1100, 470)
+    for i, (direction, title) in enumerate(DIRECTIONS):
+        x0, x1, y0, y1 = 70 + 540 * i, 520 + 540 * i, 40, 390
+        y = svg.panel((x0, y0, x1, y1), title, low, high, "share of two-byte characters (%)", "GB/s of input (log)")
+        for share in (0, 25, 50, 75, 100):
+            x = x0 + share / 100 * (x1 - x0)
+            svg.text(x, y1 + 14, "%d" % share, 10)
+        entries = []
+        for level, ltitle, peer, points in series.get(direction, []):
+            colour = LEVEL_COLOURS[level]
+            svg.line([(x0 + s_ / 100 * (x1 - x0), y(v)) for s_, v in points], colour, peer == "simdutf")
+            entries.append(("%s %s" % (peer, ltitle), colour, peer == "simdutf"))
+        svg.legend(x1 - 150, y0 + 16, entries)
+    svg.write(path)
+    return True
+
+
+def draw_chart_plain(cases, path):
+    """The bar chart (see draw_chart) without matplotlib."""
+    colours = ["#d62728", "#ff7f0e", "#7f7f7f", "#1f77b4", "#aec7e8", "#9467bd", "#2ca02c", "#98df8a",
+               "#c7c7c7"]
+    svg = PlainSvg(1100, 860)
+    for i, (direction, title) in enumerate(DIRECTIONS):
+        peers = [p for p in CHART_PEERS[direction]
+                 if any(fig(cases, "%s/%s" % (direction, c), p) for c in CORPORA)]
+        top = [v[0] for c in CORPORA for p in peers
+               for v in [fig(cases, "%s/%s" % (direction, c), p)] if v is not None and v[0] > 0]
+        if not top:
+            continue
+        x0, x1, y0, y1 = 70, 1080, 40 + 420 * i, 370 + 420 * i
+        low, high = min(top) / 2, max(top) * 8
+        y = svg.panel((x0, y0, x1, y1), title, low, high, "", "GB/s of input (log)")
+        group = (x1 - x0) / len(CORPORA)
+        width = 0.8 * group / len(peers)
+        for g, corpus in enumerate(CORPORA):
+            svg.text(x0 + group * (g + 0.5), y1 + 14, corpus, 11)
+            for k, peer in enumerate(peers):
+                value = fig(cases, "%s/%s" % (direction, corpus), peer)
+                if value is None or value[0] <= 0:
+                    continue
+                x = x0 + group * (g + 0.1) + width * k
+                colour = colours[CHART_PEERS[direction].index(peer) % len(colours)]
+                svg.rect(x, y(value[0]), width, y1 - y(value[0]), colour, "black" if peer == "wintext" else None)
+        svg.legend(x1 - 160, y0 + 16, [(p, colours[CHART_PEERS[direction].index(p) % len(colours)], False)
+                                        for p in peers])
+    svg.write(path)
+    return True
+
+
+def draw_share_chart(saved, path):
+    """GB/s against the share of two-byte characters (40,000 characters of ASCII words with that
+    share drawn at random), wintext and simdutf at each kernel level, one panel per direction."""
+    import matplotlib
+    matplotlib.use("svg")
+    matplotlib.rcParams["svg.hashsalt"] = "wintext"
+    import matplotlib.pyplot as plt
+
+    cases = collect(saved["run"], saved["repetitions"])
+    runs = level_runs(saved, cases)
+    colours = {"avx512": "#d62728", "avx2": "#1f77b4", "sse2": "#2ca02c", "portable": "#7f7f7f"}
+    figure_, axes = plt.subplots(1, len(DIRECTIONS), figsize=(12, 5))
+    drawn = False
+    for ax, (direction, title) in zip(axes, DIRECTIONS):
+        for level, _, ltitle in LEVELS:
+            entry = runs.get(level)
+            if not isinstance(entry, tuple):
+                continue
+            for peer, style in (("wintext", "-"), ("simdutf", "--")):
+                xs, ys = [], []
+                for share in SHARES:
+                    value = fig(entry[0], "%s/share%d" % (direction, share), peer)
+                    if value is not None and value[0] > 0:
+                        xs.append(share)
+                        ys.append(value[0])
+                if xs:
+                    drawn = True
+                    ax.plot(xs, ys, style, marker="o", markersize=3, color=colours[level],
+                            label="%s %s" % (peer, ltitle))
+        ax.set_yscale("log")
+        ax.set_xlabel("share of two-byte characters (%)")
+        ax.set_ylabel("GB/s of input (log scale)")
+        ax.set_title(title)
+        ax.grid(which="both", alpha=0.3)
+        ax.legend(fontsize="small", ncol=2)
+    if drawn:
+        figure_.tight_layout()
+        figure_.savefig(path, format="svg", metadata={"Date": None})
+    plt.close(figure_)
+    if not drawn:
+        return
+    with open(path) as f:
+        text = f.read()
+    head, _, rest = text.partition("\n")
+    with open(path, "w", newline="\n") as f:
+        f.write(head + "\n<!-- SPDX-License-Identifier: MIT -->\n" + rest)
+
+
 def chart(cases, path, saved_json):
     try:
         import matplotlib  # noqa: F401
@@ -710,12 +1019,23 @@ def chart(cases, path, saved_json):
         # one running this script.
         system = "/usr/bin/python3"
         if os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system):
-            done = subprocess.run([system, os.path.abspath(__file__), "--chart-only", saved_json,
-                                   "--chart", path])
-            return done.returncode == 0
-        print("matplotlib not found (python3-matplotlib): chart not drawn", file=sys.stderr)
-        return False
+            done = subprocess.run([system, "-c", "import matplotlib"], stderr=subprocess.DEVNULL)
+            if done.returncode == 0:
+                done = subprocess.run([system, os.path.abspath(__file__), "--chart-only", saved_json,
+                                       "--chart", path])
+                return done.returncode == 0
+        # No matplotlib anywhere: the plain writer draws both charts.
+        with open(saved_json) as f:
+            saved = json.load(f)
+        draw_chart_plain(cases, path)
+        if "run" in saved:
+            draw_share_chart_plain(saved, os.path.splitext(path)[0] + "_share.svg")
+        return True
     draw_chart(cases, path)
+    with open(saved_json) as f:
+        saved = json.load(f)
+    if "run" in saved:  # (Google Benchmark's own output has no level runs)
+        draw_share_chart(saved, os.path.splitext(path)[0] + "_share.svg")
     return True
 
 
@@ -736,6 +1056,8 @@ def main():
                         help="a directory with simdutf.cpp and simdutf.h: simdutf as a peer")
     parser.add_argument("--no-levels", action="store_true",
                         help="no runs per kernel level after the main run")
+    parser.add_argument("--lipsum-dir", default=os.path.join(os.path.dirname(ROOT), "shared", "corpora", "lipsum"),
+                        help="the folder of the lipsum texts (the bench says when they are missing)")
     args = parser.parse_args()
     chart_path = args.chart or os.path.splitext(args.output)[0] + ".svg"
 
@@ -743,6 +1065,7 @@ def main():
         with open(args.chart_only) as f:
             saved = json.load(f)
         draw_chart(collect(saved["run"], saved["repetitions"]), chart_path)
+        draw_share_chart(saved, os.path.splitext(chart_path)[0] + "_share.svg")
         return 0
 
     if args.from_json:

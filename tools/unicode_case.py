@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""The simple uppercase mapping of a code point, as the case table generators take it from
-Python's unicodedata (whose version, unicodedata.unidata_version, the generated files name)."""
+"""The simple case mappings of a code point, as the case table generator and the tests take them
+from Python's unicodedata (whose version, unicodedata.unidata_version, the generated file names).
+"""
+import unicodedata
 
 
 def simple_upper(cp):
@@ -13,4 +15,19 @@ def simple_upper(cp):
     for form in (chr(cp).upper(), chr(cp).title()):
         if len(form) == 1:
             return ord(form)
+    return cp
+
+
+def simple_lower(cp):
+    """UnicodeData.txt's simple lowercase mapping: str.lower() where that is one character; where
+    the full mapping has several, its first when the others are combining marks (U+0130, capital
+    I with dot above, whose full form is i and a combining dot above: its simple form is i); the
+    character itself otherwise."""
+    if 0xD800 <= cp <= 0xDFFF:
+        return cp
+    form = chr(cp).lower()
+    if len(form) == 1:
+        return ord(form)
+    if all(unicodedata.category(c) == "Mn" for c in form[1:]):
+        return ord(form[0])
     return cp

@@ -78,6 +78,47 @@ inline unsigned short* Units16(Other* text) noexcept {
 inline const unsigned short* Units16(const unsigned short* text) noexcept { return text; }
 inline unsigned short* Units16(unsigned short* text) noexcept { return text; }
 
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+/// The text pointer that `GetText()` and `c_str()` of `StringW` and `PathW` return where `wchar_t`
+/// is 16 bits (Windows): the library's `const unsigned short*`, which also converts to `const
+/// wchar_t*` and `const char16_t*`, so that `CreateFileW(path.c_str(), ...)` needs no cast. It
+/// reads as the pointer does (`p[i]`, `*p`, `p + n`, `p == q`, `if (p)`), since its one
+/// conversion that is not a template is to `const unsigned short*`; where a deduced pointer type
+/// or `auto*` needs the pointer itself, `data()` returns it.
+class WideTextPointer {
+ public:
+  /// Holds `text`.
+  explicit WideTextPointer(const unsigned short* text) noexcept : m_text(text) {}
+  /// Returns the text as the library's units.
+  operator const unsigned short*() const noexcept { return m_text; }
+  /// Returns the text as `const wchar_t*` or `const char16_t*`, unit for unit.
+  template <class T, class = typename std::enable_if<IsAltChar<unsigned short, T>::value>::type>
+  operator const T*() const noexcept {
+    return reinterpret_cast<const T*>(m_text);
+  }
+
+ private:
+  const unsigned short* m_text;
+};
+#endif
+
+/// `type`: what `GetText()` and `c_str()` return for `Char`: `const Char*`, or a
+/// `WideTextPointer` for 16-bit text where `wchar_t` is 16 bits.
+template <class Char>
+struct TextPointer {
+  typedef const Char* type;  ///< the pointer itself
+  /// Returns `text` as `type`.
+  static type Of(const Char* text) noexcept { return text; }
+};
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+template <>
+struct TextPointer<unsigned short> {
+  typedef WideTextPointer type;  ///< the pointer, usable as `const wchar_t*` too
+  /// Returns `text` as `type`.
+  static type Of(const unsigned short* text) noexcept { return WideTextPointer(text); }
+};
+#endif
+
 }  // namespace detail
 }  // namespace wintext
 

@@ -481,7 +481,7 @@ namespace detail {
 template <class From, class To, class Convert>
 bool ConvertPieces(const From* text, size_t length, size_t units, std::basic_string<To>& out,
                    Convert convert) {
-  const size_t kMost = static_cast<size_t>(0x7FFFFFFF);
+  const auto kMost = static_cast<size_t>(0x7FFFFFFF);
   for (size_t at = 0; at <= length;) {
     size_t end = at;
     while (end < length && text[end] != From()) ++end;

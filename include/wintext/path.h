@@ -257,8 +257,10 @@ class BasicPath {
   bool empty() const noexcept { return m_text.empty(); }
   /// The NUL-terminated text.
   const Char* data() const noexcept { return m_text.data(); }
-  /// The NUL-terminated text.
-  const Char* c_str() const noexcept { return m_text.data(); }
+  /// The NUL-terminated text (`GetText()`); for `PathW` where `wchar_t` is 16 bits a
+  /// `detail::WideTextPointer`, also a `const wchar_t*`, so that `CreateFileW(path.c_str(), ...)`
+  /// compiles.
+  typename detail::TextPointer<Char>::type c_str() const noexcept { return m_text.c_str(); }
   /// `data()` as units of `T` (`char16_t`, or `wchar_t` where it is 16 bits, for `PathW`).
   template <class T>
   typename detail::TypedText<Char, T>::type data() const noexcept {
@@ -294,6 +296,48 @@ class BasicPath {
   bool EndsWith(detail::TextSpan<Char> suffix) const noexcept { return m_text.EndsWith(suffix); }
   /// True when `part` stands anywhere in the text, as `StartsWith`.
   bool Contains(detail::TextSpan<Char> part) const noexcept { return m_text.Contains(part); }
+
+  // The strings' operations on the path's text (see there), each giving a path: characters, not
+  // elements, and no path info is made or kept.
+  /// Returns the path without white space at its start and end, as `String::Trim()`.
+  BasicPath Trim() const noexcept { return BasicPath(m_text.Trim()); }
+  /// Returns the path without white space at its start.
+  BasicPath TrimStart() const noexcept { return BasicPath(m_text.TrimStart()); }
+  /// Returns the path without white space at its end.
+  BasicPath TrimEnd() const noexcept { return BasicPath(m_text.TrimEnd()); }
+  /// Returns the `count` characters from `pos` on, as `String::Substring`.
+  BasicPath Substring(size_t pos, size_t count = StringType::npos) const noexcept {
+    return BasicPath(m_text.Substring(pos, count));
+  }
+  /// Returns the position of the first `text` at or after `from`, or `npos`, as `String::Find`.
+  size_t Find(detail::TextSpan<Char> text, size_t from = 0) const noexcept {
+    return m_text.Find(text, from);
+  }
+  /// Returns the position of the first `c` at or after `from`, or `npos`.
+  size_t Find(Char c, size_t from = 0) const noexcept { return m_text.Find(c, from); }
+  /// Returns the position of the last `text` at or before `from`, or `npos`, as `String::RFind`.
+  size_t RFind(detail::TextSpan<Char> text, size_t from = StringType::npos) const noexcept {
+    return m_text.RFind(text, from);
+  }
+  /// Returns the position of the last `c` at or before `from`, or `npos`.
+  size_t RFind(Char c, size_t from = StringType::npos) const noexcept {
+    return m_text.RFind(c, from);
+  }
+  /// Returns the path with every `from` replaced by `to`, as `String::Replace`:
+  /// `Path("C:/a/b").Replace("/", "\\") // "C:\\a\\b"`.
+  BasicPath Replace(detail::TextSpan<Char> from, detail::TextSpan<Char> to) const noexcept {
+    return BasicPath(m_text.Replace(from, to));
+  }
+  /// Returns the fields between the separators as paths, as `String::Split`: a search path
+  /// (`Path("C:\\bin;D:\\tools").Split(';')`) gives its folders, empty fields kept.
+  template <class Value = BasicPath>
+  std::vector<Value> Split(Char separator) const noexcept {
+    return m_text.template Split<Value>(separator);
+  }
+  /// Returns the path in uppercase, as `String::ToUpper()`.
+  BasicPath ToUpper() const noexcept { return BasicPath(m_text.ToUpper()); }
+  /// Returns the path in lowercase, as `String::ToLower()`.
+  BasicPath ToLower() const noexcept { return BasicPath(m_text.ToLower()); }
 
   /// Equal to a text (or a string's text): `path == "C:\\dir"`, `pathW == u"C:\\dir"`. The
   /// strings' exact comparison; a null text equals no path.
@@ -566,8 +610,8 @@ class BasicPath {
   /// (`for (auto e : path.Elements())`): the texts between separators (`/` and `\`), empty ones
   /// passed over; the drive, the UNC share and the root are not among them (`C:\\a\\b` has
   /// `a` and `b`), and `.` and `..` are elements as written. Each is a
-  /// `BasicPathElement<Char>` pointing into this path's text, valid while the path keeps its
-  /// buffer. Nothing is allocated; the null path has none.
+  /// `BasicPathElement<Char>` pointing into the path's text, valid while the range (which shares
+  /// the path's buffer) or the path keeps it. Nothing is allocated; the null path has none.
   BasicPathElements<Char> Elements() const noexcept { return BasicPathElements<Char>(*this); }
 
   // Wildcards, Explorer's order and environment variables (docs/api.md, "Wildcards, natural
@@ -686,7 +730,9 @@ typedef BasicPathElement<char> PathElement;             ///< element of a `Path`
 typedef BasicPathElement<unsigned short> PathElementW;  ///< element of a `PathW`
 
 /// The elements of a path in order (see `BasicPath::Elements()`): a forward range whose
-/// iterators step from element to element without allocating. The path must outlive the range.
+/// iterators step from element to element without allocating. The range holds a copy of the
+/// path (sharing its buffer, one more count), so `for (auto e : Path(text).Elements())` is safe;
+/// elements and iterators are valid while the range lives.
 template <class Char>
 class BasicPathElements {
  public:
@@ -733,21 +779,21 @@ class BasicPathElements {
   };
   typedef iterator const_iterator;  ///< the elements are read-only
 
-  /// The elements of `path`.
-  explicit BasicPathElements(const BasicPath<Char>& path) noexcept : m_path(&path) {}
+  /// The elements of `path`, which the range shares.
+  explicit BasicPathElements(const BasicPath<Char>& path) noexcept : m_path(path) {}
   /// The first element (the end when there is none).
   iterator begin() const noexcept {
     size_t size = 0;
-    const size_t start = m_path->ElementAt(0, size);
-    return iterator(m_path, start, size);
+    const size_t start = m_path.ElementAt(0, size);
+    return iterator(&m_path, start, size);
   }
   /// The place after the last element.
-  iterator end() const noexcept { return iterator(m_path, m_path->size(), 0); }
+  iterator end() const noexcept { return iterator(&m_path, m_path.size(), 0); }
   /// True when the path has no element.
   bool empty() const noexcept { return begin() == end(); }
 
  private:
-  const BasicPath<Char>* m_path;
+  BasicPath<Char> m_path;
 };
 
 typedef BasicPathElements<char> PathElements;             ///< the elements of a `Path`

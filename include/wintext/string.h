@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wintext/char_types.h>
 #include <wintext/export.h>
@@ -142,12 +143,53 @@ struct TextSpan {
   }
 };
 
+/// The first place of `c` in `text[from, length)` (`from < length`), or `size_t(-1)`.
+template <class Char>
+size_t FindUnit(const Char* text, size_t length, Char c, size_t from) noexcept {
+  for (size_t at = from; at < length; ++at)
+    if (text[at] == c) return at;
+  return static_cast<size_t>(-1);
+}
+/// The same for bytes, through the C library's memchr (as `std::string::find`).
+inline size_t FindUnit(const char* text, size_t length, char c, size_t from) noexcept {
+  const char* at = std::char_traits<char>::find(text + from, length - from, c);
+  return at == nullptr ? static_cast<size_t>(-1) : static_cast<size_t>(at - text);
+}
+
 /// True when the `n` characters at `a` and at `b` are the same.
 template <class Char>
 bool SameText(const Char* a, const Char* b, size_t n) noexcept {
   for (size_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return false;
   return true;
+}
+
+/// The fields of `text` between the separators, each made as `Value(field)`: the strings' and
+/// the paths' `Split`. Empty fields are kept; no field for the null string, and none at all when
+/// a field or the vector cannot be allocated (with exceptions off, the vector's failure ends the
+/// program as the standard library's do).
+template <class Value, class Char>
+std::vector<Value> SplitInto(const BasicString<Char>& text, Char separator) noexcept {
+  std::vector<Value> fields;
+  if (text.IsNull()) return fields;
+#if defined(__cpp_exceptions) || defined(_CPPUNWIND)
+  try {
+#endif
+    size_t start = 0;
+    for (;;) {
+      const size_t at = text.Find(separator, start);
+      const BasicString<Char> field = text.Substring(
+          start, at == BasicString<Char>::npos ? BasicString<Char>::npos : at - start);
+      if (field.IsNull()) return std::vector<Value>();
+      fields.push_back(Value(field));
+      if (at == BasicString<Char>::npos) return fields;
+      start = at + 1;
+    }
+#if defined(__cpp_exceptions) || defined(_CPPUNWIND)
+  } catch (...) {
+    return std::vector<Value>();
+  }
+#endif
 }
 }  // namespace detail
 
@@ -414,8 +456,13 @@ class BasicString {
   bool empty() const noexcept { return m_data->Length == 0; }
   /// Returns the NUL-terminated characters (`GetText()`).
   const Char* data() const noexcept { return m_data->Text; }
-  /// Returns the NUL-terminated characters (`GetText()`).
-  const Char* c_str() const noexcept { return m_data->Text; }
+  /// Returns the NUL-terminated characters (`GetText()`). For `StringW` where `wchar_t` is 16
+  /// bits a `detail::WideTextPointer`, which is also a `const wchar_t*` and a `const char16_t*`:
+  /// `SetWindowTextW(window, s.c_str())`. (`GetText()` and `data()` stay the plain pointer, for
+  /// code that deduces a pointer type from them.)
+  typename detail::TextPointer<Char>::type c_str() const noexcept {
+    return detail::TextPointer<Char>::Of(m_data->Text);
+  }
   /// Returns `data()` as units of `T`: `char16_t`, or `wchar_t` where it is 16 bits, for `StringW`.
   template <class T>
   typename detail::TypedText<Char, T>::type data() const noexcept {
@@ -480,6 +527,101 @@ class BasicString {
   /// null string, a standard text holding a NUL) or a failed allocation leaves the null string.
   BasicString& operator+=(detail::TextSpan<Char> text) noexcept { return *this = Appended(text); }
 
+  // String operations, in the manner of .NET's and Qt's: each returns a new value and leaves
+  // this one as it is. A value whose text would not change shares this value's buffer; the
+  // others have buffers of their own. The null string gives the null string (`npos` from the
+  // searches), and so does a failed allocation. Counts and positions are in characters (bytes,
+  // or 16-bit units for `StringW`): nothing here joins the bytes of a double-byte character or
+  // the halves of a surrogate pair, except `ToUpper` and `ToLower`.
+
+  /// The position that the searches return when the text is absent, and the count that means
+  /// "to the end".
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  /// Returns the text without the white space at its start and its end: ASCII white space (space,
+  /// tab, LF, VT, FF, CR) for `String`, and Unicode's White_Space characters for `StringW` (those,
+  /// U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000).
+  ///
+  /// @code
+  /// wintext::String(" \tname \r\n").Trim();  // "name"
+  /// @endcode
+  WINTEXT_API BasicString Trim() const noexcept;
+  /// Returns the text without the white space at its start, as `Trim()`.
+  WINTEXT_API BasicString TrimStart() const noexcept;
+  /// Returns the text without the white space at its end, as `Trim()`.
+  WINTEXT_API BasicString TrimEnd() const noexcept;
+
+  /// Returns the `count` characters from `pos` on, or as many as there are (`npos`: to the end);
+  /// `pos` equal to the length gives the empty string. A `pos` past the length gives the null
+  /// string (`std::string::substr` would throw).
+  ///
+  /// @code
+  /// wintext::String("C:\\dir").Substring(3);     // "dir"
+  /// wintext::String("report.txt").Substring(0, 6);  // "report"
+  /// @endcode
+  WINTEXT_API BasicString Substring(size_t pos, size_t count = npos) const noexcept;
+
+  /// Returns the position of the first occurrence of `text` (a text, a string or path, a standard
+  /// string or view) at or after `from`, or `npos`. An empty `text` is found at `from` when `from`
+  /// is at most the length, as `std::string::find` finds it. A missing `text` (null, the null
+  /// string, a standard text holding a NUL) is never found. Exact characters, no case folding.
+  size_t Find(detail::TextSpan<Char> text, size_t from = 0) const noexcept {
+    return text.data == nullptr ? npos : FindRange(text.data, text.size, from);
+  }
+  /// Returns the position of the first `c` at or after `from`, or `npos`.
+  size_t Find(Char c, size_t from = 0) const noexcept {
+    return from < m_data->Length ? detail::FindUnit(m_data->Text, m_data->Length, c, from) : npos;
+  }
+  /// Returns the position of the last occurrence of `text` that starts at or before `from`
+  /// (`npos`: anywhere), or `npos`, as `Find` (an empty `text` is found at the smaller of `from`
+  /// and the length).
+  size_t RFind(detail::TextSpan<Char> text, size_t from = npos) const noexcept {
+    return text.data == nullptr ? npos : RFindRange(text.data, text.size, from);
+  }
+  /// Returns the position of the last `c` at or before `from`, or `npos`.
+  size_t RFind(Char c, size_t from = npos) const noexcept { return RFindRange(&c, 1, from); }
+
+  /// Returns the text with every occurrence of `from` replaced by `to`, from left to right, as
+  /// Python's `str.replace` (occurrences do not overlap: "aaa" with "aa" replaced by "b" gives
+  /// "ba"). Both may be texts, strings or paths, standard strings or views. An empty or missing
+  /// `from`, a missing `to`, and a result longer than a string can hold give the null string;
+  /// a text without `from` shares this value's buffer.
+  ///
+  /// @code
+  /// s.Replace("/", "\\").Replace("%USER%", "me");
+  /// @endcode
+  BasicString Replace(detail::TextSpan<Char> from, detail::TextSpan<Char> to) const noexcept {
+    if (from.data == nullptr || from.size == 0 || to.data == nullptr) return Failed();
+    return ReplaceRanges(from.data, from.size, to.data, to.size);
+  }
+
+  /// Returns the fields between the separators, as Python's `str.split(separator)`: empty fields
+  /// are kept, so "a;;b" gives "a", "", "b", a text without the separator gives itself (sharing
+  /// its buffer) and the empty string one empty field. The null string gives no field, and so
+  /// does a failed allocation (of a field or of the vector): the result is never empty otherwise.
+  /// Header-only (the vector is made in the caller's code); `Split<Path>` gives paths.
+  ///
+  /// @code
+  /// for (const wintext::String& dir : path.Split(';')) { ... }
+  /// @endcode
+  template <class Value = BasicString>
+  std::vector<Value> Split(Char separator) const noexcept {
+    return detail::SplitInto<Value>(*this, separator);
+  }
+
+  /// Returns the text in uppercase. `StringW`: each character (a surrogate pair as one) takes its
+  /// Unicode simple uppercase mapping, from the library's own table, on every platform, so the
+  /// length never changes ("straße" keeps its sharp s). `String`: the ANSI code page's
+  /// uppercasing, as `ANSIUpper` does it, whole characters at a time.
+  ///
+  /// @code
+  /// wintext::StringW(u"Grüße").ToUpper();  // u"GRÜßE"
+  /// @endcode
+  WINTEXT_API BasicString ToUpper() const noexcept;
+  /// Returns the text in lowercase, as `ToUpper()` with the simple lowercase mappings (`StringW`)
+  /// or the ANSI code page's lowercasing (`String`).
+  WINTEXT_API BasicString ToLower() const noexcept;
+
   // Comparison operators: either side may be a string or a NUL-terminated text; the order is
   // that of Compare() (unsigned character values, no case folding).
   /// Returns true for equal texts.
@@ -517,6 +659,15 @@ class BasicString {
   /// The library's three-way comparison, reached through `Compare` and the operators.
   WINTEXT_API int StringCompare(const Char* text) const noexcept;
 
+  /// The searches and the replacement over counted characters, reached through `Find`, `RFind`
+  /// and `Replace` (which refuse the missing texts).
+  WINTEXT_API size_t FindRange(const Char* text, size_t length, size_t from) const noexcept;
+  WINTEXT_API size_t RFindRange(const Char* text, size_t length, size_t from) const noexcept;
+  WINTEXT_API BasicString ReplaceRanges(const Char* from, size_t fromLength, const Char* to,
+                                        size_t toLength) const noexcept;
+
+  static BasicString Failed() noexcept { return BasicString(static_cast<const Char*>(nullptr)); }
+
   BasicString Appended(const detail::TextSpan<Char>& text) const noexcept {
     if (text.data == nullptr) return BasicString(static_cast<const Char*>(nullptr));
     if (text.terminated) return BasicString(*this, text.data);
@@ -532,6 +683,12 @@ class BasicString {
 
   Data* m_data;
 };
+
+#if !defined(WINTEXT_HAS_STRING_VIEW)
+// Before C++17 a constexpr member that is bound to a reference needs a definition.
+template <class Char>
+constexpr size_t BasicString<Char>::npos;
+#endif
 
 typedef BasicString<char> String;             ///< 8-bit string value
 typedef BasicString<unsigned short> StringW;  ///< 16-bit (UTF-16 code unit) string value

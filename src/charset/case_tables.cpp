@@ -14,6 +14,7 @@ namespace wintext::charset {
 
 unsigned char OemUpperTable[256];
 unsigned char AnsiUpperTable[256];
+unsigned char AnsiLowerTable[256];
 std::atomic<int32_t> CaseTablesBuilt{0};
 bool OemFolds = false;
 bool AnsiFolds = false;
@@ -41,11 +42,14 @@ void FillSingleByteCaseTables() noexcept {
   platform::AnsiUpperInPlace(oem, 256);
   platform::AnsiToOemInPlace(oem, 256);
   platform::AnsiUpperInPlace(ansi, 256);
+  for (int b = 0; b < 256; ++b) AnsiLowerTable[b] = static_cast<unsigned char>(b);
+  platform::AnsiLowerInPlace(reinterpret_cast<char*>(AnsiLowerTable), 256);
 }
 
 void FillCaseTables() noexcept {
   platform::QueryCodePageShapes(g_ansiShape, g_oemShape);
   AnsiPairUppers.count = 0;
+  AnsiPairLowers.count = 0;
   OemPairUppers.count = 0;
   if (IsMultiByte(g_ansiShape) || IsMultiByte(g_oemShape)) {
     FillMultiByteCaseTables(g_ansiShape, g_oemShape);
@@ -86,6 +90,17 @@ void Upper(const unsigned char (&table)[256], const platform::CodePageShape& sha
   if (IsMultiByte(shape)) return UpperCharacters(table, shape, pairs, source, destination);
   UpperBytes(table, source, destination);
 }
+
+}  // namespace
+
+void AnsiLower(const char* source, char* destination) noexcept {
+  BuildCaseTables();
+  if (IsMultiByte(g_ansiShape))
+    return LowerMultiByte(AnsiLowerTable, g_ansiShape, AnsiPairLowers, source, destination);
+  UpperBytes(AnsiLowerTable, source, destination);
+}
+
+namespace {
 
 // Units compared as unsigned values: -1, 0 or 1.
 template <class Unit>
@@ -170,6 +185,7 @@ void ForgetCaseTables() noexcept {
   CaseTablesBuilt.store(0, std::memory_order_release);
   memset(OemUpperTable, 0, sizeof OemUpperTable);
   memset(AnsiUpperTable, 0, sizeof AnsiUpperTable);
+  memset(AnsiLowerTable, 0, sizeof AnsiLowerTable);
   platform::ResetOnce(g_caseTablesGuard);
 }
 #endif

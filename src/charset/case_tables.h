@@ -17,6 +17,9 @@ namespace wintext::charset {
 // and in the ANSI code page. All 0 until built; entry 0 stays 0.
 extern unsigned char OemUpperTable[256];
 extern unsigned char AnsiUpperTable[256];
+// The same for the lowercase form in the ANSI code page (the strings' ToLower), built with the
+// others from the system's lowercasing (CharLowerBuffA on Windows) in the same way.
+extern unsigned char AnsiLowerTable[256];
 
 // 0 until both tables are built, then 1. Set with release order after the last table write, so
 // a reader that loads 1 with acquire order sees the finished tables.
@@ -67,6 +70,8 @@ struct PairUppers {
 };
 extern PairUppers OemPairUppers;
 extern PairUppers AnsiPairUppers;
+// The double-byte characters whose lowercase form is another one, as above.
+extern PairUppers AnsiPairLowers;
 
 // The build of both tables and both pair lists where either code page is not single-byte: each
 // single-byte character's entry from the services called on that character alone (the OEM
@@ -83,11 +88,14 @@ void IndexPairUppers(const unsigned char (&table)[256], const platform::CodePage
 // The uppercasing and the comparison ignoring case on a code page that is not single-byte, a
 // character at a time: a double-byte character (a lead byte and a byte other than 0 after it)
 // through pairs, never its trail byte through the table; a well-formed UTF-8 sequence through
-// the Unicode table of unicode_upper.inc when it is one; every other byte, a lead byte just
-// before the terminator included, through the table. The comparison gives the difference of the
-// first uppercased bytes (read as unsigned) that differ, 0 where the uppercased texts are equal;
-// neither reads past a terminator.
+// the Unicode case table (charset/unicode_case.h) when it is one; every other byte, a lead byte
+// just before the terminator included, through the table. The comparison gives the difference of
+// the first uppercased bytes (read as unsigned) that differ, 0 where the uppercased texts are
+// equal; neither reads past a terminator.
 void UpperMultiByte(const unsigned char (&table)[256], const platform::CodePageShape& shape,
+                    const PairUppers& pairs, const char* source, char* destination) noexcept;
+// The same with the lowercase table and pairs, and the lowercase UTF-8 forms.
+void LowerMultiByte(const unsigned char (&table)[256], const platform::CodePageShape& shape,
                     const PairUppers& pairs, const char* source, char* destination) noexcept;
 int CompareMultiByte(const unsigned char (&table)[256], const platform::CodePageShape& shape,
                      const PairUppers& pairs, const unsigned char* first,
@@ -97,6 +105,11 @@ int CompareMultiByte(const unsigned char (&table)[256], const platform::CodePage
 // same once-guard); each builds the tables if they are not built yet.
 const platform::CodePageShape& AnsiShape() noexcept;
 const platform::CodePageShape& OemShape() noexcept;
+
+// ANSI text from source to destination (which may be source itself) in lowercase, as ANSIUpper
+// makes it uppercase: a byte at a time through the lowercase table on a single-byte code page,
+// a character at a time on the others. Builds the tables first.
+void AnsiLower(const char* source, char* destination) noexcept;
 
 // Builds the tables unless they are built; after the build this costs one acquire load.
 inline void BuildCaseTables() noexcept {

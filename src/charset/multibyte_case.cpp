@@ -15,6 +15,7 @@ using platform::CodePageShape;
 
 PairUppers OemPairUppers;
 PairUppers AnsiPairUppers;
+PairUppers AnsiPairLowers;
 
 namespace {
 
@@ -25,11 +26,15 @@ bool BeginsMultiByte(const CodePageShape& shape, unsigned b) noexcept {
   return shape.form == CodePageForm::kDoubleByte && shape.lead[b] != 0;
 }
 
-// The ANSI uppercase form of byte b taken alone, where that is one single-byte character; b
-// otherwise.
-unsigned char AnsiUpperOfByte(const CodePageShape& ansi, unsigned char b) noexcept {
+// The service that maps ANSI text in place to one case: uppercase or lowercase.
+using CaseService = void (*)(char*, unsigned long) noexcept;
+
+// The ANSI form of byte b taken alone in the service's case, where that is one single-byte
+// character; b otherwise.
+unsigned char AnsiCaseOfByte(CaseService service, const CodePageShape& ansi,
+                             unsigned char b) noexcept {
   char c = static_cast<char>(b);
-  platform::AnsiUpperInPlace(&c, 1);
+  service(&c, 1);
   const auto upper = static_cast<unsigned char>(c);
   return upper == 0 || BeginsMultiByte(ansi, upper) ? b : upper;
 }
@@ -64,14 +69,15 @@ bool DifferentCharacters(const char* pair, const char* other) noexcept {
          a[0] != b[0];
 }
 
-// The pairs that uppercase to another pair. One service call per lead byte uppercases all its
-// pairs, each followed by a 0 byte, and then "zZ": where the row ends in "ZZ" in its place, a
+// The pairs that uppercase (with the lowercasing service: lowercase) to another pair. One service
+// call per lead byte maps all its pairs, each followed by a 0 byte, and then "zZ": where the row
+// ends in "ZZ" (lowercase: "zz") in its place, a
 // pair whose result stands between two 0 bytes and equals the pair is left (a service that
 // could not hold its whole result leaves the end of the row as it was, "zZ" included); any
 // other is asked about alone, and taken when the answer is another double-byte character and
 // both are different characters that the code page defines (an undefined pair comes back as the
 // default character).
-void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
+void FillPairCases(CaseService service, const CodePageShape& shape, PairUppers& out) noexcept {
   out.count = 0;
   unsigned char row[kTrailCount * 3 + 2];
   for (unsigned lead = 1; lead < 256; ++lead) {
@@ -86,8 +92,9 @@ void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
     }
     row[3 * n] = 'z';
     row[3 * n + 1] = 'Z';
-    platform::AnsiUpperInPlace(reinterpret_cast<char*>(row), static_cast<unsigned long>(3 * n + 2));
-    const bool whole = row[3 * n] == 'Z' && row[3 * n + 1] == 'Z';
+    service(reinterpret_cast<char*>(row), static_cast<unsigned long>(3 * n + 2));
+    // "zZ" comes back as "ZZ" (uppercase) or "zz" (lowercase) when the service reached it.
+    const bool whole = row[3 * n] == row[3 * n + 1];
     size_t i = 0;
     for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
       if (trail == 0x7F) continue;
@@ -97,7 +104,7 @@ void FillPairUppers(const CodePageShape& shape, PairUppers& out) noexcept {
       if (framed && result[0] == lead && result[1] == trail) continue;
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       char upper[2] = {pair[0], pair[1]};
-      platform::AnsiUpperInPlace(upper, 2);
+      service(upper, 2);
       const auto upperLead = static_cast<unsigned char>(upper[0]);
       const auto upperTrail = static_cast<unsigned char>(upper[1]);
       if ((upper[0] == pair[0] && upper[1] == pair[1]) || shape.lead[upperLead] == 0 ||
@@ -135,8 +142,8 @@ inline unsigned PairUpperOf(const PairUppers& pairs, unsigned lead, unsigned tra
 
 // The uppercase forms of the code points 80-7FF (each a two-byte sequence, as the point's own),
 // and one bit for each 64 code points below kCasedLimit of which some has an uppercase form of
-// its length (the rest of the lookups, the runs' search, only where the bit is set). Made from
-// unicode_upper.inc by the build of the tables where a code page is UTF-8.
+// its length (the rest of the lookups only where the bit is set). Made from the case table
+// (unicode_case.h) by the build of the tables where a code page is UTF-8.
 constexpr uint32_t kCasedLimit = 0x20000;
 uint16_t g_twoByteUpper[0x800];
 uint64_t g_casedBlocks[kCasedLimit >> 6 >> 6];
@@ -145,10 +152,13 @@ void FillUnicodeUpperCache() noexcept {
   for (uint32_t code = 0; code < 0x800; ++code)
     g_twoByteUpper[code] = static_cast<uint16_t>(code < 0x80 ? code : UnicodeUpper(code));
   memset(g_casedBlocks, 0, sizeof g_casedBlocks);
-  for (const unicode_upper::UpperRun& run : unicode_upper::kUnicodeUpperRuns) {
-    for (uint32_t block = run.first >> 6; block <= run.last >> 6 && block < (kCasedLimit >> 6);
-         ++block)
-      g_casedBlocks[block >> 6] |= uint64_t{1} << (block & 63);
+  for (uint32_t block = 0; block < (kCasedLimit >> 6); ++block) {
+    for (uint32_t code = block << 6; code < (block + 1) << 6; ++code) {
+      if (code >= 0x80 && UnicodeUpper(code) != code) {
+        g_casedBlocks[block >> 6] |= uint64_t{1} << (block & 63);
+        break;
+      }
+    }
   }
 }
 
@@ -175,8 +185,18 @@ inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexce
   return length;
 }
 
+// The same with the lowercase form, as UpperUnit<true> takes it.
+inline unsigned LowerUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
+  uint32_t code;
+  const unsigned length = DecodeUtf8(p, 4, code);
+  if (length != 0) internal::PutUtf8(UnicodeLower(code), out);
+  return length;
+}
+
 // The character at p (not at the terminator) uppercased into out: its length, 1 to 4. The whole
-// character is read before out is written, so out may be p.
+// character is read before out is written, so out may be p. With kLower, the table and pairs
+// are the lowercase ones and a UTF-8 sequence takes its lowercase form.
+template <bool kLower = false>
 inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape,
                           const PairUppers& pairs, const unsigned char* p,
                           unsigned char* out) noexcept {
@@ -190,7 +210,7 @@ inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape
       return 2;
     }
   } else if (c >= 0x80) {
-    const unsigned length = UpperUtf8Unit(p, out);
+    const unsigned length = kLower ? LowerUtf8Unit(p, out) : UpperUtf8Unit(p, out);
     if (length != 0) return length;
   }
   out[0] = table[c];
@@ -279,22 +299,34 @@ inline uint64_t UpperAscii(uint64_t word) noexcept {
   return word ^ ((fromA & ~pastZ & kTopBits) >> 2);
 }
 
+// The ANSI table and pairs of one case, as FillMultiByteCaseTables says.
+void FillAnsiCase(CaseService service, const CodePageShape& ansi, unsigned char (&table)[256],
+                  PairUppers& pairs) noexcept {
+  for (unsigned b = 0; b < 256; ++b) table[b] = static_cast<unsigned char>(b);
+  if (ansi.form == CodePageForm::kSingleByte) {
+    service(reinterpret_cast<char*>(table), 256);
+  } else {
+    for (unsigned b = 1; b < 256; ++b) {
+      if (!BeginsMultiByte(ansi, b))
+        table[b] = AnsiCaseOfByte(service, ansi, static_cast<unsigned char>(b));
+    }
+  }
+  table[0] = 0;
+  pairs.count = 0;
+  if (ansi.form == CodePageForm::kDoubleByte) FillPairCases(service, ansi, pairs);
+}
+
+template <bool kLower>
+void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                  const PairUppers& pairs, const char* source, char* destination) noexcept;
+
 }  // namespace
 
 void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem) noexcept {
   if (ansi.form == CodePageForm::kUtf8 || oem.form == CodePageForm::kUtf8) FillUnicodeUpperCache();
-  for (unsigned b = 0; b < 256; ++b) AnsiUpperTable[b] = static_cast<unsigned char>(b);
-  if (ansi.form == CodePageForm::kSingleByte) {
-    platform::AnsiUpperInPlace(reinterpret_cast<char*>(AnsiUpperTable), 256);
-  } else {
-    for (unsigned b = 1; b < 256; ++b) {
-      if (!BeginsMultiByte(ansi, b))
-        AnsiUpperTable[b] = AnsiUpperOfByte(ansi, static_cast<unsigned char>(b));
-    }
-  }
-  AnsiUpperTable[0] = 0;
-  AnsiPairUppers.count = 0;
-  if (ansi.form == CodePageForm::kDoubleByte) FillPairUppers(ansi, AnsiPairUppers);
+  FillAnsiCase(platform::AnsiUpperInPlace, ansi, AnsiUpperTable, AnsiPairUppers);
+  FillAnsiCase(platform::AnsiLowerInPlace, ansi, AnsiLowerTable, AnsiPairLowers);
+  IndexPairUppers(AnsiLowerTable, ansi, AnsiPairLowers);
 
   if (oem.codePage == ansi.codePage) {
     memcpy(OemUpperTable, AnsiUpperTable, sizeof OemUpperTable);
@@ -348,8 +380,11 @@ void IndexPairUppers(const unsigned char (&table)[256], const CodePageShape& sha
   pairs.plainAsciiUpper = alone && plain;
 }
 
-void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
-                    const PairUppers& pairs, const char* source, char* destination) noexcept {
+namespace {
+
+template <bool kLower>
+void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                  const PairUppers& pairs, const char* source, char* destination) noexcept {
   const auto* from = reinterpret_cast<const unsigned char*>(source);
   auto* to = reinterpret_cast<unsigned char*>(destination);
   // A character is read whole before its uppercase form is written, which has its length: in
@@ -358,7 +393,7 @@ void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shap
 #if WINTEXT_BLOCK_READS
     // Eight bytes of ASCII a step, while they are all in the page of the first (the last word
     // before the terminator may reach past it).
-    if (pairs.plainAsciiUpper) {
+    if (!kLower && pairs.plainAsciiUpper) {
       while ((reinterpret_cast<uintptr_t>(from) & 4095u) <= 4096u - 8u) {
         uint64_t word;
         memcpy(&word, from, sizeof word);
@@ -377,11 +412,23 @@ void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shap
       ++from;
       continue;
     }
-    const unsigned length = UpperUnit(table, shape, pairs, from, to);
+    const unsigned length = UpperUnit<kLower>(table, shape, pairs, from, to);
     from += length;
     to += length;
   }
   *to = 0;
+}
+
+}  // namespace
+
+void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                    const PairUppers& pairs, const char* source, char* destination) noexcept {
+  MapMultiByte<false>(table, shape, pairs, source, destination);
+}
+
+void LowerMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                    const PairUppers& pairs, const char* source, char* destination) noexcept {
+  MapMultiByte<true>(table, shape, pairs, source, destination);
 }
 
 int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,

@@ -1,40 +1,44 @@
 // SPDX-License-Identifier: MIT
 // One character of multi-byte text: the strict decoding of a UTF-8 sequence, and the uppercasing
-// of characters beyond ASCII that keeps a sequence's length (tools/gen_unicode_upper.py).
+// and lowercasing of characters beyond ASCII that keep a sequence's length (from the case table,
+// charset/unicode_case.h).
 #ifndef WINTEXT_SRC_CHARSET_MULTIBYTE_UNIT_H
 #define WINTEXT_SRC_CHARSET_MULTIBYTE_UNIT_H
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include "charset/unicode_case.h"
 #include "charset/utf8_sequence.h"
 
 namespace wintext::charset {
 
-namespace unicode_upper {
-#include "charset/unicode_upper.inc"
-}  // namespace unicode_upper
+// The length of a code point's UTF-8 sequence.
+inline unsigned Utf8SequenceLength(uint32_t code) noexcept {
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
 
-// The uppercase form of a code point from 80 up, whose UTF-8 sequence is as long as the code
-// point's own; the code point itself where it has none.
+// The uppercase form of a code point from 80 up: its simple uppercase form when that maps back
+// to it (micro sign, final sigma, the Greek symbol forms, the title-case digraphs and the like
+// stay, as Windows leaves them) and its UTF-8 sequence is as long as the code point's own; the
+// code point itself otherwise.
 inline uint32_t UnicodeUpper(uint32_t code) noexcept {
-  using unicode_upper::kUnicodeUpperRunCount;
-  using unicode_upper::kUnicodeUpperRuns;
-  // The last run that begins at or before code.
-  unsigned low = 0;
-  unsigned high = kUnicodeUpperRunCount;
-  while (low < high) {
-    const unsigned middle = low + (high - low) / 2;
-    if (kUnicodeUpperRuns[middle].first <= code) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  if (low == 0) return code;
-  const unicode_upper::UpperRun& run = kUnicodeUpperRuns[low - 1];
-  if (code > run.last || (code - run.first) % run.step != 0) return code;
-  return static_cast<uint32_t>(static_cast<int32_t>(code) + run.delta);
+  const uint32_t upper = SimpleUpper(code);
+  if (upper == code || SimpleLower(upper) != code ||
+      Utf8SequenceLength(upper) != Utf8SequenceLength(code))
+    return code;
+  return upper;
+}
+
+// The lowercase form of a code point from 80 up, by the same rules: its simple lowercase form
+// when that maps back to it (Kelvin sign, capital I with dot above and the like stay) and is as
+// long in UTF-8.
+inline uint32_t UnicodeLower(uint32_t code) noexcept {
+  const uint32_t lower = SimpleLower(code);
+  if (lower == code || SimpleUpper(lower) != code ||
+      Utf8SequenceLength(lower) != Utf8SequenceLength(code))
+    return code;
+  return lower;
 }
 
 // The length (2 to 4) of the well-formed UTF-8 sequence of a character from 80 up at p, of which
@@ -78,6 +82,12 @@ inline unsigned DecodeUtf8(const unsigned char* p, size_t available, uint32_t& c
 inline void UpperUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
   const uint32_t upper = UnicodeUpper(code);
   if (upper != code) internal::PutUtf8(upper, p);
+}
+
+// The same with the lowercase form.
+inline void LowerUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
+  const uint32_t lower = UnicodeLower(code);
+  if (lower != code) internal::PutUtf8(lower, p);
 }
 
 }  // namespace wintext::charset

@@ -9,7 +9,7 @@
 
 namespace wintext::internal {
 
-// The simple uppercase form of a UTF-16 unit, from the generated table (upper_table.inc);
+// The simple uppercase form of a UTF-16 unit, from the case table (charset/unicode_case.h);
 // surrogates and units without one map to themselves.
 unsigned short UpperUnit(unsigned short unit) noexcept;
 

@@ -39,21 +39,13 @@ unsigned UnitOf(Char c) noexcept {
 }
 
 // A character that no name may hold: a control character, a colon, or one of *?"<>|. The
-// separators split elements and are refused by the callers that see them.
+// separators split elements and are refused by the callers that see them. Below 64 a bit of a
+// mask tells: the controls 0-31, '"' (22), '*' (2A), ':' (3A), '<' (3C), '>' (3E), '?' (3F).
 inline bool IsRefusedUnit(unsigned u) noexcept {
-  if (u < 0x20) return true;
-  switch (u) {
-    case ':':
-    case '*':
-    case '?':
-    case '"':
-    case '<':
-    case '>':
-    case '|':
-      return true;
-    default:
-      return false;
-  }
+  constexpr uint64_t kRefusedBelow64 = 0xFFFFFFFFull | (1ull << 0x22) | (1ull << 0x2A) |
+                                       (1ull << 0x3A) | (1ull << 0x3C) | (1ull << 0x3E) |
+                                       (1ull << 0x3F);
+  return u < 64 ? ((kRefusedBelow64 >> u) & 1u) != 0 : u == '|';
 }
 
 // The uppercase form of a unit as Python's str.upper() gives it, for the characters of device
@@ -113,17 +105,23 @@ size_t DevicePart(const Char* t, size_t n, Way way) noexcept {
 }
 
 // Whether the element t[0, n) (not empty, no separator in it) is one that Windows would not store
-// as typed (see IsReserved).
+// as typed (see IsReserved). One pass finds a refused character, the last character and the
+// first dot.
 template <class Char, class Way>
 bool IsReservedElement(const Char* t, size_t n, Way way) noexcept {
   if (IsDot(t, n) || IsDotDot(t, n)) return false;
   size_t last = 0;
+  size_t dot = n;
   for (size_t i = 0; i < n; i = way.Next(t, i)) {
-    if (IsRefusedUnit(UnitOf(t[i]))) return true;
+    const unsigned u = UnitOf(t[i]);
+    if (IsRefusedUnit(u)) return true;
+    if (u == '.' && dot == n) dot = i;
     last = i;
   }
   if (t[last] == ' ' || t[last] == '.') return true;
-  return IsDevice(t, DevicePart(t, n, way));
+  // The device name's part: before the first dot, without the spaces at its end.
+  while (dot > 0 && t[dot - 1] == ' ' && way.Starts(t, dot - 1)) --dot;
+  return IsDevice(t, dot);
 }
 
 // The next element of t[0, n) at or after at: its start, with its length in length; n and 0

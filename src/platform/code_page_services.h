@@ -17,6 +17,8 @@ namespace wintext::platform {
 void OemToAnsiInPlace(char* buffer, unsigned long count) noexcept;
 void AnsiUpperInPlace(char* buffer, unsigned long count) noexcept;
 void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept;
+// ANSI bytes to their lowercase forms, in place as AnsiUpperInPlace (CharLowerBuffA on Windows).
+void AnsiLowerInPlace(char* buffer, unsigned long count) noexcept;
 
 // sourceCount ANSI bytes to UTF-16 units, and sourceCount UTF-16 units to ANSI bytes, into a
 // destination of destinationCount units (destinationCount >= 1). Nonzero when the whole source

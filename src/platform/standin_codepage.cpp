@@ -52,9 +52,11 @@ bool MultiByteChosen() noexcept { return ChosenCodePageShape() != 0; }
 // Whether byte c begins a double-byte character of 932.
 bool IsLead932(unsigned c) noexcept { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-// The 932 uppercase form of a double-byte character: itself unless it is in kUpper932.
-unsigned Upper932(unsigned pair) noexcept {
-  const PairToPair* found = FindSorted(kUpper932, &PairToPair::pair, pair);
+// The 932 uppercase (lowercase) form of a double-byte character: itself unless it is in
+// kUpper932 (kLower932).
+template <size_t N>
+unsigned Case932(const PairToPair (&table)[N], unsigned pair) noexcept {
+  const PairToPair* found = FindSorted(table, &PairToPair::pair, pair);
   return found != nullptr ? found->upper : pair;
 }
 
@@ -63,22 +65,30 @@ unsigned Upper932(unsigned pair) noexcept {
 // one character, uppercased by kUpper932; in UTF-8 a well-formed sequence, uppercased where its
 // uppercase form is as long. Everything else stays as it is (Windows turns a malformed UTF-8
 // byte into EF BF BD, which an in-place call of the same length cannot hold).
+// The lowercasing (kLower) goes the same way.
+template <bool kLower = false>
 void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
   auto* bytes = reinterpret_cast<unsigned char*>(buffer);
   const bool utf8 = ChosenCodePageShape() == 65001;
+  const unsigned char first = kLower ? 'A' : 'a';
   for (unsigned long i = 0; i < count; ++i) {
     const unsigned char c = bytes[i];
     if (c < 0x80) {
-      if (c >= 'a' && c <= 'z') bytes[i] = static_cast<unsigned char>(c - 'a' + 'A');
+      if (c >= first && c <= first + 25) bytes[i] = static_cast<unsigned char>(c ^ 0x20);
     } else if (utf8) {
       uint32_t code;
       const unsigned length = charset::DecodeUtf8(bytes + i, count - i, code);
       if (length != 0) {
-        charset::UpperUtf8InPlace(bytes + i, code);
+        if (kLower) {
+          charset::LowerUtf8InPlace(bytes + i, code);
+        } else {
+          charset::UpperUtf8InPlace(bytes + i, code);
+        }
         i += length - 1;
       }
     } else if (IsLead932(c) && i + 1 < count) {
-      const unsigned upper = Upper932(static_cast<unsigned>(c) << 8 | bytes[i + 1]);
+      const unsigned pair = static_cast<unsigned>(c) << 8 | bytes[i + 1];
+      const unsigned upper = kLower ? Case932(kLower932, pair) : Case932(kUpper932, pair);
       bytes[i] = static_cast<unsigned char>(upper >> 8);
       bytes[i + 1] = static_cast<unsigned char>(upper & 0xFF);
       ++i;
@@ -87,6 +97,7 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
 }
 #else
 constexpr bool MultiByteChosen() noexcept { return false; }
+template <bool kLower = false>
 void MultiByteUpperInPlace(char* /*buffer*/, unsigned long /*count*/) noexcept {}
 #endif
 
@@ -103,6 +114,14 @@ void AnsiUpperInPlace(char* buffer, unsigned long count) noexcept {
     return;
   }
   MapInPlace(buffer, count, kAnsiUpper);
+}
+
+void AnsiLowerInPlace(char* buffer, unsigned long count) noexcept {
+  if (MultiByteChosen()) {
+    MultiByteUpperInPlace<true>(buffer, count);
+    return;
+  }
+  MapInPlace(buffer, count, kAnsiLower);
 }
 
 void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {

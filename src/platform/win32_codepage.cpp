@@ -18,6 +18,10 @@ void AnsiUpperInPlace(char* buffer, unsigned long count) noexcept {
   CharUpperBuffA(buffer, static_cast<DWORD>(count));
 }
 
+void AnsiLowerInPlace(char* buffer, unsigned long count) noexcept {
+  CharLowerBuffA(buffer, static_cast<DWORD>(count));
+}
+
 void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
   CharToOemBuffA(buffer, buffer, static_cast<DWORD>(count));
 }

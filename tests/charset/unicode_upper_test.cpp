@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The uppercasing of characters beyond ASCII in UTF-8 text against values written out by
-// tools/gen_unicode_upper.py --cases from Python: the ends of every run of the table, and every
+// tools/gen_unicode_upper_cases.py from Python: the ends of every run of the mappings, and every
 // character of the runs that step over every other character (Latin Extended-A and the like),
 // where only one of each pair changes.
 #include <gtest/gtest.h>

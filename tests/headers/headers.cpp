@@ -55,6 +55,19 @@ int Strings() {
 #if defined(WINTEXT_HAS_STRING_VIEW)
   failures += Failures(s.View() == "abc" && w.View() == u"abc");
 #endif
+  // The operations, and the fields of Split (a template that callers instantiate).
+  const wintext::String list(" a;b ");
+  const std::vector<wintext::String> fields = list.Trim().Split(';');
+  const std::vector<wintext::StringW> fieldsW = wintext::StringW(u"a;b").Split(u';');
+  failures += Failures(fields.size() == 2 && fields[1] == "b" && fieldsW.size() == 2);
+  failures += Failures(list.Find("b") == 3 && list.RFind(';') == 2 &&
+                       list.Find('x') == wintext::String::npos);
+  failures += Failures(list.Replace(";", "|").Substring(1, 3) == "a|b" && w.ToUpper() == u"ABC" &&
+                       s.ToUpper().ToLower() == s);
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+  const wchar_t* const wideText = w.c_str();
+  failures += Failures(wideText[2] == L'c');
+#endif
   return failures;
 }
 
@@ -73,6 +86,9 @@ int Paths() {
   const wintext::PathW pathW = baseW / u"file" / wintext::StringW(u"more");
   failures += Failures(path.GetLength() == 16 && pathW.GetLength() == 16);
   failures += Failures(!path.IsNull() && !path.IsEmpty() && path.GetData()->Length == 16);
+  const std::vector<wintext::Path> dirs = wintext::Path("C:\\a;D:\\b").Split(';');
+  failures += Failures(dirs.size() == 2 && dirs[1] == "D:\\b" &&
+                       base.Replace("\\", "/").ToLower() == wintext::Path("c:/dir"));
   wintext::Path other;
   other = "y";
   other = wintext::String("z");

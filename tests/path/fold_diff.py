@@ -10,7 +10,7 @@ another in the order of those forms.
 
 Exits with 77 (skipped) when this Python's Unicode data is another version than the table's.
 
-Usage: fold_diff.py --table UPPER_TABLE_INC --run PROGRAM [ARG...]
+Usage: fold_diff.py --table UNICODE_CASE_INC --run PROGRAM [ARG...]
 """
 import argparse
 import re
@@ -34,7 +34,7 @@ def main():
     parser.add_argument("--run", nargs=argparse.REMAINDER, required=True)
     args = parser.parse_args()
     with open(args.table) as f:
-        version = re.search(r'kUpperTableUnicodeVersion\[\] = "([^"]+)"', f.read()).group(1)
+        version = re.search(r'kUnicodeCaseVersion\[\] = "([^"]+)"', f.read()).group(1)
     if version != unicodedata.unidata_version:
         print("the table is from Unicode %s, this Python has %s: not compared"
               % (version, unicodedata.unidata_version))

@@ -491,6 +491,18 @@ TYPED_TEST(PathNamesTest, ElementsPointIntoTheTextAndAllocateNothing) {
   EXPECT_EQ(counter.Requests(), 0u);
 }
 
+TYPED_TEST(PathNamesTest, ElementsOfATemporaryPathStayValid) {
+  // The range shares the temporary's buffer: the loop reads it after the path itself is gone.
+  std::vector<std::vector<unsigned>> seen;
+  for (auto e : MakePath(Text<TypeParam>("C:\\dir\\file.txt")).Elements()) {
+    std::vector<unsigned> units;
+    for (TypeParam c : e)
+      units.push_back(static_cast<typename std::make_unsigned<TypeParam>::type>(c));
+    seen.push_back(units);
+  }
+  EXPECT_EQ(seen, Expected<TypeParam>({"dir", "file.txt"}));
+}
+
 #if defined(WINTEXT_HAS_STRING_VIEW)
 TEST(PathNamesWide, ElementsAreStandardViews) {
   const wintext::PathW path(u"C:\\dir\\file.txt");

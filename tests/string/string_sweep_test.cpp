@@ -264,3 +264,57 @@ TYPED_TEST(StringSweep, CommandLines) {
 }
 
 }  // namespace
+
+// The operations that make new values: one block each (Split: one a field), the null value (no
+// field) when one fails, and the input as it was.
+TYPED_TEST(StringSweep, Operations) {
+  using Str = wintext::BasicString<TypeParam>;
+  using T = Text<TypeParam>;
+  using Op = Str (*)(const Str&);
+  const struct {
+    const char* name;
+    Op op;
+    const char* expected;
+  } kOps[] = {
+      {"Trim", [](const Str& s) { return s.Trim(); }, "a/b;c"},
+      {"TrimStart", [](const Str& s) { return s.TrimStart(); }, "a/b;c "},
+      {"Substring", [](const Str& s) { return s.Substring(1, 3); }, "a/b"},
+      {"Replace", [](const Str& s) { return s.Replace(T("/").c_str(), T("\\\\").c_str()); },
+       " a\\\\b;c "},
+      {"ToUpper", [](const Str& s) { return s.ToUpper(); }, " A/B;C "},
+      {"ToLower", [](const Str& s) { return s.ToLower(); }, " a/b;c "},
+  };
+  for (const auto& op : kOps) {
+    SCOPED_TRACE(op.name);
+    const unsigned long made = SweepAllocations([&op](SweepRound& round) {
+      const Str input(T(" a/b;c ").c_str());
+      const Snapshot<TypeParam> before(input);
+      round.Arm();
+      {
+        const Str out = op.op(input);
+        if (round.Disarm())
+          ExpectNull(out);
+        else
+          ExpectHolds(out, T(op.expected));
+      }
+      EXPECT_TRUE(Snapshot<TypeParam>(input) == before);
+      ExpectHolds(op.op(input), T(op.expected));
+    });
+    EXPECT_EQ(made, 1u);
+  }
+  const unsigned long fields = SweepAllocations([](SweepRound& round) {
+    const Str input(T("a;bc;").c_str());
+    round.Arm();
+    {
+      const std::vector<Str> out = input.Split(TypeParam(';'));
+      if (round.Disarm()) {
+        EXPECT_TRUE(out.empty());
+      } else {
+        ASSERT_EQ(out.size(), 3u);
+        ExpectHolds(out[1], T("bc"));
+      }
+    }
+    EXPECT_EQ(input.Split(TypeParam(';')).size(), 3u);
+  });
+  EXPECT_EQ(fields, 2u);  // "a" and "bc"; the empty field allocates nothing
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wintext/char_types.h>
 
 namespace wintext_test {
 
@@ -58,6 +59,13 @@ std::vector<unsigned> UnitsOf(const Char* text) {
         static_cast<unsigned>(static_cast<typename std::make_unsigned<Char>::type>(*text)));
   return units;
 }
+
+#if defined(WINTEXT_WCHAR_IS_UTF16)
+// The wide values' text pointer where wchar_t is 16 bits (GetText(), c_str()).
+inline std::vector<unsigned> UnitsOf(wintext::detail::WideTextPointer text) {
+  return UnitsOf(static_cast<const unsigned short*>(text));
+}
+#endif
 
 template <class Char>
 std::vector<unsigned> UnitsOf(const Text<Char>& text) {

@@ -134,10 +134,57 @@ WINTEXT_TARGET inline void StoreWidened(uint16_t* out, __m512i bytes, size_t n) 
   }
 }
 
-// The leading ASCII bytes exactly: whole blocks of 64 while they last, then the block that holds
-// the first other byte (or the end) loaded and stored under a mask.
+// The address n elements after p, for a masked load that may read nothing there: reckoned as a
+// number, since p may be null (an empty text) and p + n may lie past the end of its text, which
+// pointer arithmetic does not allow. A load under an empty mask touches no memory.
+template <class T>
+inline const T* MaskedAt(const T* p, size_t n) {
+  // The address is only handed to a masked load, never dereferenced: nothing for the optimizer
+  // to track through it.
+  return reinterpret_cast<const T*>(  // NOLINT(performance-no-int-to-ptr)
+      reinterpret_cast<uintptr_t>(p) + n * sizeof(T));
+}
+
+// The first n bits of 64, and of the 64 after them, for n up to 128, without a branch (bzhi
+// keeps every bit from an index of 64 up).
+WINTEXT_TARGET inline uint64_t FirstOf128(size_t n, unsigned half) {
+  const size_t past = half == 0 ? n : (n > 64 ? n - 64 : 0);
+  return _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(past));
+}
+
+// The address n units after out, for a masked store that may write nothing there: reckoned as a
+// number, as MaskedAt below does for loads (out + n may lie past the end of the room). A store
+// under an empty mask touches no memory.
+inline uint16_t* MaskedStoreAt(uint16_t* out, size_t n) {
+  return reinterpret_cast<uint16_t*>(  // NOLINT(performance-no-int-to-ptr)
+      reinterpret_cast<uintptr_t>(out) + n * sizeof(uint16_t));
+}
+
+// Up to 128 ASCII bytes (a path) in two masked blocks, without a loop or a branch on n: loaded
+// and widened under the masks of their first n bytes; false (nothing written) if a byte is from
+// 0x80 up.
+WINTEXT_TARGET inline bool WidenShortAscii(const uint8_t* in, size_t n, uint16_t* out) {
+  const uint64_t first = FirstOf128(n, 0);
+  const uint64_t second = FirstOf128(n, 1);
+  const __m512i a = _mm512_maskz_loadu_epi8(first, in);
+  const __m512i b = _mm512_maskz_loadu_epi8(second, MaskedAt(in, 64));
+  if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) return false;
+  _mm512_mask_storeu_epi16(out, static_cast<__mmask32>(first),
+                           _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a)));
+  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 32), static_cast<__mmask32>(first >> 32),
+                           _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1)));
+  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 64), static_cast<__mmask32>(second),
+                           _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)));
+  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 96), static_cast<__mmask32>(second >> 32),
+                           _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+  return true;
+}
+
+// The leading ASCII bytes exactly: a short run at once, else whole blocks of 64 while they last,
+// then the block that holds the first other byte (or the end) loaded and stored under a mask.
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx512(const uint8_t* in, size_t n,
                                                               uint16_t* out) {
+  if (n <= 128 && WidenShortAscii(in, n, out)) return n;
   size_t i = 0;
   for (; n - i >= 128; i += 128) {
     const __m512i a = _mm512_loadu_si512(in + i);
@@ -373,29 +420,11 @@ struct Units64 {
   __m512i low, high;
 };
 
-// The address n elements after p, for a masked load that may read nothing there: reckoned as a
-// number, since p may be null (an empty text) and p + n may lie past the end of its text, which
-// pointer arithmetic does not allow. A load under an empty mask touches no memory.
-template <class T>
-inline const T* MaskedAt(const T* p, size_t n) {
-  // The address is only handed to a masked load, never dereferenced: nothing for the optimizer
-  // to track through it.
-  return reinterpret_cast<const T*>(  // NOLINT(performance-no-int-to-ptr)
-      reinterpret_cast<uintptr_t>(p) + n * sizeof(T));
-}
-
 WINTEXT_TARGET inline Units64 LoadUnits64(const uint16_t* in, size_t left) {
   if (left >= 64) return {_mm512_loadu_si512(in), _mm512_loadu_si512(in + 32)};
   const uint64_t held = FirstBits64(left);
   return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), in),
           _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), MaskedAt(in, 32))};
-}
-
-// The first n bits of 64, and of the 64 after them, for n up to 128, without a branch (bzhi
-// keeps every bit from an index of 64 up).
-WINTEXT_TARGET inline uint64_t FirstOf128(size_t n, unsigned half) {
-  const size_t past = half == 0 ? n : (n > 64 ? n - 64 : 0);
-  return _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(past));
 }
 
 // Whether a short text of up to 128 bytes or units is all ASCII (or, for units, holds no
