@@ -51,6 +51,10 @@ int FoldedDifference(const unsigned char (&table)[256], const std::vector<char>&
 
 void CodePage(Input& in, bool oem) {
   const unsigned char(&table)[256] = oem ? OemUpperTable : AnsiUpperTable;
+  // The tables define the functions in single-byte code pages (not where the build made UTF-8
+  // the stand-ins' code page: there they go a character at a time).
+  const bool single =
+      wintext::charset::AnsiShape().form == wintext::platform::CodePageForm::kSingleByte;
   auto upper = oem ? OemUpper : ANSIUpper;
   auto compare = oem ? OemCompare : ANSICompare;
   std::vector<char> a = in.Text<char>(64);
@@ -75,7 +79,8 @@ void CodePage(Input& in, bool oem) {
   std::unique_ptr<char[]> inPlace = Exact(a);
   upper(inPlace.get(), inPlace.get());
   for (size_t i = 0; i + 1 < a.size(); ++i) {
-    FUZZ_CHECK(static_cast<unsigned char>(into[i]) == table[static_cast<unsigned char>(a[i])]);
+    FUZZ_CHECK(!single ||
+               static_cast<unsigned char>(into[i]) == table[static_cast<unsigned char>(a[i])]);
     FUZZ_CHECK(inPlace[i] == into[i]);
   }
   FUZZ_CHECK(into[a.size() - 1] == 0 && inPlace[a.size() - 1] == 0);
@@ -87,14 +92,15 @@ void CodePage(Input& in, bool oem) {
   if (flag == 0) {
     FUZZ_CHECK(got == Order(a, b));
   } else {
-    FUZZ_CHECK(got == FoldedDifference(table, a, b));
+    FUZZ_CHECK(!single || got == FoldedDifference(table, a, b));
     FUZZ_CHECK(got >= -255 && got <= 255);
     // Uppercasing both texts first leaves the folded comparison as it was.
     std::unique_ptr<char[]> ub(new char[b.size()]);
     upper(pb.get(), ub.get());
-    FUZZ_CHECK(compare(into.get(), ub.get(), flag) ==
-               FoldedDifference(table, std::vector<char>(into.get(), into.get() + a.size()),
-                                std::vector<char>(ub.get(), ub.get() + b.size())));
+    FUZZ_CHECK(!single ||
+               compare(into.get(), ub.get(), flag) ==
+                   FoldedDifference(table, std::vector<char>(into.get(), into.get() + a.size()),
+                                    std::vector<char>(ub.get(), ub.get() + b.size())));
   }
   FUZZ_CHECK(back == -got);
 }
@@ -143,10 +149,12 @@ void Ansi(Input& in, int (*convert)(const From*, To*, int)) {
   }
   FUZZ_CHECK(destination[capacity - 1] == 0);
   // One unit for each byte, at most one byte for each unit: fewer slots than that cannot hold
-  // the text and its terminator, and twice that always can.
+  // the text and its terminator, and twice that always can (three times in UTF-8).
   const size_t size = static_cast<size_t>(capacity);
+  const size_t most =
+      wintext::charset::AnsiShape().form == wintext::platform::CodePageForm::kUtf8 ? 3 : 2;
   if (sizeof(From) == 1 && size < text.size()) FUZZ_CHECK(result == 0);
-  if (sizeof(From) == 1 ? size >= text.size() : size >= 2 * text.size()) FUZZ_CHECK(result == 1);
+  if (sizeof(From) == 1 ? size >= text.size() : size >= most * text.size()) FUZZ_CHECK(result == 1);
 }
 
 }  // namespace

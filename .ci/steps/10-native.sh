@@ -13,4 +13,4 @@ native() {
     cmake --preset "$1" && cmake --build --preset "$1" && CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset "$1"
   fi
 }
-side_by_side native dev dev-clang
+side_by_side native dev dev-clang dev-utf8

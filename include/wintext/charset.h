@@ -5,7 +5,8 @@
  *
  * Narrow text is NUL-terminated bytes; wide text is NUL-terminated 16-bit UTF-16 code units
  * (unsigned short, whatever the platform's wchar_t is). On Windows the OEM and ANSI code pages
- * are the system's; elsewhere code page 437 stands for OEM and Windows-1252 for ANSI.
+ * are the system's; elsewhere code page 437 stands for OEM and Windows-1252 for ANSI (or UTF-8 for
+ * both, in a build with the CMake option WINTEXT_STANDIN_CODE_PAGE=65001).
  *
  * This header compiles as C and as C++. In C++ the functions are noexcept and are also declared
  * in namespace wintext, with overloads for char16_t (and 16-bit wchar_t) text (at the end). */

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Stand-ins for the Windows code-page services, for platforms without them: Windows-1252 is the
-// ANSI code page and code page 437 the OEM code page. The tables come from
+// ANSI code page and code page 437 the OEM code page, or UTF-8 is both where the build says so
+// (WINTEXT_STANDIN_CODE_PAGE=65001). The tables come from
 // tools/gen_codepage_tables.py.
 #if !defined(_WIN32)
 
@@ -45,9 +46,25 @@ unsigned char AnsiByteOf(uint16_t unit) noexcept {
   return found != nullptr ? found->byte : kSubstitute;
 }
 
+// Whether the build made UTF-8 the stand-ins' ANSI and OEM code page (CMake option
+// WINTEXT_STANDIN_CODE_PAGE=65001) in place of Windows-1252 and 437.
+#if defined(WINTEXT_STANDIN_CODE_PAGE) && WINTEXT_STANDIN_CODE_PAGE == 65001
+constexpr bool kStandinUtf8 = true;
+#else
+constexpr bool kStandinUtf8 = false;
+#endif
+
+// The stand-ins' multi-byte shape: the one the test build chose, else 65001 where the build made
+// UTF-8 the code page; 0 for 1252 and 437.
+unsigned StandinShape() noexcept {
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
-// Whether the test build chose a multi-byte shape, under which the OEM code page is the ANSI one.
-bool MultiByteChosen() noexcept { return ChosenCodePageShape() != 0; }
+  if (const unsigned chosen = ChosenCodePageShape()) return chosen;
+#endif
+  return kStandinUtf8 ? 65001 : 0;
+}
+
+// Whether the shape is a multi-byte one, under which the OEM code page is the ANSI one.
+bool MultiByteChosen() noexcept { return StandinShape() != 0; }
 
 // Whether byte c begins a double-byte character of 932.
 bool IsLead932(unsigned c) noexcept { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -69,7 +86,7 @@ unsigned Case932(const PairToPair (&table)[N], unsigned pair) noexcept {
 template <bool kLower = false>
 void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
   auto* bytes = reinterpret_cast<unsigned char*>(buffer);
-  const bool utf8 = ChosenCodePageShape() == 65001;
+  const bool utf8 = StandinShape() == 65001;
   const unsigned char first = kLower ? 'A' : 'a';
   for (unsigned long i = 0; i < count; ++i) {
     const unsigned char c = bytes[i];
@@ -95,11 +112,6 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
     }
   }
 }
-#else
-constexpr bool MultiByteChosen() noexcept { return false; }
-template <bool kLower = false>
-void MultiByteUpperInPlace(char* /*buffer*/, unsigned long /*count*/) noexcept {}
-#endif
 
 }  // namespace
 
@@ -132,10 +144,12 @@ void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
 int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination,
                 int destinationCount) noexcept {
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  if (kStandinUtf8 && StandinShape() == 65001)
+    return Utf8ToUtf16Replacing(source, sourceCount, destination, destinationCount);
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
   // The test build's 932 mode has no 932 conversion table: a double-byte character becomes one
   // unit numbered by its two bytes, enough to tell characters apart.
-  if (ChosenCodePageShape() == 932) {
+  if (StandinShape() == 932) {
     const auto* in = reinterpret_cast<const unsigned char*>(source);
     int units = 0;
     for (int i = 0; i < sourceCount; ++i, ++units) {
@@ -161,6 +175,8 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
 int Utf16ToAnsiTelling(const unsigned short* source, int sourceCount, char* destination,
                        int destinationCount, bool& lost) noexcept {
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  if (kStandinUtf8 && StandinShape() == 65001)
+    return Utf16ToUtf8Replacing(source, sourceCount, destination, destinationCount, lost);
   // Every unit is one 1252 byte: no character beyond U+FFFF has one, so each half of a
   // surrogate pair, like an unpaired half, becomes a "?" of its own (as the Windows service
   // does).
@@ -180,30 +196,33 @@ int Utf16ToAnsi(const unsigned short* source, int sourceCount, char* destination
 }
 
 bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
-#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
   // Under a multi-byte shape, as the Windows service: a byte that begins a longer character is
   // none alone.
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-  if (ChosenCodePageShape() == 65001) {
+  if (StandinShape() == 65001) {
     uint32_t code;
     if (count == 1) return p[0] < 0x80;
     return count > 1 &&
            charset::DecodeUtf8(p, static_cast<size_t>(count), code) == static_cast<unsigned>(count);
   }
-  if (ChosenCodePageShape() == 932) {
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
+  if (StandinShape() == 932) {
     if (count == 1) return !IsLead932(p[0]);
     if (count != 2) return false;
     const unsigned trail = p[1];
     return IsLead932(p[0]) && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
   }
-#else
-  (void)bytes;
 #endif
   return count == 1;
 }
 
 void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
   if (ChosenCodePageShapes(ansi, oem)) return;
+  if (kStandinUtf8) {
+    MakeCodePageShape(ansi, 65001, CodePageForm::kUtf8, nullptr, 0);
+    oem = ansi;
+    return;
+  }
   MakeCodePageShape(ansi, 1252, CodePageForm::kSingleByte, nullptr, 0);
   MakeCodePageShape(oem, 437, CodePageForm::kSingleByte, nullptr, 0);
 }

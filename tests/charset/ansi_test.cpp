@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "charset/case_tables.h"
 #include "support/guarded.h"
 #include "support/huge_text.h"
 #include "support/text.h"
@@ -110,7 +111,10 @@ TYPED_TEST(AnsiConvertTest, HonoursTheCapacityAndTerminatesTheDestination) {
 
 #if !defined(_WIN32)
 
-// Off Windows the ANSI code page is Windows-1252.
+// Off Windows the ANSI code page is Windows-1252, unless the build made it UTF-8
+// (WINTEXT_STANDIN_CODE_PAGE=65001; named_codepage_test.cpp has UTF-8's cases).
+
+bool StandinIs1252() { return wintext::charset::AnsiShape().codePage == 1252; }
 
 std::vector<unsigned> AllBytes() {
   std::vector<unsigned> bytes;
@@ -119,6 +123,7 @@ std::vector<unsigned> AllBytes() {
 }
 
 TEST(AnsiCodePageTest, Windows1252ToUtf16) {
+  if (!StandinIs1252()) GTEST_SKIP() << "the stand-ins' ANSI code page is UTF-8";
   Guarded<char> source(256);
   for (unsigned byte = 1; byte <= 0xFF; ++byte) source[byte - 1] = static_cast<char>(byte);
   source[255] = 0;
@@ -141,6 +146,7 @@ TEST(AnsiCodePageTest, Windows1252ToUtf16) {
 }
 
 TEST(AnsiCodePageTest, CharactersWithoutAByteBecomeQuestionMarks) {
+  if (!StandinIs1252()) GTEST_SKIP() << "the stand-ins' ANSI code page is UTF-8";
   struct Case {
     Text<unsigned short> source;
     const char* expected;

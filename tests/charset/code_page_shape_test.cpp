@@ -56,6 +56,14 @@ TEST_F(CodePageShapeTest, PlatformShapeIsTheSystemsCodePages) {
 #else
   const CodePageShape& ansi = AnsiShape();
   const CodePageShape& oem = OemShape();
+  if (ansi.codePage == 65001) {
+    // The build made UTF-8 the stand-ins' code page, for both.
+    EXPECT_EQ(ansi.form, CodePageForm::kUtf8);
+    EXPECT_EQ(oem.form, CodePageForm::kUtf8);
+    EXPECT_EQ(oem.codePage, 65001u);
+    EXPECT_EQ(LeadCount(ansi) + LeadCount(oem), 0);
+    return;
+  }
   EXPECT_EQ(ansi.form, CodePageForm::kSingleByte);
   EXPECT_EQ(ansi.codePage, 1252u);
   EXPECT_EQ(oem.form, CodePageForm::kSingleByte);

@@ -124,11 +124,14 @@ TEST(CodePageUpperTest, AnsiUpperCopiesOrWorksInPlace) {
   };
   if (AnsiIs1252()) cases.push_back({Bytes({0xE9, 0xE0, 0xFC}), Bytes({0xC9, 0xC0, 0xDC})});
 #if !defined(_WIN32)
-  // Windows-1252: y diaeresis, s, oe and z caron uppercase to bytes below A0; sharp s, micro sign
-  // and division sign have no uppercase byte; the undefined bytes stay themselves.
-  cases.push_back({Bytes({0xFF, 0x9A, 0x9C, 0x9E}), Bytes({0x9F, 0x8A, 0x8C, 0x8E})});
-  cases.push_back({Bytes({0xDF, 0xB5, 0xF7, 0x81, 0x8D, 0x8F, 0x90, 0x9D}),
-                   Bytes({0xDF, 0xB5, 0xF7, 0x81, 0x8D, 0x8F, 0x90, 0x9D})});
+  // Windows-1252 (the stand-in unless the build made it UTF-8): y diaeresis, s, oe and z caron
+  // uppercase to bytes below A0; sharp s, micro sign and division sign have no uppercase byte;
+  // the undefined bytes stay themselves.
+  if (AnsiIs1252()) {
+    cases.push_back({Bytes({0xFF, 0x9A, 0x9C, 0x9E}), Bytes({0x9F, 0x8A, 0x8C, 0x8E})});
+    cases.push_back({Bytes({0xDF, 0xB5, 0xF7, 0x81, 0x8D, 0x8F, 0x90, 0x9D}),
+                     Bytes({0xDF, 0xB5, 0xF7, 0x81, 0x8D, 0x8F, 0x90, 0x9D})});
+  }
 #endif
   ExpectUppercases(ANSIUpper, cases);
 }
@@ -148,8 +151,10 @@ TEST(CodePageUpperTest, OemUpperGoesThroughTheAnsiCodePage) {
   // uppercase forms of a acute and y diaeresis no 437 byte: they take the substitutes that
   // Windows picks, alpha becoming "a" and so "A", the shade the broken bar and so the half
   // block DD, A acute "A" and Y diaeresis "Y".
-  cases.push_back({Bytes({0xE1}), Bytes({0xE1})});
-  cases.push_back({Bytes({0xE0, 0xB0, 0xA0, 0x98}), Bytes({0x41, 0xDD, 0x41, 0x59})});
+  if (OemIs437()) {
+    cases.push_back({Bytes({0xE1}), Bytes({0xE1})});
+    cases.push_back({Bytes({0xE0, 0xB0, 0xA0, 0x98}), Bytes({0x41, 0xDD, 0x41, 0x59})});
+  }
 #endif
   ExpectUppercases(OemUpper, cases);
 }

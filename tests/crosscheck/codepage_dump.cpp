@@ -53,7 +53,10 @@ int main(int argc, char** argv) {
 #if defined(_WIN32)
   fprintf(out, "[code_pages]\n%u %u\n", GetACP(), GetOEMCP());
 #else
-  fprintf(out, "[code_pages]\n1252 437\n");  // what the stand-ins stand for
+  platform::CodePageShape ansi;
+  platform::CodePageShape oem;
+  platform::QueryCodePageShapes(ansi, oem);  // what the stand-ins stand for
+  fprintf(out, "[code_pages]\n%u %u\n", ansi.codePage, oem.codePage);
 #endif
 
   WriteService(out, "oem_to_ansi", platform::OemToAnsiInPlace);

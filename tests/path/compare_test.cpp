@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <wintext/path.h>
+#include <vector>
 
+#include "charset/case_tables.h"
 #include "path/fold.h"
 #include "path/path_support.h"
 #include "platform/test_hooks.h"
@@ -73,19 +75,24 @@ TEST(PathCompareIgnoreCaseTest, NarrowByTheAnsiCodePagesUtf16Form) {
     const char* b;
     int order;
   };
-  const Case cases[] = {
-    {"C:\\Dir\\File.TXT", "c:\\dir\\file.txt", 0},
-    {"C:\\a", "C:/a", 1},
-    {"a", "_", -1},
-    {"", "a", -1},
-#if !defined(_WIN32)
+  std::vector<Case> cases = {
+      {"C:\\Dir\\File.TXT", "c:\\dir\\file.txt", 0},
+      {"C:\\a", "C:/a", 1},
+      {"a", "_", -1},
+      {"", "a", -1},
+  };
+  if (wintext::charset::AnsiShape().codePage == 1252) {
     // Windows-1252 stands for the ANSI code page: é/É, and ÿ (FF) with Ÿ (9F, U+0178), whose
     // bytes lie far apart.
-    {"caf\xE9", "CAF\xC9", 0},
-    {"\xFF", "\x9F", 0},
-    {"\xE9", "\xEA", -1},
-#endif
-  };
+    cases.push_back({"caf\xE9", "CAF\xC9", 0});
+    cases.push_back({"\xFF", "\x9F", 0});
+    cases.push_back({"\xE9", "\xEA", -1});
+  } else {
+    // UTF-8, where the build made it the stand-ins' code page.
+    cases.push_back({"caf\xC3\xA9", "CAF\xC3\x89", 0});
+    cases.push_back({"\xC3\xBF", "\xC5\xB8", 0});
+    cases.push_back({"\xC3\xA9", "\xC3\xAA", -1});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a);
     ExpectOrder(Path(c.a), Path(c.b), c.order);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/case_tables.h"
 #include "support/alloc.h"
 #include "support/text.h"
 
@@ -214,11 +215,14 @@ TEST(ExpandEnvironmentProcessTest, ReadsTheProcessEnvironment) {
       std::u16string(wintext::StringW(u"%wintext_test_plain%").ExpandEnvironment().GetU16Text()),
       u"C:\\Users\\me");
 #else
-  // The C library's do not; the ANSI stand-in (1252) takes the value's é.
+  // The C library's do not; the ANSI stand-in (1252, or UTF-8 where the build says so) takes the
+  // value's é.
   EXPECT_STREQ(wintext::String("%wintext_test_plain%").ExpandEnvironment().GetText(),
                "%wintext_test_plain%");
   const Variable latin("WINTEXT_TEST_LATIN", "caf\xC3\xA9");
-  EXPECT_STREQ(wintext::String("%WINTEXT_TEST_LATIN%").ExpandEnvironment().GetText(), "caf\xE9");
+  const bool utf8 = wintext::charset::AnsiShape().codePage == 65001;
+  EXPECT_STREQ(wintext::String("%WINTEXT_TEST_LATIN%").ExpandEnvironment().GetText(),
+               utf8 ? "caf\xC3\xA9" : "caf\xE9");
 #endif
 }
 

@@ -214,7 +214,11 @@ std::vector<std::string> AnsiPieces() {
       const std::string c{static_cast<char>(lead), '\x5C'};
       if (single(c)) pieces.push_back(c), ++found;
     }
-    EXPECT_GT(found, 0) << "no character with the second byte 0x5C in code page " << GetACP();
+    // 932, 936 and 950 have such characters; 949's second bytes never take the value 0x5C.
+    const UINT acp = GetACP();
+    if (acp == 932 || acp == 936 || acp == 950) {
+      EXPECT_GT(found, 0) << "no character with the second byte 0x5C in code page " << acp;
+    }
     for (unsigned lead = 0x81; lead < 0x100; ++lead) {
       const std::string c{static_cast<char>(lead), '\x80'};
       if (IsDBCSLeadByte(static_cast<BYTE>(lead)) && single(c)) {
