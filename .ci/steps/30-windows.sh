@@ -21,14 +21,15 @@ side_by_side windows mingw mingw-i686 mingw-clang
 # covers the manifest route in every run. Side by side where the cores allow, each run in a Wine
 # prefix of its own (WINTEXT_WINE_STATE, cmake/wine.sh). What no code page can change runs in the
 # first run alone: the checks on the build machine (headers compiled, the exports, the version
-# resource, the .zip and the install) and the allocator's own tests.
+# resource, the .zip and the install), the package checks (label package: they also build into
+# fixed folders of the build tree, which runs side by side would share) and the allocator's own
+# tests.
 locale_free='^(headers_.*|dll_headers.*|exports|exports_def|dll_version|windows_zip|install|memory_test.*)$'
 state=$(mktemp -d)
 trap 'rm -rf "${state}"' EXIT
 in_locale() {
   WINTEXT_WINE_LOCALE="$1" WINTEXT_WINE_STATE="${state}/$1" CMAKE_BUILD_PARALLEL_LEVEL=1 ctest \
-    --preset mingw -j "$(ci_jobs)" \
-    -E "${locale_free}"
+    --preset mingw -j "$(ci_jobs)" -E "${locale_free}" -LE package
 }
 side_by_side in_locale ru_RU.UTF-8 ja_JP.UTF-8 zh_CN.UTF-8 ko_KR.UTF-8 zh_TW.UTF-8 hi_IN.UTF-8
 
