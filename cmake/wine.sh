@@ -10,7 +10,9 @@
 #                           and removed after it
 #
 # A CTest fixture calls setup before the suite and cleanup after it, so that the seconds that
-# wineboot costs are spent once per test run.
+# wineboot costs are spent once per test run. WINTEXT_WINE_STATE, when set, names the STATE file
+# in place of the one on the command line, so that several runs of one build's suite (in other
+# locales, say) can go side by side, each in a prefix of its own.
 set -eu
 
 export WINEDEBUG=-all
@@ -47,7 +49,7 @@ remove_prefix() {
 }
 
 command=$1
-state=$2
+state=${WINTEXT_WINE_STATE:-$2}
 shift 2
 case "$command" in
   setup)

@@ -340,7 +340,7 @@ def bench_command(args, exe, filter_):
 def shown(command, env=None):
     """The command as a reader would type it in the repository's root."""
     words = ["%s=%s" % kv for kv in sorted((env or {}).items())]
-    words += [os.path.relpath(c, ROOT) if os.path.isabs(c) else c for c in command]
+    words += [relative_word(c) for c in command]
     return " ".join(words)
 
 
@@ -385,8 +385,27 @@ def run(args):
     return saved
 
 
-def shown_tool():
-    return " ".join(["tools/run_benchmarks.py"] + sys.argv[1:])
+def relative_word(word):
+    """A word of a command line with an absolute path in it (alone or after "--option=") given
+    relative to the repository's root, so that the page never names the machine's own folders."""
+    option, equals, value = word.partition("=") if word.startswith("--") else ("", "", word)
+    if not os.path.isabs(value):
+        return word
+    try:
+        value = os.path.relpath(value, ROOT)
+    except ValueError:  # another drive: no relative form
+        return word
+    return option + equals + value
+
+
+def relative_command(command):
+    """A saved command line (a run saved before its paths were shown relative, too) as shown."""
+    return " ".join(relative_word(w) for w in command.split(" "))
+
+
+def shown_tool(argv=None):
+    words = sys.argv[1:] if argv is None else argv
+    return " ".join(["tools/run_benchmarks.py"] + [relative_word(w) for w in words])
 
 
 # Options that say where the results go, not what is measured.
@@ -395,7 +414,7 @@ OUTPUT_OPTIONS = ("--output", "--chart", "--save-json", "--no-chart")
 
 def measuring_command(tool):
     """The command that made the run, without the options that only say where it was written."""
-    words, kept, skip = tool.split(), [], False
+    words, kept, skip = [relative_word(w) for w in tool.split()], [], False
     for word in words:
         if skip:
             skip = False
@@ -548,7 +567,7 @@ def target_table(cases, targets):
 def level_runs(saved, cases):
     """{name: (cases, context, command) or a reason string} of the main run and the level runs."""
     context = saved["run"].get("context", {})
-    runs = {"main": (cases, context, saved["command"])}
+    runs = {"main": (cases, context, relative_command(saved["command"]))}
     for level, _, _ in LEVELS:
         entry = saved.get("levels", {}).get(level)
         if entry is None:
@@ -559,7 +578,7 @@ def level_runs(saved, cases):
             runs[level] = "not on this machine (%s)" % entry["missing"]
         else:
             runs[level] = (collect(entry["run"], saved["repetitions"]), entry["run"].get("context", {}),
-                           entry["command"])
+                           relative_command(entry["command"]))
     return runs
 
 
@@ -671,7 +690,7 @@ def page(saved, cases, chart_name):
              "- CPU: %s" % saved["cpu"],
              "- Date: %s" % saved["date"],
              "- Made by: `%s`" % measuring_command(saved.get("tool", "tools/run_benchmarks.py")),
-             "- Command of the main run: `%s`" % saved["command"],
+             "- Command of the main run: `%s`" % relative_command(saved["command"]),
              "- wintext (linked as the library's static copy, the same code as the shared library, so that "
              "the bench can switch its kernel level) and the peers' wrappers: Release (-O3); Google "
              "Benchmark itself: %s build" % build,

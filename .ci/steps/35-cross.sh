@@ -9,11 +9,8 @@ if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq g++-aarch64-linux-gnu g++-s390x-linux-gnu \
     qemu-user-static googletest python3 >/dev/null
 fi
-for preset in linux-aarch64 linux-s390x; do
-  echo "--- ${preset}"
-  start=${SECONDS}
-  cmake --preset "${preset}" >/dev/null
-  cmake --build --preset "${preset}"
-  ctest --preset "${preset}" -j "$(nproc)"
-  echo "--- ${preset}: $((SECONDS - start)) s"
-done
+source "$(dirname "$0")/../common.sh"
+cross() {
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset "$1" -j "$(ci_jobs)"
+}
+side_by_side cross linux-aarch64 linux-s390x

@@ -7,4 +7,6 @@ set -euo pipefail
 if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang llvm libclang-rt-14-dev python3 >/dev/null
 fi
-python3 tools/coverage_report.py --jobs "$(nproc)"
+source "$(dirname "$0")/../common.sh"
+# (The tool passes -j to its own build; the builds that tests make run one job each.)
+CMAKE_BUILD_PARALLEL_LEVEL=1 python3 tools/coverage_report.py --jobs "$(ci_jobs)"

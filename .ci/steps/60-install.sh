@@ -7,9 +7,10 @@
 # .zips are checked by the Windows builds' suites, .ci/steps/30-windows.sh; the ABI tests of the
 # preset by .ci/steps/65-abi.sh.)
 set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq pkg-config dpkg-dev file lintian >/dev/null
 fi
 cmake --preset package >/dev/null
 cmake --build --preset package
-ctest --preset package -j "$(nproc)" -LE abi
+CMAKE_BUILD_PARALLEL_LEVEL=1 ctest --preset package -j "$(ci_jobs)" -LE abi

@@ -5,10 +5,11 @@
 # Windows cross build; and the Doxygen reference built without a warning and without a dead
 # link. Any finding fails the step.
 set -euo pipefail
+source "$(dirname "$0")/../common.sh"
 if [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=600 install -y -qq clang clang-tidy clang-format doxygen python3 mingw-w64 >/dev/null
 fi
-jobs=$(nproc)
+jobs=$(ci_jobs)
 build=build/lint
 
 echo "--- clang-format"

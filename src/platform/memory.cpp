@@ -9,6 +9,13 @@
 //   multiple of 8, lands 8-aligned): an access less than 4 bytes past the end of a block whose
 //   size is not a multiple of 4 lands in those spare bytes instead. They hold the fill pattern,
 //   and freeing a block checks that they still do, so a write there is caught on free.
+// - "front": every block starts right after an inaccessible page, so that reading or writing
+//   before the start of a block faults at once. Such a block starts a page of its own; the rest of
+//   its last page holds the fill pattern, checked on free, and a second inaccessible page follows
+//   that page. Its header sits in a page of its own before the guard page.
+//   With both "guard" and "front" the requests take turns: odd-numbered ones (as
+//   wintext_test_allocations() counts them) end against a page, even-numbered ones start after
+//   one, so that one run of a suite meets both kinds of block.
 // - "fill": fresh blocks are filled with the byte 0xA5 before the library writes them, so that a
 //   character the library forgot to write is neither NUL nor a backslash.
 // The checker presets (sanitizers, Valgrind) leave both modes off: they watch memory themselves.
@@ -58,6 +65,7 @@ unsigned Mode() {
     const char* words = getenv("WINTEXT_TEST_MEMORY");
     if (words != nullptr) {
       if (HasWord(words, "guard")) mode |= WINTEXT_TEST_MEMORY_GUARD;
+      if (HasWord(words, "front")) mode |= WINTEXT_TEST_MEMORY_FRONT;
       if (HasWord(words, "fill")) mode |= WINTEXT_TEST_MEMORY_FILL;
     }
     g_mode.store(mode, std::memory_order_relaxed);
@@ -65,7 +73,11 @@ unsigned Mode() {
   return mode;
 }
 
-// What a guarded block needs to be freed and checked, kept just before the block.
+// What a guarded block needs to be freed and checked: kept just before a block that ends against
+// the page, and at the end of the page before the guard page of a block that starts after one.
+// A block that starts a page is always of the second kind: one that ends against the page is
+// never page-aligned (its size, rounded, is then a whole number of pages, and it is given the
+// second kind instead, which ends against a page too).
 struct GuardHeader {
   char* base;
   size_t mapped;
@@ -96,67 +108,116 @@ size_t PageSize() {
   abort();
 }
 
-GuardHeader* HeaderOf(void* block) {
+GuardHeader* EndHeaderOf(void* block) {
   const uintptr_t at = (reinterpret_cast<uintptr_t>(block) - sizeof(GuardHeader)) &
+                       ~static_cast<uintptr_t>(alignof(GuardHeader) - 1);
+  return reinterpret_cast<GuardHeader*>(at);
+}
+
+// The header of a block that starts a page: at the end of the page before the guard page.
+GuardHeader* FrontHeaderOf(void* block, size_t page) {
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(block) - page - sizeof(GuardHeader)) &
                        ~static_cast<uintptr_t>(alignof(GuardHeader) - 1);
   return reinterpret_cast<GuardHeader*>(at);
 }
 
 std::atomic<size_t> g_pageSize{0};
 
-void* GuardedAllocate(size_t bytes, bool fill) {
+size_t CachedPageSize() {
   size_t page = g_pageSize.load(std::memory_order_relaxed);
   if (page == 0) {
     page = PageSize();
     g_pageSize.store(page, std::memory_order_relaxed);
   }
-  if (bytes > SIZE_MAX / 2) return nullptr;
-  const size_t rounded = (bytes + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
-  const size_t needed = rounded + sizeof(GuardHeader) + alignof(GuardHeader);
-  const size_t dataPages = (needed + page - 1) / page;
-  const size_t mapped = (dataPages + 1) * page;
+  return page;
+}
+
+// mapped bytes, readable and writable, or null.
+char* MapPages(size_t mapped) {
 #if defined(_WIN32)
-  char* base =
-      static_cast<char*>(VirtualAlloc(nullptr, mapped, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-  if (base == nullptr) return nullptr;
-  DWORD old;
-  if (!VirtualProtect(base + dataPages * page, page, PAGE_NOACCESS, &old)) {
-    VirtualFree(base, 0, MEM_RELEASE);
-    return nullptr;
-  }
+  return static_cast<char*>(
+      VirtualAlloc(nullptr, mapped, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 #else
   void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (map == MAP_FAILED) return nullptr;
-  char* base = static_cast<char*>(map);
-  if (mprotect(base + dataPages * page, page, PROT_NONE) != 0) {
-    munmap(base, mapped);
+  return map == MAP_FAILED ? nullptr : static_cast<char*>(map);
+#endif
+}
+
+void UnmapPages(char* base, size_t mapped) {
+#if defined(_WIN32)
+  (void)mapped;
+  VirtualFree(base, 0, MEM_RELEASE);
+#else
+  munmap(base, mapped);
+#endif
+}
+
+bool ProtectPage(char* page, size_t size) {
+#if defined(_WIN32)
+  DWORD old;
+  return VirtualProtect(page, size, PAGE_NOACCESS, &old) != 0;
+#else
+  return mprotect(page, size, PROT_NONE) == 0;
+#endif
+}
+
+size_t Rounded(size_t bytes) { return (bytes + kBlockAlignment - 1) & ~(kBlockAlignment - 1); }
+
+void* GuardedAllocate(size_t bytes, bool fill, bool front) {
+  const size_t page = CachedPageSize();
+  if (bytes > SIZE_MAX / 2) return nullptr;
+  const size_t rounded = Rounded(bytes);
+  // A block whose rounded size is a whole number of pages (or 0) would start a page: it takes the
+  // layout of the blocks that start after a guard page, which ends against one as well.
+  if (!front && rounded % page != 0) {
+    const size_t needed = rounded + sizeof(GuardHeader) + alignof(GuardHeader);
+    const size_t dataPages = (needed + page - 1) / page;
+    const size_t mapped = (dataPages + 1) * page;
+    char* base = MapPages(mapped);
+    if (base == nullptr) return nullptr;
+    if (!ProtectPage(base + dataPages * page, page)) {
+      UnmapPages(base, mapped);
+      return nullptr;
+    }
+    char* block = base + dataPages * page - rounded;
+    GuardHeader* header = EndHeaderOf(block);
+    header->base = base;
+    header->mapped = mapped;
+    header->bytes = bytes;
+    // The spare bytes always hold the pattern, so that a write there shows on free.
+    memset(block + (fill ? 0 : bytes), kFillByte, rounded - (fill ? 0 : bytes));
+    return block;
+  }
+  // The header's page, the guard page, the block's pages, and a guard page after them.
+  const size_t dataPages = rounded == 0 ? 1 : (rounded + page - 1) / page;
+  const size_t mapped = (dataPages + 3) * page;
+  char* base = MapPages(mapped);
+  if (base == nullptr) return nullptr;
+  if (!ProtectPage(base + page, page) || !ProtectPage(base + (dataPages + 2) * page, page)) {
+    UnmapPages(base, mapped);
     return nullptr;
   }
-#endif
-  char* block = base + dataPages * page - rounded;
-  GuardHeader* header = HeaderOf(block);
+  char* block = base + 2 * page;
+  GuardHeader* header = FrontHeaderOf(block, page);
   header->base = base;
   header->mapped = mapped;
   header->bytes = bytes;
-  // The spare bytes always hold the pattern, so that a write there shows on free.
-  memset(block + (fill ? 0 : bytes), kFillByte, rounded - (fill ? 0 : bytes));
+  memset(block + (fill ? 0 : bytes), kFillByte, dataPages * page - (fill ? 0 : bytes));
   return block;
 }
 
 void GuardedFree(void* block) {
-  GuardHeader* header = HeaderOf(block);
-  const size_t rounded = (header->bytes + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+  const size_t page = CachedPageSize();
+  const bool front = reinterpret_cast<uintptr_t>(block) % page == 0;
+  GuardHeader* header = front ? FrontHeaderOf(block, page) : EndHeaderOf(block);
+  const size_t end = front ? header->mapped - 3 * page : Rounded(header->bytes);
   const unsigned char* spare = static_cast<unsigned char*>(block) + header->bytes;
-  for (size_t i = 0; i < rounded - header->bytes; ++i) {
+  for (size_t i = 0; i < end - header->bytes; ++i) {
     if (spare[i] != kFillByte) {
       ReportAndAbort("wintext test allocator: a block was written past its end\n");
     }
   }
-#if defined(_WIN32)
-  VirtualFree(header->base, 0, MEM_RELEASE);
-#else
-  munmap(header->base, header->mapped);
-#endif
+  UnmapPages(header->base, header->mapped);
 }
 
 }  // namespace
@@ -171,9 +232,13 @@ void* Allocate(size_t bytes) noexcept {
     return nullptr;
   }
   const unsigned mode = Mode();
+  constexpr unsigned kGuards = WINTEXT_TEST_MEMORY_GUARD | WINTEXT_TEST_MEMORY_FRONT;
   void* block;
-  if ((mode & WINTEXT_TEST_MEMORY_GUARD) != 0) {
-    block = GuardedAllocate(bytes, (mode & WINTEXT_TEST_MEMORY_FILL) != 0);
+  if ((mode & kGuards) != 0) {
+    // With both kinds, even-numbered requests start after the page.
+    const bool front = (mode & kGuards) == WINTEXT_TEST_MEMORY_FRONT ||
+                       ((mode & kGuards) == kGuards && request % 2 == 0);
+    block = GuardedAllocate(bytes, (mode & WINTEXT_TEST_MEMORY_FILL) != 0, front);
   } else {
     block = malloc(bytes);
     if (block != nullptr && (mode & WINTEXT_TEST_MEMORY_FILL) != 0) memset(block, kFillByte, bytes);
@@ -185,7 +250,7 @@ void* Allocate(size_t bytes) noexcept {
 void Free(void* block) noexcept {
   if (block == nullptr) return;
   g_live.fetch_sub(1, std::memory_order_relaxed);
-  if ((Mode() & WINTEXT_TEST_MEMORY_GUARD) != 0)
+  if ((Mode() & (WINTEXT_TEST_MEMORY_GUARD | WINTEXT_TEST_MEMORY_FRONT)) != 0)
     GuardedFree(block);
   else
     free(block);

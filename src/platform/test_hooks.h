@@ -22,11 +22,14 @@ WINTEXT_API long wintext_test_live_blocks(void);
  * texts; 0 restores the real limit. */
 WINTEXT_API void wintext_test_set_length_limit(uint32_t limit);
 
-/* The allocator's modes, chosen once per process from the words "guard" and "fill" in the
- * environment variable WINTEXT_TEST_MEMORY: every block ends against an inaccessible page; fresh
- * blocks are filled with the byte 0xA5. See platform/memory.cpp. */
+/* The allocator's modes, chosen once per process from the words "guard", "front" and "fill" in
+ * the environment variable WINTEXT_TEST_MEMORY: every block ends against an inaccessible page;
+ * every block starts right after one (with both, odd-numbered requests end against a page and
+ * even-numbered ones start after one); fresh blocks are filled with the byte 0xA5. See
+ * platform/memory.cpp. */
 #define WINTEXT_TEST_MEMORY_GUARD 1u
 #define WINTEXT_TEST_MEMORY_FILL 2u
+#define WINTEXT_TEST_MEMORY_FRONT 4u
 WINTEXT_API unsigned wintext_test_memory_mode(void);
 
 /* Also in the benchmarks' copy of the library (WINTEXT_SHAPE_HOOK), alone of these controls:

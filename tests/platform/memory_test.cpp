@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The test build's allocator modes (WINTEXT_TEST_MEMORY): blocks that end against an
-// inaccessible page and keep their alignment, fresh blocks filled with a pattern, and writes into
-// a block's spare bytes caught on free. The dev preset's tests run with both modes on.
+// inaccessible page and keep their alignment, blocks that start right after one, fresh blocks
+// filled with a pattern, and writes into a block's spare bytes caught on free. The dev preset's
+// tests run with all of them on.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -14,6 +15,7 @@
 #include "platform/memory.h"
 #include "platform/test_hooks.h"
 #include "string/buffer.h"
+#include "support/guarded.h"
 #include "support/huge_text.h"
 #include "support/sanitized.h"
 #include "support/text.h"
@@ -29,10 +31,26 @@ unsigned ModeAskedFor() {
   unsigned mode = 0;
   if (list.find(",guard,") != std::string::npos) mode |= WINTEXT_TEST_MEMORY_GUARD;
   if (list.find(",fill,") != std::string::npos) mode |= WINTEXT_TEST_MEMORY_FILL;
+  if (list.find(",front,") != std::string::npos) mode |= WINTEXT_TEST_MEMORY_FRONT;
   return mode;
 }
 
 bool Guarding() { return (wintext_test_memory_mode() & WINTEXT_TEST_MEMORY_GUARD) != 0; }
+using wintext_test::PageSize;
+
+bool GuardingFronts() { return (wintext_test_memory_mode() & WINTEXT_TEST_MEMORY_FRONT) != 0; }
+
+// Makes the next block the library allocates one that ends against the page (front false) or
+// one that starts after it (front true): with both modes on, the requests take turns, so an odd
+// one out is spent. False when the mode gives no such block.
+bool NextBlockGuards(bool front) {
+  const bool ends = Guarding();
+  const bool starts = GuardingFronts();
+  if (front ? !starts : !ends) return false;
+  if (ends && starts && ((wintext_test_allocations() + 1) % 2 == 0) != front)
+    wintext::platform::Free(wintext::platform::Allocate(1));
+  return true;
+}
 
 TEST(TestAllocator, TakesItsModesFromTheEnvironment) {
   // Allocate once, so that the mode is settled, then compare with what was asked for.
@@ -55,6 +73,20 @@ TEST(TestAllocator, RefusesWhatNoBlockCanHoldAndFreesNull) {
   wintext::platform::Free(nullptr);
   EXPECT_EQ(wintext_test_live_blocks(), live);
 #endif
+}
+
+// A block of no bytes, and one whose size is a whole page, start a page of their own in both
+// guarded modes (the layout that ends against a page too), and are freed without complaint.
+TEST(TestAllocator, GivesBlocksOfWholePagesAPageOfTheirOwn) {
+  if (!Guarding() && !GuardingFronts()) GTEST_SKIP() << "WINTEXT_TEST_MEMORY asks for no guard";
+  const long live = wintext_test_live_blocks();
+  for (size_t bytes : {size_t{0}, PageSize()}) {
+    void* block = wintext::platform::Allocate(bytes);
+    ASSERT_NE(block, nullptr) << bytes;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % PageSize(), 0u) << bytes;
+    wintext::platform::Free(block);
+  }
+  EXPECT_EQ(wintext_test_live_blocks(), live);
 }
 
 template <class Char>
@@ -85,6 +117,7 @@ TYPED_TEST(GuardedBlocks, ReadingPastTheEndFaults) {
   using Data = wintext::BasicStringData<TypeParam>;
   for (const char* text : {"abc", "abcdefg", "a", "ab"}) {
     const Text<TypeParam> t(text);
+    ASSERT_TRUE(NextBlockGuards(false));
     const wintext::BasicString<TypeParam> s(t.c_str());
     const size_t bytes = offsetof(Data, Text) + (t.size() + 1) * sizeof(TypeParam);
     const volatile unsigned char* end =
@@ -107,11 +140,68 @@ TEST(TestAllocator, AWriteIntoTheSpareBytesIsCaughtOnFree) {
   if (!Guarding()) GTEST_SKIP() << "WINTEXT_TEST_MEMORY does not ask for guard pages";
   EXPECT_DEATH(
       {
+        ASSERT_TRUE(NextBlockGuards(false));
         unsigned char* block = static_cast<unsigned char*>(wintext::platform::Allocate(13));
         block[13] = 0;
         wintext::platform::Free(block);
       },
       "written past its end");
+}
+
+// A read of the byte before a buffer faults, and so does one before a path info; the buffer and
+// the path info begin a page, and so keep their alignment.
+TYPED_TEST(GuardedBlocks, ReadingBeforeTheStartFaults) {
+  if (!GuardingFronts()) GTEST_SKIP() << "WINTEXT_TEST_MEMORY does not ask for front guard pages";
+  for (const char* text : {R"(C:\dir\file)"}) {
+    const Text<TypeParam> t(text);
+    ASSERT_TRUE(NextBlockGuards(true));
+    const wintext::BasicPath<TypeParam> path(t.c_str());
+    ASSERT_TRUE(NextBlockGuards(true));
+    path.GetDrive();
+    const auto* info = wintext::detail::PathAccess<TypeParam>::PathInfoOf(path);
+    ASSERT_NE(info, nullptr);
+    for (const void* start :
+         {static_cast<const void*>(path.GetData()), static_cast<const void*>(info)}) {
+      const volatile unsigned char* before = static_cast<const unsigned char*>(start) - 1;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(start) % PageSize(), 0u);
+      EXPECT_DEATH(
+          {
+            volatile unsigned char c = *before;
+            (void)c;
+          },
+          "")
+          << text;
+    }
+  }
+}
+
+// A block that starts after the page has the rest of its last page for spare bytes: a write
+// anywhere there is caught on free, and one past that page faults.
+TEST(TestAllocator, AWritePastAFrontGuardedBlockIsCaught) {
+  if (!GuardingFronts()) GTEST_SKIP() << "WINTEXT_TEST_MEMORY does not ask for front guard pages";
+  // Past the rounded size, which the blocks that end against the page check (each death costs
+  // seconds under Wine: one case).
+  for (size_t past : {size_t{200}}) {
+    EXPECT_DEATH(
+        {
+          ASSERT_TRUE(NextBlockGuards(true));
+          unsigned char* block = static_cast<unsigned char*>(wintext::platform::Allocate(13));
+          block[13 + past] = 0;
+          wintext::platform::Free(block);
+        },
+        "written past its end")
+        << past;
+  }
+  // A whole page: the next byte is in the guard page after it.
+  const size_t page = PageSize();
+  EXPECT_DEATH(
+      {
+        ASSERT_TRUE(NextBlockGuards(true));
+        volatile unsigned char* block =
+            static_cast<unsigned char*>(wintext::platform::Allocate(page));
+        block[page] = 0;
+      },
+      "");
 }
 #endif
 

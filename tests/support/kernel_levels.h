@@ -6,8 +6,10 @@
 #ifndef WINTEXT_TESTS_SUPPORT_KERNEL_LEVELS_H
 #define WINTEXT_TESTS_SUPPORT_KERNEL_LEVELS_H
 
+#include <gtest/gtest.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "charset/kernels/kernels.h"
@@ -95,6 +97,21 @@ inline std::vector<int> AllKernelLevels() {
 inline void UseBestKernels() {
   for (int level = wintext::internal::kLevelCount - 1; level >= 0; --level)
     if (wintext::internal::UseKernels(level)) return;
+}
+
+// A test that runs once for each kernel set, its parameter (instantiated over AllKernelLevels()
+// and named by KernelSetName): skipped where the set cannot be used here, and the best set put
+// back after it.
+class EachKernelSet : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!wintext::internal::UseKernels(GetParam())) GTEST_SKIP() << KernelsUnavailable(GetParam());
+  }
+  void TearDown() override { UseBestKernels(); }
+};
+
+inline std::string KernelSetName(const ::testing::TestParamInfo<int>& param) {
+  return KernelLevelName(param.param);
 }
 
 }  // namespace wintext_test
