@@ -71,7 +71,8 @@ def write_capture(dump, path=CAPTURE):
     sections = read_sections(pathlib.Path(dump).read_text())
     assert sections.get("code_pages") == ["1252", "437"], \
         f"{dump}: measured with code pages {sections.get('code_pages')}, not ANSI 1252 / OEM 437"
-    out = ["# The Windows services OemToCharBuffA (oem_to_ansi) and CharToOemBuffA (ansi_to_oem) over",
+    out = ["# SPDX-License-Identifier: MIT",
+           "# The Windows services OemToCharBuffA (oem_to_ansi) and CharToOemBuffA (ansi_to_oem) over",
            "# all 256 bytes, with ANSI code page 1252 and OEM code page 437, as the Windows build's",
            "# codepage_dump program measured them. Written by " + GENERATOR + " --capture;",
            "# do not edit."]

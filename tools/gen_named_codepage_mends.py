@@ -185,7 +185,8 @@ def ranges(values):
 
 def write_capture(dump, path=CAPTURE):
     pages = parse_dump(pathlib.Path(dump).read_text())
-    lines = ["# The Windows readings (MultiByteToWideChar, flags 0) of the single bytes that iconv",
+    lines = ["# SPDX-License-Identifier: MIT",
+             "# The Windows readings (MultiByteToWideChar, flags 0) of the single bytes that iconv",
              "# does not read, in the code pages that the stand-ins read through iconv: code page,",
              "# byte, unit. Written by " + GENERATOR + " --capture from the output of",
              "# named_codepage_dump under Wine; do not edit."]
