@@ -286,6 +286,7 @@ int CompareReaders(UpperReader& a, UpperReader& b) noexcept {
   }
 }
 
+#if WINTEXT_BLOCK_READS
 // Eight bytes, each from 01 to 7F, with a to z made A to Z: the bytes from 61 up and those from
 // 7B up are told by the top bit of each byte plus 1F and plus 05 (no byte carries into the next).
 constexpr uint64_t kEachByte = 0x0101010101010101u;
@@ -298,6 +299,7 @@ inline uint64_t UpperAscii(uint64_t word) noexcept {
   const uint64_t pastZ = word + 0x05 * kEachByte;
   return word ^ ((fromA & ~pastZ & kTopBits) >> 2);
 }
+#endif
 
 // The ANSI table and pairs of one case, as FillMultiByteCaseTables says.
 void FillAnsiCase(CaseService service, const CodePageShape& ansi, unsigned char (&table)[256],
