@@ -87,8 +87,8 @@ TEST(PathCompareIgnoreCaseTest, NarrowByTheAnsiCodePagesUtf16Form) {
     cases.push_back({"caf\xE9", "CAF\xC9", 0});
     cases.push_back({"\xFF", "\x9F", 0});
     cases.push_back({"\xE9", "\xEA", -1});
-  } else {
-    // UTF-8, where the build made it the stand-ins' code page.
+  } else if (wintext::charset::AnsiShape().codePage == 65001) {
+    // UTF-8: the stand-ins' code page where the build makes it so, or the system's.
     cases.push_back({"caf\xC3\xA9", "CAF\xC3\x89", 0});
     cases.push_back({"\xC3\xBF", "\xC5\xB8", 0});
     cases.push_back({"\xC3\xA9", "\xC3\xAA", -1});
