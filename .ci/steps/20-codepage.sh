@@ -3,5 +3,7 @@
 # stand-in tables are checked against their generator by ctest, in the dev presets.)
 set -euo pipefail
 cmake --preset default >/dev/null
-cmake --build --preset demo | tee /tmp/wintext-demo.txt
-grep -q "== Code pages" /tmp/wintext-demo.txt
+out=$(mktemp)
+trap 'rm -f "${out}"' EXIT
+cmake --build --preset demo | tee "${out}"
+grep -q "== Code pages" "${out}"
