@@ -124,10 +124,7 @@ struct VectorLayer {
     return _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
   }
   // The four-byte first bytes of a block in the usual shape (b) whose value lies outside
-  // U+10000..U+10FFFF, from the byte after each (b1): F0 before 80-8F, F4 before 90-BF, F5-F7;
-  // and with kWellFormed also the other sequences that Unicode does not allow: the first bytes C0
-  // and C1, E0 before 80-9F, ED before A0-BF (surrogates).
-  template <bool kWellFormed>
+  // U+10000..U+10FFFF, from the byte after each (b1): F0 before 80-8F, F4 before 90-BF, F5-F7.
   WINTEXT_TARGET static bool OddValues(const uint8_t* in) {
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
@@ -137,20 +134,8 @@ struct VectorLayer {
         _mm256_cmpeq_epi8(_mm256_max_epu8(b, _mm256_set1_epi8(static_cast<char>(0xF5))), b);
     const __m256i f0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF0)));
     const __m256i f4 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF4)));
-    __m256i odd = _mm256_or_si256(
+    const __m256i odd = _mm256_or_si256(
         fromF5, _mm256_or_si256(_mm256_and_si256(f0, upTo8F), _mm256_andnot_si256(upTo8F, f4)));
-    if (kWellFormed) {
-      const __m256i upTo9F =
-          _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x9F))), b1);
-      const __m256i c0 =
-          _mm256_cmpeq_epi8(_mm256_and_si256(b, _mm256_set1_epi8(static_cast<char>(0xFE))),
-                            _mm256_set1_epi8(static_cast<char>(0xC0)));
-      const __m256i e0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xE0)));
-      const __m256i ed = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xED)));
-      odd = _mm256_or_si256(odd,
-                            _mm256_or_si256(c0, _mm256_or_si256(_mm256_and_si256(e0, upTo9F),
-                                                                _mm256_andnot_si256(upTo9F, ed))));
-    }
     return !_mm256_testz_si256(odd, odd);
   }
 };
@@ -835,8 +820,6 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
   return {in + CarriedBytesOf(carried), out};
 }
 
-}  // namespace
-
 // ---- Measuring and checking UTF-8 ---------------------------------------------------------
 
 // One of the 16-entry tables of generic.h in each 128-bit lane.
@@ -931,14 +914,12 @@ WINTEXT_AVX2_POPCNT inline size_t WellFormedBlocks(const uint8_t* in, size_t len
   return start;
 }
 
-namespace {
-
 // Well-formed blocks counted at once, and after the first step with a fault the blocks of the
 // usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
 WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx2(const uint8_t* in, size_t length,
                                                                 uint64_t* units) {
   const size_t done = WellFormedBlocks<true>(in, length, units);
-  return done + WalkUtf8Blocks<VectorLayer, false>(in + done, length - done, units);
+  return done + WalkUtf8Blocks<VectorLayer>(in + done, length - done, units);
 }
 
 WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx2(const uint8_t* in,

@@ -80,21 +80,13 @@ struct VectorLayer {
     return _mm512_movepi8_mask(
                _mm512_or_si512(_mm512_loadu_si512(p), _mm512_loadu_si512(p + 64))) == 0;
   }
-  // As in the AVX2 layer: F0 before 80-8F, F4 before 90-BF, F5-F7; with kWellFormed also C0, C1,
-  // E0 before 80-9F, ED before A0-BF.
-  template <bool kWellFormed>
+  // As in the AVX2 layer: F0 before 80-8F, F4 before 90-BF, F5-F7.
   WINTEXT_TARGET static bool OddValues(const uint8_t* in) {
     const __m512i b = _mm512_loadu_si512(in);
     const __m512i b1 = _mm512_loadu_si512(in + 1);
     const uint64_t upTo8F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x8F)));
-    uint64_t odd =
+    const uint64_t odd =
         BytesFrom(b, 0xF5) | (BytesEqual(b, 0xF0) & upTo8F) | (BytesEqual(b, 0xF4) & ~upTo8F);
-    if (kWellFormed) {
-      const uint64_t upTo9F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x9F)));
-      const uint64_t c0 = _mm512_cmpeq_epi8_mask(_mm512_or_si512(b, _mm512_set1_epi8(1)),
-                                                 _mm512_set1_epi8(static_cast<char>(0xC1)));
-      odd |= c0 | (BytesEqual(b, 0xE0) & upTo9F) | (BytesEqual(b, 0xED) & ~upTo9F);
-    }
     return odd != 0;
   }
   WINTEXT_TARGET static uint64_t BytesFrom(__m512i b, int value) {
@@ -832,7 +824,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx512(const uint8_t* in, 
                                                              uint64_t* units) {
   const size_t done = WellFormedBlocks<true>(in, length, units);
   if (done == length) return done;
-  return done + WalkUtf8Blocks<VectorLayer, false>(in + done, length - done, units);
+  return done + WalkUtf8Blocks<VectorLayer>(in + done, length - done, units);
 }
 
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx512(const uint8_t* in, size_t length) {

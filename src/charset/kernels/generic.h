@@ -138,7 +138,7 @@ WINTEXT_TARGET size_t Utf8LengthBlocks(const uint16_t* in, size_t count, uint64_
 //
 // For layers with byte blocks as well (kBlockBytes bytes, ByteBits a mask of one bit per byte,
 // Classify(in), AsciiRun(p): whether the 2 * kBlockBytes bytes from p are ASCII, and
-// OddValues<kWellFormed>(in)). A block is in the usual shape where every byte from C0 up is
+// OddValues(in)). A block is in the usual shape where every byte from C0 up is
 // followed by as many continuation bytes (80-BF) as it announces, every continuation byte belongs
 // to such a sequence, and there are no five- and six-byte sequences.
 
@@ -167,11 +167,11 @@ inline size_t CarriedBytesOf(Bits carried) {
 }
 
 // Walks the leading blocks in the usual shape of in[0, length), in at a sequence's first byte, with
-// four-byte values within U+10000..U+10FFFF (with kWellFormed, only blocks of well-formed text),
+// four-byte values within U+10000..U+10FFFF,
 // and adds to *units what the decoder writes for them: a unit at each sequence's first byte, and a
 // second one for a four-byte sequence. Returns where the blocks end, a sequence's first byte: the
 // caller goes on from there.
-template <class V, bool kWellFormed>
+template <class V>
 WINTEXT_TARGET inline size_t WalkUtf8Blocks(const uint8_t* in, size_t length, uint64_t* units) {
   using Bits = typename V::ByteBits;
   constexpr size_t kBlock = V::kBlockBytes;
@@ -194,8 +194,7 @@ WINTEXT_TARGET inline size_t WalkUtf8Blocks(const uint8_t* in, size_t length, ui
     const ByteClassesOf<Bits> next = V::Classify(in + kBlock);
     Bits carriedNext = carried;
     if (!UsualShapeOf(block, next, &carriedNext)) break;
-    if ((kWellFormed ? block.lead : block.lead4) != 0 && V::template OddValues<kWellFormed>(in))
-      break;
+    if (block.lead4 != 0 && V::OddValues(in)) break;
     total += kBlock - V::PopCount(block.high & ~block.lead) + V::PopCount(block.lead4);
     carried = carriedNext;
     in += kBlock;
