@@ -136,7 +136,7 @@ struct VectorLayer {
     const __m256i f4 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF4)));
     const __m256i odd = _mm256_or_si256(
         fromF5, _mm256_or_si256(_mm256_and_si256(f0, upTo8F), _mm256_andnot_si256(upTo8F, f4)));
-    return !_mm256_testz_si256(odd, odd);
+    return _mm256_testz_si256(odd, odd) == 0;
   }
 };
 
