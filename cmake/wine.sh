@@ -48,6 +48,31 @@ remove_prefix() {
   esac
 }
 
+# Runs a program in $WINEPREFIX and returns its status. Now and then, on a busy machine, Wine fails
+# to make the process at all: its loader hands the program to start.exe, which prints "Application
+# could not be started" on standard output and exits non-zero before a line of the program has
+# run. That, and only that, is tried again (twice at most, after a pause). The program's standard
+# output passes through as it comes, and a copy is kept to tell that failure apart.
+run_program() {
+  out=$(mktemp "${TMPDIR:-/tmp}/wintext-wine-out.XXXXXX")
+  attempt=1
+  while :; do
+    { wine "$@" || echo $? >"$out.status"; } | tee "$out"
+    status=0
+    if [ -f "$out.status" ]; then status=$(cat "$out.status"); fi
+    rm -f "$out.status"
+    if [ "$status" -eq 0 ] || [ "$attempt" -ge 3 ] ||
+      ! grep -q "^Application could not be started" "$out"; then
+      break
+    fi
+    echo "wine.sh: Wine could not start $1 (attempt $attempt); trying again" >&2
+    attempt=$((attempt + 1))
+    sleep 1
+  done
+  rm -f "$out"
+  return "$status"
+}
+
 command=$1
 state=${WINTEXT_WINE_STATE:-$2}
 shift 2
@@ -69,11 +94,15 @@ case "$command" in
     prefix=""
     if [ -f "$state" ]; then prefix=$(cat "$state"); fi
     if [ -n "$prefix" ] && [ -d "$prefix" ]; then
-      WINEPREFIX=$prefix exec wine "$@"
+      export WINEPREFIX="$prefix"
+      status=0
+      run_program "$@" || status=$?
+      exit $status
     fi
     prefix=$(make_prefix)
+    export WINEPREFIX="$prefix"
     status=0
-    WINEPREFIX=$prefix wine "$@" || status=$?
+    run_program "$@" || status=$?
     remove_prefix "$prefix"
     exit $status
     ;;
