@@ -140,7 +140,23 @@ int Compare(const unsigned char (&table)[256], const CodePageRules& rules, const
   const auto* a = reinterpret_cast<const unsigned char*>(first);
   const auto* b = reinterpret_cast<const unsigned char*>(second);
   if (ignoreCase == 0) return CompareExact(a, b);
-  if (IsMultiByte(rules.shape)) return CompareMultiByte(table, rules.shape, rules.pairs, a, b);
+  if (IsMultiByte(rules.shape)) {
+    if (rules.pairs.asciiAlone) {
+      // The usual outcome first, before the character loop and its registers: a run of ASCII
+      // that agrees up to case and ends at both terminators, or at two ASCII bytes whose
+      // uppercase forms differ. (Both texts are then at a character's first byte.)
+      const size_t run = internal::SelectKernels().foldedAsciiPrefix(a, b);
+      a += run;
+      b += run;
+      const unsigned x = *a;
+      const unsigned y = *b;
+      if ((x | y) < 0x80) {
+        const int d = static_cast<int>(table[x]) - static_cast<int>(table[y]);
+        if (d != 0 || table[x] == 0) return d;
+      }
+    }
+    return CompareMultiByte(table, rules.shape, rules.pairs, a, b);
+  }
   if (rules.folds) return internal::SelectKernels().compareFolding(table, a, b);
   return internal::portable::CompareByTable(table, a, b);
 }

@@ -196,12 +196,12 @@ inline unsigned LowerUtf8Unit(const unsigned char* p, unsigned char* out) noexce
 // The character at p (not at the terminator) uppercased into out: its length, 1 to 4. The whole
 // character is read before out is written, so out may be p. With kLower, the table and pairs
 // are the lowercase ones and a UTF-8 sequence takes its lowercase form.
-template <bool kLower = false>
+template <CodePageForm kForm, bool kLower = false>
 inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape,
                           const PairUppers& pairs, const unsigned char* p,
                           unsigned char* out) noexcept {
   const unsigned char c = p[0];
-  if (shape.form == CodePageForm::kDoubleByte) {
+  if constexpr (kForm == CodePageForm::kDoubleByte) {
     const unsigned char trail = p[1];
     if (shape.lead[c] != 0 && trail != 0) {
       const unsigned upper = PairUpperOf(pairs, c, trail);
@@ -218,6 +218,7 @@ inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape
 }
 
 // The character at p uppercased into out as UpperUnit does, or at the terminator the one byte 0.
+template <CodePageForm kForm>
 inline unsigned UpperUnitOrEnd(const unsigned char (&table)[256], const CodePageShape& shape,
                                const PairUppers& pairs, const unsigned char* p,
                                unsigned char* out) noexcept {
@@ -225,11 +226,12 @@ inline unsigned UpperUnitOrEnd(const unsigned char (&table)[256], const CodePage
     out[0] = 0;
     return 1;
   }
-  return UpperUnit(table, shape, pairs, p, out);
+  return UpperUnit<kForm>(table, shape, pairs, p, out);
 }
 
 // The uppercased bytes of a text, one at a time; after its terminator, 0 for ever. It may start
 // with some bytes of a character already uppercased (pending) before the text at text.
+template <CodePageForm kForm>
 class UpperReader {
  public:
   UpperReader(const unsigned char (&table)[256], const CodePageShape& shape,
@@ -242,7 +244,7 @@ class UpperReader {
   unsigned char Next() noexcept {
     if (next_ == count_) {
       next_ = 0;
-      count_ = UpperUnitOrEnd(table_, shape_, pairs_, at_, bytes_);
+      count_ = UpperUnitOrEnd<kForm>(table_, shape_, pairs_, at_, bytes_);
       if (*at_ != 0) at_ += count_;
     }
     return bytes_[next_++];
@@ -261,23 +263,26 @@ class UpperReader {
 // The length of the character at a (from 80 up) where b holds the same one: a double-byte
 // character or a well-formed UTF-8 sequence with the same bytes, or the same byte where it is a
 // character alone. 0 otherwise (the characters may still be equal once uppercased).
+template <CodePageForm kForm>
 inline unsigned SameCharacter(const CodePageShape& shape, const unsigned char* a,
                               const unsigned char* b) noexcept {
   if (a[0] != b[0]) return 0;
-  if (shape.form == CodePageForm::kDoubleByte) {
+  if constexpr (kForm == CodePageForm::kDoubleByte) {
     if (shape.lead[a[0]] == 0) return 1;
     return a[1] != 0 && a[1] == b[1] ? 2 : 0;
+  } else {
+    uint32_t code;
+    const unsigned length = DecodeUtf8(a, 4, code);
+    for (unsigned i = 1; i < length; ++i) {
+      if (a[i] != b[i]) return 0;
+    }
+    return length;
   }
-  uint32_t code;
-  const unsigned length = DecodeUtf8(a, 4, code);
-  for (unsigned i = 1; i < length; ++i) {
-    if (a[i] != b[i]) return 0;
-  }
-  return length;
 }
 
 // The comparison of the uppercased bytes of two readers, to the first that differ or to the end.
-int CompareReaders(UpperReader& a, UpperReader& b) noexcept {
+template <CodePageForm kForm>
+int CompareReaders(UpperReader<kForm>& a, UpperReader<kForm>& b) noexcept {
   for (;;) {
     const unsigned char x = a.Next();
     const unsigned char y = b.Next();
@@ -318,7 +323,7 @@ void FillAnsiCase(CaseService service, const CodePageShape& ansi, unsigned char 
   if (ansi.form == CodePageForm::kDoubleByte) FillPairCases(service, ansi, pairs);
 }
 
-template <bool kLower>
+template <CodePageForm kForm, bool kLower>
 void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
                   const PairUppers& pairs, const char* source, char* destination) noexcept;
 
@@ -384,7 +389,7 @@ void IndexPairUppers(const unsigned char (&table)[256], const CodePageShape& sha
 
 namespace {
 
-template <bool kLower>
+template <CodePageForm kForm, bool kLower>
 void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
                   const PairUppers& pairs, const char* source, char* destination) noexcept {
   const auto* from = reinterpret_cast<const unsigned char*>(source);
@@ -414,40 +419,46 @@ void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
       ++from;
       continue;
     }
-    const unsigned length = UpperUnit<kLower>(table, shape, pairs, from, to);
+    const unsigned length = UpperUnit<kForm, kLower>(table, shape, pairs, from, to);
     from += length;
     to += length;
   }
   *to = 0;
 }
 
-}  // namespace
-
-void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
-                    const PairUppers& pairs, const char* source, char* destination) noexcept {
-  MapMultiByte<false>(table, shape, pairs, source, destination);
+// The double-byte or the UTF-8 form of the loop; every other form goes the UTF-8 way, as the
+// character functions take it.
+template <bool kLower>
+void MapByForm(const unsigned char (&table)[256], const CodePageShape& shape,
+               const PairUppers& pairs, const char* source, char* destination) noexcept {
+  if (shape.form == CodePageForm::kDoubleByte) {
+    MapMultiByte<CodePageForm::kDoubleByte, kLower>(table, shape, pairs, source, destination);
+  } else {
+    MapMultiByte<CodePageForm::kUtf8, kLower>(table, shape, pairs, source, destination);
+  }
 }
 
-void LowerMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
-                    const PairUppers& pairs, const char* source, char* destination) noexcept {
-  MapMultiByte<true>(table, shape, pairs, source, destination);
+// The difference of the first bytes that differ of two two-byte uppercase forms (not equal),
+// each lead byte << 8 | trail byte.
+inline int PairDifference(unsigned upperA, unsigned upperB) noexcept {
+  const unsigned leadA = upperA >> 8;
+  const unsigned leadB = upperB >> 8;
+  if (leadA != leadB) return static_cast<int>(leadA) - static_cast<int>(leadB);
+  return static_cast<int>(upperA & 0xFF) - static_cast<int>(upperB & 0xFF);
 }
 
-int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
-                     const PairUppers& pairs, const unsigned char* first,
-                     const unsigned char* second) noexcept {
-  const unsigned char* a = first;
-  const unsigned char* b = second;
+template <CodePageForm kForm>
+int CompareCharacters(const unsigned char (&table)[256], const CodePageShape& shape,
+                      const PairUppers& pairs, const unsigned char* a,
+                      const unsigned char* b) noexcept {
   if (pairs.asciiAlone) {
     const auto foldedAsciiPrefix = internal::SelectKernels().foldedAsciiPrefix;
     // Both texts are at a character's first byte. Where they agree as ASCII up to case, or hold
-    // the same character, their uppercased bytes are equal: runs of ASCII go to the kernel (at
-    // the start and after kRun agreeing bytes), the rest a character at a time.
+    // the same character, their uppercased bytes are equal: runs of ASCII go to the kernel
+    // after kRun agreeing bytes, the rest a character at a time. (The caller that expects a run
+    // of ASCII at the start sends it to the kernel first.)
     constexpr unsigned kRun = 16;
     for (;;) {
-      const size_t run = foldedAsciiPrefix(a, b);
-      a += run;
-      b += run;
       for (unsigned agreed = 0; agreed < kRun;) {
         const unsigned char x = *a;
         const unsigned char y = *b;
@@ -464,7 +475,27 @@ int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& sha
           continue;
         }
         agreed = 0;
-        const unsigned same = SameCharacter(shape, a, b);
+        if constexpr (kForm == CodePageForm::kUtf8) {
+          // Two two-byte UTF-8 sequences: the same one, or their uppercase forms (two bytes
+          // each, in the order of their code points) compared at once.
+          // (A trail byte is read only after a first byte that is not the terminator.)
+          const bool leads = x - 0xC2u <= 0xDFu - 0xC2u && y - 0xC2u <= 0xDFu - 0xC2u;
+          const unsigned trailA = leads ? a[1] : 0;
+          const unsigned trailB = leads ? b[1] : 0;
+          if (leads && (trailA & 0xC0u) == 0x80u && (trailB & 0xC0u) == 0x80u) {
+            if (x != y || trailA != trailB) {
+              const unsigned upperA = g_twoByteUpper[(x & 0x1Fu) << 6 | (trailA & 0x3Fu)];
+              const unsigned upperB = g_twoByteUpper[(y & 0x1Fu) << 6 | (trailB & 0x3Fu)];
+              if (upperA != upperB)
+                return PairDifference((0xC0u | upperA >> 6) << 8 | 0x80u | (upperA & 0x3Fu),
+                                      (0xC0u | upperB >> 6) << 8 | 0x80u | (upperB & 0x3Fu));
+            }
+            a += 2;
+            b += 2;
+            continue;
+          }
+        }
+        const unsigned same = SameCharacter<kForm>(shape, a, b);
         if (same != 0) {
           a += same;
           b += same;
@@ -472,8 +503,8 @@ int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& sha
         }
         unsigned char upperA[4];
         unsigned char upperB[4];
-        const unsigned lengthA = UpperUnitOrEnd(table, shape, pairs, a, upperA);
-        const unsigned lengthB = UpperUnitOrEnd(table, shape, pairs, b, upperB);
+        const unsigned lengthA = UpperUnitOrEnd<kForm>(table, shape, pairs, a, upperA);
+        const unsigned lengthB = UpperUnitOrEnd<kForm>(table, shape, pairs, b, upperB);
         const unsigned common = lengthA < lengthB ? lengthA : lengthB;
         for (unsigned i = 0; i < common; ++i) {
           if (upperA[i] != upperB[i])
@@ -484,15 +515,38 @@ int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& sha
         b += lengthB;
         if (lengthA == lengthB) continue;
         // The characters part: the rest of the longer one is still to be compared.
-        UpperReader restA(table, shape, pairs, a, upperA + common, lengthA - common);
-        UpperReader restB(table, shape, pairs, b, upperB + common, lengthB - common);
+        UpperReader<kForm> restA(table, shape, pairs, a, upperA + common, lengthA - common);
+        UpperReader<kForm> restB(table, shape, pairs, b, upperB + common, lengthB - common);
         return CompareReaders(restA, restB);
       }
+      const size_t run = foldedAsciiPrefix(a, b);
+      a += run;
+      b += run;
     }
   }
-  UpperReader readerA(table, shape, pairs, a, nullptr, 0);
-  UpperReader readerB(table, shape, pairs, b, nullptr, 0);
+  UpperReader<kForm> readerA(table, shape, pairs, a, nullptr, 0);
+  UpperReader<kForm> readerB(table, shape, pairs, b, nullptr, 0);
   return CompareReaders(readerA, readerB);
+}
+
+}  // namespace
+
+void UpperMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                    const PairUppers& pairs, const char* source, char* destination) noexcept {
+  MapByForm<false>(table, shape, pairs, source, destination);
+}
+
+void LowerMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                    const PairUppers& pairs, const char* source, char* destination) noexcept {
+  MapByForm<true>(table, shape, pairs, source, destination);
+}
+
+int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
+                     const PairUppers& pairs, const unsigned char* first,
+                     const unsigned char* second) noexcept {
+  if (shape.form == CodePageForm::kDoubleByte)
+    return CompareCharacters<CodePageForm::kDoubleByte>(table, shape, pairs, first, second);
+  return CompareCharacters<CodePageForm::kUtf8>(table, shape, pairs, first, second);
 }
 
 }  // namespace wintext::charset
