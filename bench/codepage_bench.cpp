@@ -127,12 +127,14 @@ void RegisterPathSetComparisons() {
   }
 }
 
-// The uppercasing and the comparisons of a double-byte (932) and a UTF-8 code page, through the
-// library's choice of code-page shape (the stand-ins then take that code page's rules), and of
-// ASCII text on each shape beside the single-byte one. Texts: a path of Japanese words, full-width
-// letters and trail bytes 5C, a path of accented, Greek and Japanese words in UTF-8, and an
-// ASCII path, repeated to the size. Each run chooses its shape before its loop (the tables are
-// built again then, outside the loop) and puts the platform's own back after it.
+// The uppercasing and the comparisons of the double-byte code pages (932, 936, 949, 950) and a
+// UTF-8 one, through the library's choice of code-page shape (the stand-ins then take that code
+// page's rules), and of ASCII text on each shape beside the single-byte one. Texts: a path of
+// Japanese words, full-width letters and trail bytes 5C in 932; of Chinese (936, 950) or Korean
+// (949) words, full-width, Greek and (but in 950) Cyrillic letters, in 950 with trail bytes 5C;
+// of accented, Greek and Japanese words in UTF-8; and an ASCII path; each repeated to the size.
+// Each run chooses its shape before its loop (the tables are built again then, outside the loop)
+// and puts the platform's own back after it.
 struct ShapedTexts {
   ShapedTexts(unsigned shape, const char* pattern, size_t length) : codePage(shape) {
     // Whole characters only: the pattern once, then again while it fits (the path size is the
@@ -179,12 +181,26 @@ void RegisterMultiByteBenchmarks() {
       {"_932", 932,
        "C:\\\x83"
        "f\x81[\x83^\\\x82\x86\x82\x89\x82\x8C\x82\x85 \x83\\\x83t\x83g\x95\\\\Readme-2.txt "},
+      {"_936", 936,
+       "C:\\\xD3\xC3\xBB\xA7\\\xA3\xE1\xA3\xE2\xA3\xE3\xCE\xC4\xBC\xFE\\\xA6\xC1\xA6\xC2\xA6\xC3 "
+       "\xA7\xB6\xA7\xE0\xA7\xE4\xA7\xE0\\Readme-2.txt "},
+      {"_949", 949,
+       "C:"
+       "\\\xBB\xE7\xBF\xEB\xC0\xDA\\\xA3\xE1\xA3\xE2\xA3\xE3\xB9\xAE\xBC\xAD\\\xA5\xE1\xA5\xE2\xA5"
+       "\xE3 "
+       "\xAC\xB6\xAC\xE0\xAC\xE4\xAC\xE0\\Readme-2.txt "},
+      {"_950", 950,
+       "C:\\\xA8\xCF\xA5\xCE\xAA\xCC\\\xA2\xE9\xA2\xEA\xA2\xEB\xB3\\\xA5\\\\\xA3\\\xA3]\xA3^"
+       "\\Readme-2.txt "},
       {"_utf8", 65001,
        "C:\\Donn\xC3\xA9"
        "es\\Caf\xC3\xA9 M\xC3\xBCller\\\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD"
        "\xCE\xB9\xCE\xBA\xCE\xAC\\\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF.txt "},
       {"_1252_ascii", 0, kAsciiPath},
       {"_932_ascii", 932, kAsciiPath},
+      {"_936_ascii", 936, kAsciiPath},
+      {"_949_ascii", 949, kAsciiPath},
+      {"_950_ascii", 950, kAsciiPath},
       {"_utf8_ascii", 65001, kAsciiPath},
   };
   for (const auto& shaped : kTexts) {

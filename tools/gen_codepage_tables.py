@@ -18,10 +18,11 @@ Off Windows, Windows-1252 stands for the ANSI code page and code page 437 for th
 - uppercasing and lowercasing in 1252: a byte's character takes its simple uppercase (lowercase)
   mapping (tools/unicode_case.py) when that character has a byte in 1252, and stays itself
   otherwise;
-- uppercasing and lowercasing of the double-byte characters of code page 932 (Python's cp932 codec), for the
-  stand-ins' 932 mode of the test build: the pairs (a lead byte 81-9F or E0-FC and a trail byte)
-  whose character's simple uppercase form is another double-byte character, such as the
-  full-width, Greek and Cyrillic letters.
+- uppercasing and lowercasing of the double-byte characters of code pages 932, 936, 949 and 950
+  (Python's cp932, gbk, cp949 and cp950 codecs), for the stand-ins' double-byte modes of the test
+  build: the pairs (a lead byte, 81-9F or E0-FC in 932 and 81-FE in the others, and a trail
+  byte) whose character's simple uppercase form is another double-byte character, such as the
+  full-width, Greek and Cyrillic letters and the Roman numerals.
 
 Usage: tools/gen_codepage_tables.py [--capture DUMP] [FILE]   write (default:
                                                               src/platform/standin_tables.inc)
@@ -107,19 +108,30 @@ def encoder(decoded):
     return reverse
 
 
-def pairs_932(mapping):
-    """The double-byte characters of 932 whose form by mapping is another double-byte one."""
+# The double-byte code pages of the test build's modes: (number, Python's codec, lead bytes,
+# trail bytes asked about).
+DOUBLE_BYTE = [
+    (932, "cp932", list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)), range(0x40, 0xFD)),
+    (936, "gbk", range(0x81, 0xFF), range(0x40, 0xFF)),
+    (949, "cp949", range(0x81, 0xFF), range(0x40, 0xFF)),
+    (950, "cp950", range(0x81, 0xFF), range(0x40, 0xFF)),
+]
+
+
+def double_byte_pairs(codec, leads, trails, mapping):
+    """The double-byte characters of a code page whose form by mapping is another double-byte
+    one."""
     found = []
-    for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
-        for trail in range(0x40, 0xFD):
+    for lead in leads:
+        for trail in trails:
             try:
-                char = bytes([lead, trail]).decode("cp932")
+                char = bytes([lead, trail]).decode(codec)
             except UnicodeDecodeError:
                 continue
             if len(char) != 1 or mapping(ord(char)) == ord(char):
                 continue
             try:
-                form = chr(mapping(ord(char))).encode("cp932")
+                form = chr(mapping(ord(char))).encode(codec)
             except UnicodeEncodeError:
                 continue
             if len(form) == 2:
@@ -146,8 +158,10 @@ def build():
             assert oem_to_ansi[b] == to_ansi[oem[b]], f"captured 437 byte {b:02X}"
         if ansi[b] in to_oem:
             assert ansi_to_oem[b] == to_oem[ansi[b]], f"captured 1252 byte {b:02X}"
-    upper_932 = pairs_932(simple_upper)
-    lower_932 = pairs_932(simple_lower)
+    double_byte = {}
+    for number, codec, leads, trails in DOUBLE_BYTE:
+        double_byte["upper_%d" % number] = double_byte_pairs(codec, leads, trails, simple_upper)
+        double_byte["lower_%d" % number] = double_byte_pairs(codec, leads, trails, simple_lower)
     low = [to_ansi.get(cp, SUBSTITUTE) for cp in range(256)]
     high = sorted((cp, b) for cp, b in to_ansi.items() if cp > 0xFF)
     assert all(cp < 0xD800 or cp > 0xDFFF for cp, _ in high)
@@ -159,8 +173,7 @@ def build():
         "ansi_lower": ansi_lower,
         "oem_to_ansi": oem_to_ansi,
         "ansi_to_oem": ansi_to_oem,
-        "upper_932": upper_932,
-        "lower_932": lower_932,
+        **double_byte,
     }
 
 
@@ -230,6 +243,17 @@ def render():
         "};",
         "",
     ]
+    for number, _, _, _ in DOUBLE_BYTE[1:]:
+        out += [
+            "// Code page %d: the same, uppercase and lowercase (the test build's %d mode)." % (number, number),
+            "const PairToPair kUpper%d[] = {" % number,
+            *rows(t["upper_%d" % number], "{{0x{0[0]:04X}, 0x{0[1]:04X}}}", 5),
+            "};",
+            "const PairToPair kLower%d[] = {" % number,
+            *rows(t["lower_%d" % number], "{{0x{0[0]:04X}, 0x{0[1]:04X}}}", 5),
+            "};",
+            "",
+        ]
     return "\n".join(out)
 
 

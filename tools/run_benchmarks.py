@@ -129,6 +129,26 @@ def compare_cost(case, most, peer="strcasecmp"):
     return check
 
 
+def ascii_shape_cost(function, size, most):
+    """ASCII text on every multi-byte shape at most `most` times the single-byte shape's time."""
+    def check(cases):
+        single = fig(cases, "%s_1252_ascii/%s" % (function, size), "wintext")
+        if single is None:
+            return None
+        worst = None
+        for shape in ASCII_SHAPES:
+            mine = fig(cases, "%s_%s_ascii/%s" % (function, shape, size), "wintext")
+            if mine is None:
+                continue
+            got = mine[0] / single[0] if single[1] == "ns" else single[0] / mine[0]
+            if worst is None or got > worst[0]:
+                worst = (got, shape)
+        if worst is None:
+            return None
+        return "%.2fx (slowest: %s)" % worst, worst[0] <= most
+    return check
+
+
 def slowest(cases, rows, peer, want=1):
     """wintext at least want times as fast as peer on every (case, label) row: (what the run
     shows, met), from the row with the lowest ratio; None when no row has both figures."""
@@ -169,6 +189,12 @@ TARGETS = [
     ("OemCompare ignoring case, path set: <= 1.5x strcasecmp", compare_cost("oemcompare_icase/pathset", 1.5)),
     ("ANSICompare ignoring case, 40-byte path: <= 1.5x strcasecmp",
      compare_cost("ansicompare_icase_ascii/path", 1.5)),
+    ("ANSICompare ignoring case, ASCII path on 932, 936, 949, 950 and UTF-8: <= 1.5x on 1252",
+     ascii_shape_cost("ansicompare_icase", "path", 1.5)),
+    ("OemCompare ignoring case, ASCII path on 932, 936, 949, 950 and UTF-8: <= 1.5x on 1252",
+     ascii_shape_cost("oemcompare_icase", "path", 1.5)),
+    ("ANSIUpper, ASCII path on 932, 936, 949, 950 and UTF-8: <= 1.5x on 1252",
+     ascii_shape_cost("ansiupper", "path", 1.5)),
     ("MatchesPattern *.txt, path set: <= 2x a hand-written loop",
      compare_cost("matchespattern/pathset", 2, "byteloop")),
     ("MatchesPattern *.txt, path set, UTF-16: <= 2x a hand-written loop",
@@ -503,9 +529,13 @@ def matrix(cases, rows, label):
 
 
 CODE_PAGE_ROWS = [("ansiupper", "ANSIUpper"), ("ansicompare_icase", "ANSICompare ignoring case")]
-CODE_PAGE_SHAPES = [("", "single-byte (1252)"), ("_932", "double-byte (932)"), ("_utf8", "UTF-8"),
+CODE_PAGE_SHAPES = [("", "single-byte (1252)"), ("_932", "double-byte (932)"), ("_936", "936"),
+                    ("_949", "949"), ("_950", "950"), ("_utf8", "UTF-8"),
                     ("_1252_ascii", "ASCII, 1252"), ("_932_ascii", "ASCII, 932"),
-                    ("_utf8_ascii", "ASCII, UTF-8")]
+                    ("_936_ascii", "ASCII, 936"), ("_949_ascii", "ASCII, 949"),
+                    ("_950_ascii", "ASCII, 950"), ("_utf8_ascii", "ASCII, UTF-8")]
+# The multi-byte shapes whose ASCII rows stand beside the single-byte one's.
+ASCII_SHAPES = ["932", "936", "949", "950", "utf8"]
 
 
 def code_page_section(cases):

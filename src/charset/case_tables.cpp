@@ -144,7 +144,8 @@ int Compare(const unsigned char (&table)[256], const CodePageRules& rules, const
     if (rules.pairs.asciiAlone) {
       // The usual outcome first, before the character loop and its registers: a run of ASCII
       // that agrees up to case and ends at both terminators, or at two ASCII bytes whose
-      // uppercase forms differ. (Both texts are then at a character's first byte.)
+      // uppercase forms differ (only the byte 0 has the entry 0). Both texts are then at a
+      // character's first byte, where the loop may take them on.
       const size_t run = internal::SelectKernels().foldedAsciiPrefix(a, b);
       a += run;
       b += run;
@@ -152,7 +153,7 @@ int Compare(const unsigned char (&table)[256], const CodePageRules& rules, const
       const unsigned y = *b;
       if ((x | y) < 0x80) {
         const int d = static_cast<int>(table[x]) - static_cast<int>(table[y]);
-        if (d != 0 || table[x] == 0) return d;
+        if (d != 0 || x == 0) return d;
       }
     }
     return CompareMultiByte(table, rules.shape, rules.pairs, a, b);

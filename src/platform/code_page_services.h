@@ -81,10 +81,14 @@ void MakeCodePageShape(CodePageShape& shape, unsigned codePage, CodePageForm for
 bool ChosenCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept;
 
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
-// The code page that wintext_test_set_code_page_shape chose: 0 (the platform's own), 932 or 65001.
-// On Windows it changes only the shapes; the stand-ins' services follow it too.
+// The code page that wintext_test_set_code_page_shape chose: 0 (the platform's own), 932, 936,
+// 949, 950 or 65001. On Windows it changes only the shapes; the stand-ins' services follow it too.
 void ChooseCodePageShape(unsigned codePage) noexcept;
 unsigned ChosenCodePageShape() noexcept;
+// The lead bytes of a double-byte code page that may be chosen, as MakeCodePageShape takes them
+// (four bytes: two pairs of first and last lead byte, the second pair zeros where there is one
+// range); null for any other code page.
+const unsigned char* ChosenLeadRanges(unsigned codePage) noexcept;
 #endif
 
 // Whether the count ANSI bytes are exactly one character that the ANSI code page defines (on

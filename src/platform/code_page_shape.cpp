@@ -16,11 +16,30 @@ namespace {
 
 std::atomic<unsigned> g_chosenShape{0};
 
+// The double-byte code pages that may be chosen, each with its lead bytes: pairs of first and
+// last lead byte, up to a pair of zeros.
+const struct {
+  unsigned codePage;
+  unsigned char leadRanges[4];
+} kChosenDoubleByte[] = {
+    {932, {0x81, 0x9F, 0xE0, 0xFC}},
+    {936, {0x81, 0xFE, 0, 0}},
+    {949, {0x81, 0xFE, 0, 0}},
+    {950, {0x81, 0xFE, 0, 0}},
+};
+
 }  // namespace
 
+const unsigned char* ChosenLeadRanges(unsigned codePage) noexcept {
+  for (const auto& shape : kChosenDoubleByte) {
+    if (shape.codePage == codePage) return shape.leadRanges;
+  }
+  return nullptr;
+}
+
 void ChooseCodePageShape(unsigned codePage) noexcept {
-  g_chosenShape.store(codePage == 932 || codePage == 65001 ? codePage : 0,
-                      std::memory_order_relaxed);
+  const bool known = codePage == 65001 || ChosenLeadRanges(codePage) != nullptr;
+  g_chosenShape.store(known ? codePage : 0, std::memory_order_relaxed);
 }
 
 unsigned ChosenCodePageShape() noexcept { return g_chosenShape.load(std::memory_order_relaxed); }
@@ -49,9 +68,8 @@ void MakeCodePageShape(CodePageShape& shape, unsigned codePage, CodePageForm for
 bool ChosenCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
   const unsigned chosen = ChosenCodePageShape();
-  if (chosen == 932) {
-    static const unsigned char kLead932[] = {0x81, 0x9F, 0xE0, 0xFC};
-    MakeCodePageShape(ansi, 932, CodePageForm::kDoubleByte, kLead932, sizeof kLead932);
+  if (const unsigned char* leadRanges = ChosenLeadRanges(chosen)) {
+    MakeCodePageShape(ansi, chosen, CodePageForm::kDoubleByte, leadRanges, 4);
     oem = ansi;
     return true;
   }

@@ -66,27 +66,86 @@ unsigned StandinShape() noexcept {
 // Whether the shape is a multi-byte one, under which the OEM code page is the ANSI one.
 bool MultiByteChosen() noexcept { return StandinShape() != 0; }
 
-// Whether byte c begins a double-byte character of 932.
-bool IsLead932(unsigned c) noexcept { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// The chosen double-byte code page's lead bytes (ChosenLeadRanges), or null under any other shape.
+const unsigned char* DoubleByteLeads() noexcept {
+#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
+  return ChosenLeadRanges(StandinShape());
+#else
+  return nullptr;
+#endif
+}
 
-// The 932 uppercase (lowercase) form of a double-byte character: itself unless it is in
-// kUpper932 (kLower932).
+// Whether byte c begins a double-byte character under those lead bytes.
+bool IsLead(const unsigned char* leads, unsigned c) noexcept {
+  return (c >= leads[0] && c <= leads[1]) || (leads[2] != 0 && c >= leads[2] && c <= leads[3]);
+}
+
+// Whether byte t may end a double-byte character of the code page: 40-7E and 80-FC in 932,
+// 40-7E and 80-FE in 936, 41-5A, 61-7A and 81-FE in 949, 40-7E and A1-FE in 950.
+bool IsTrail(unsigned codePage, unsigned t) noexcept {
+  switch (codePage) {
+    case 932:
+      return t >= 0x40 && t <= 0xFC && t != 0x7F;
+    case 936:
+      return t >= 0x40 && t <= 0xFE && t != 0x7F;
+    case 949:
+      return (t >= 0x41 && t <= 0x5A) || (t >= 0x61 && t <= 0x7A) || (t >= 0x81 && t <= 0xFE);
+    default:
+      return (t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE);
+  }
+}
+
+// The sorted pairs of a code page whose uppercase (lowercase) form is another pair.
+struct PairCases {
+  const PairToPair* entries;
+  size_t count;
+};
 template <size_t N>
-unsigned Case932(const PairToPair (&table)[N], unsigned pair) noexcept {
-  const PairToPair* found = FindSorted(table, &PairToPair::pair, pair);
-  return found != nullptr ? found->upper : pair;
+constexpr PairCases CasesOf(const PairToPair (&table)[N]) noexcept {
+  return {table, N};
+}
+PairCases DoubleByteCases(unsigned codePage, bool lower) noexcept {
+  switch (codePage) {
+    case 932:
+      return lower ? CasesOf(kLower932) : CasesOf(kUpper932);
+    case 936:
+      return lower ? CasesOf(kLower936) : CasesOf(kUpper936);
+    case 949:
+      return lower ? CasesOf(kLower949) : CasesOf(kUpper949);
+    default:
+      return lower ? CasesOf(kLower950) : CasesOf(kUpper950);
+  }
+}
+
+// The form of a double-byte character among the cases: the entry's where it has one, itself
+// otherwise.
+unsigned CaseOfPair(const PairCases& cases, unsigned pair) noexcept {
+  size_t low = 0;
+  size_t high = cases.count;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (cases.entries[middle].pair < pair) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < cases.count && cases.entries[low].pair == pair ? cases.entries[low].upper : pair;
 }
 
 // Under a chosen multi-byte shape the OEM code page is the ANSI one, and the uppercasing goes a
-// character at a time: ASCII letters; in 932 a lead byte and the byte after it (within count) as
-// one character, uppercased by kUpper932; in UTF-8 a well-formed sequence, uppercased where its
-// uppercase form is as long. Everything else stays as it is (Windows turns a malformed UTF-8
-// byte into EF BF BD, which an in-place call of the same length cannot hold).
-// The lowercasing (kLower) goes the same way.
+// character at a time: ASCII letters; in a double-byte code page a lead byte and the byte after
+// it (within count) as one character, uppercased by the code page's pairs (kUpper932 and the
+// like); in UTF-8 a well-formed sequence, uppercased where its uppercase form is as long.
+// Everything else stays as it is (Windows turns a malformed UTF-8 byte into EF BF BD, which an
+// in-place call of the same length cannot hold). The lowercasing (kLower) goes the same way.
 template <bool kLower = false>
 void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
   auto* bytes = reinterpret_cast<unsigned char*>(buffer);
-  const bool utf8 = StandinShape() == 65001;
+  const unsigned shape = StandinShape();
+  const bool utf8 = shape == 65001;
+  const unsigned char* const leads = DoubleByteLeads();
+  const PairCases cases = DoubleByteCases(shape, kLower);
   const unsigned char first = kLower ? 'A' : 'a';
   for (unsigned long i = 0; i < count; ++i) {
     const unsigned char c = bytes[i];
@@ -103,9 +162,9 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
         }
         i += length - 1;
       }
-    } else if (IsLead932(c) && i + 1 < count) {
+    } else if (leads != nullptr && IsLead(leads, c) && i + 1 < count) {
       const unsigned pair = static_cast<unsigned>(c) << 8 | bytes[i + 1];
-      const unsigned upper = kLower ? Case932(kLower932, pair) : Case932(kUpper932, pair);
+      const unsigned upper = CaseOfPair(cases, pair);
       bytes[i] = static_cast<unsigned char>(upper >> 8);
       bytes[i + 1] = static_cast<unsigned char>(upper & 0xFF);
       ++i;
@@ -147,15 +206,15 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
   if (kStandinUtf8 && StandinShape() == 65001)
     return Utf8ToUtf16Replacing(source, sourceCount, destination, destinationCount);
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
-  // The test build's 932 mode has no 932 conversion table: a double-byte character becomes one
-  // unit numbered by its two bytes, enough to tell characters apart.
-  if (StandinShape() == 932) {
+  // The test build's double-byte modes have no conversion tables: a double-byte character
+  // becomes one unit numbered by its two bytes, enough to tell characters apart.
+  if (const unsigned char* leads = DoubleByteLeads()) {
     const auto* in = reinterpret_cast<const unsigned char*>(source);
     int units = 0;
     for (int i = 0; i < sourceCount; ++i, ++units) {
       if (units == destinationCount) return 0;
       const unsigned c = in[i];
-      if (IsLead932(c) && i + 1 < sourceCount) {
+      if (IsLead(leads, c) && i + 1 < sourceCount) {
         destination[units] = static_cast<unsigned short>(c << 8 | in[i + 1]);
         ++i;
       } else {
@@ -205,14 +264,10 @@ bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
     return count > 1 &&
            charset::DecodeUtf8(p, static_cast<size_t>(count), code) == static_cast<unsigned>(count);
   }
-#if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
-  if (StandinShape() == 932) {
-    if (count == 1) return !IsLead932(p[0]);
-    if (count != 2) return false;
-    const unsigned trail = p[1];
-    return IsLead932(p[0]) && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+  if (const unsigned char* leads = DoubleByteLeads()) {
+    if (count == 1) return !IsLead(leads, p[0]);
+    return count == 2 && IsLead(leads, p[0]) && IsTrail(StandinShape(), p[1]);
   }
-#endif
   return count == 1;
 }
 

@@ -34,7 +34,9 @@ WINTEXT_API unsigned wintext_test_memory_mode(void);
 
 /* Also in the benchmarks' copy of the library (WINTEXT_SHAPE_HOOK), alone of these controls:
  * the shape of the ANSI and the OEM code page from the next code-page call on: 0, the platform's
- * own; 932, double-byte with the lead bytes 81-9F and E0-FC, for both; 65001, UTF-8 for both.
+ * own; 932, double-byte with the lead bytes 81-9F and E0-FC, for both; 936, 949 or 950,
+ * double-byte with the lead bytes 81-FE, for both; 65001, UTF-8 for both (any other number: the
+ * platform's own).
  * The case tables are built again on the next call. The stand-in services follow the choice
  * (platform/standin_codepage.cpp); on Windows the system's services stay what they are. Call it
  * from one thread, while no other thread uses the code-page functions. */

@@ -83,6 +83,22 @@ TEST_F(CodePageShapeTest, ChosenShapeTakesEffectAtOnceForBothCodePages) {
     for (int b : {0x00, 0x5C, 0x80, 0xA0, 0xDF, 0xFD}) EXPECT_EQ(shape->lead[b], 0) << b;
   }
 
+  // 936, 949 and 950: 81-FE.
+  for (unsigned codePage : {936u, 949u, 950u}) {
+    wintext_test_set_code_page_shape(codePage);
+    for (const CodePageShape* shape : {&AnsiShape(), &OemShape()}) {
+      EXPECT_EQ(shape->form, CodePageForm::kDoubleByte) << codePage;
+      EXPECT_EQ(shape->codePage, codePage);
+      EXPECT_EQ(LeadCount(*shape), 0xFE - 0x81 + 1) << codePage;
+      for (int b : {0x81, 0xA0, 0xFE}) EXPECT_EQ(shape->lead[b], 1) << codePage << " " << b;
+      for (int b : {0x00, 0x5C, 0x80, 0xFF}) EXPECT_EQ(shape->lead[b], 0) << codePage << " " << b;
+    }
+  }
+
+  // A code page that may not be chosen leaves the platform's own.
+  wintext_test_set_code_page_shape(1361);
+  EXPECT_NE(AnsiShape().codePage, 1361u);
+
   wintext_test_set_code_page_shape(65001);
   for (const CodePageShape* shape : {&AnsiShape(), &OemShape()}) {
     EXPECT_EQ(shape->form, CodePageForm::kUtf8);

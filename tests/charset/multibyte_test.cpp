@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Uppercasing and comparison ignoring case on double-byte and UTF-8 code pages, through the test
-// build's choice of code-page shape (932 and UTF-8, over the stand-ins off Windows).
+// build's choice of code-page shape (932, 936, 949, 950 and UTF-8, over the stand-ins off
+// Windows).
 #include <gtest/gtest.h>
 #include <string.h>
 #include <wintext/charset.h>
@@ -120,6 +121,27 @@ const UpperCase kUpperCases[] = {
     {932, "\x82\x61\x61",
      "\x82\x61"
      "A"},
+    // 936: full-width a, alpha, Cyrillic a and small Roman numeral one; a trail byte "a" stays.
+    {936, "a\xA3\xE1\xA6\xC1\xA7\xD1\xA2\xA1", "A\xA3\xC1\xA6\xA1\xA7\xA1\xA2\xF1"},
+    {936,
+     "\x81\x61"
+     "a",
+     "\x81\x61"
+     "A"},
+    // 949: the same letters at their own pairs; Hangul whose trail bytes are ASCII letters stay.
+    {949, "\xA3\xE1\xA5\xE1 \xAC\xD1\xA5\xA1", "\xA3\xC1\xA5\xC1 \xAC\xA1\xA5\xB0"},
+    {949,
+     "\xA4\x61\xB0\x61"
+     "a",
+     "\xA4\x61\xB0\x61"
+     "A"},
+    // 950: full-width z uppercases to another lead byte; alpha ends in 5C; Cyrillic ya.
+    {950,
+     "\xA3\x43\xA2\xE9\xA3\x5C"
+     "a",
+     "\xA2\xE8\xA2\xCF\xA3\x44"
+     "A"},
+    {950, "\xA4\x61\xC7\xE8", "\xA4\x61\xC7\xC7"},
     // UTF-8: é, ÿ, Greek, Cyrillic, full-width and a four-byte letter uppercase in place.
     {65001, "caf\xC3\xA9", "CAF\xC3\x89"},
     {65001, "\xC3\xBF", "\xC5\xB8"},
@@ -169,9 +191,24 @@ const CompareCase kCompareCases[] = {
     {932, "\x83\x41", "\x83", 1},
     // Order follows the uppercased bytes as unsigned values: a double-byte character after ASCII.
     {932, "\x82\x60", "Z", 1},
+    // A trail byte that is an ASCII letter is not folded; letters with their pairs are.
+    {936, "\x81\x61", "\x81\x41", 1},
+    {936, "\xA3\xE1\xA6\xC1", "\xA3\xC1\xA6\xA1", 0},
+    {949, "\xA4\x61", "\xA4\x41", 1},
+    {949,
+     "\xA5\xE1"
+     "b",
+     "\xA5\xC1"
+     "B",
+     0},
+    {950, "\xA3\x5C", "\xA3\x44", 0},
+    {950, "\xA3\x43", "\xA2\xE8", 0},
+    {950, "\xA4\x61", "\xA4\x41", 1},
     {65001, "caf\xC3\xA9", "CAF\xC3\x89", 0},
     {65001, "CAF\xC3\xA9", "caf\xC3\x89", 0},
     {65001, "\xC3\xA9", "\xC3\xA8", 1},
+    // The first bytes decide before the second ones: thorn's C3 9E before Cyrillic A's D0 90.
+    {65001, "\xC3\xBE", "\xD0\xB0", -1},
     {65001, "\xC3\xA9", "e", 1},
     // 1252's é and É are not UTF-8: malformed bytes are compared as they are.
     {65001, "caf\xE9", "CAF\xC9", 1},
@@ -206,6 +243,12 @@ TEST_F(MultiByteTest, CompareAgreesWithUpperOnRandomTexts) {
       {932,
        {"a", "A", "z", "\\", "\x83\x66", "\x83\x46", "\x82\x81", "\x82\x60", "\x83\x5C", "\x83",
         "\xB1", "\x84\x70", "\x84\x40", "\xFC\xFC", "\x81\x61"}},
+      {949,
+       {"a", "A", "\\", "\xA4\x61", "\xA4\x41", "\xA3\xE1", "\xA3\xC1", "\xA5\xE1", "\xA5\xC1",
+        "\xA4", "\x81\x61", "\xFE\xFE", "\x81\x5B"}},
+      {950,
+       {"a", "A", "\\", "\xA3\x5C", "\xA3\x44", "\xA3\x43", "\xA2\xE8", "\xA2\xE9", "\xA2\xCF",
+        "\xA4", "\xA4\x61", "\xA4\x41", "\xC7\xE8", "\xC7\xC7"}},
       {65001,
        {"a", "A", "e", "\xC3\xA9", "\xC3\x89", "\xC3", "\xA9", "\xCE\xB1", "\xCE\x91", "\xE9",
         "\xEF\xBD\x81", "\xEF\xBC\xA1", "\xEF", "\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"}},
@@ -245,7 +288,7 @@ TEST_F(MultiByteTest, StandInServicesFollowTheChosenShape) {
   // Where the build made UTF-8 the stand-ins' code page, the platform's own shape is that one.
   wintext_test_set_code_page_shape(0);
   if (wintext::charset::AnsiShape().codePage == 65001) GTEST_SKIP() << "checked in the shape 65001";
-  for (unsigned codePage : {0u, 932u, 65001u}) {
+  for (unsigned codePage : {0u, 932u, 936u, 949u, 950u, 65001u}) {
     wintext_test_set_code_page_shape(codePage);
     for (auto convert : {pf::OemToAnsiInPlace, pf::AnsiToOemInPlace}) {
       char bytes[256];
@@ -289,6 +332,24 @@ TEST_F(MultiByteTest, StandInServicesFollowTheChosenShape) {
        "a",
        3, false},
       {932, "a", 0, false},
+      // The trail bytes of each code page.
+      {936, "\x81\x40", 2, true},
+      {936, "\xFE\xFE", 2, true},
+      {936, "\x81\x7F", 2, false},
+      {936, "\x81\xFF", 2, false},
+      {936, "\x81", 1, false},
+      {949, "\x81\x41", 2, true},
+      {949, "\x81\x61", 2, true},
+      {949, "\xFE\xFE", 2, true},
+      {949, "\x81\x40", 2, false},
+      {949, "\x81\x5B", 2, false},
+      {949, "\x81\x80", 2, false},
+      {950, "\xA4\x40", 2, true},
+      {950, "\xA4\xA1", 2, true},
+      {950, "\xA4\x7F", 2, false},
+      {950, "\xA4\xA0", 2, false},
+      {950, "\xFE", 1, false},
+      {950, "a", 1, true},
       {65001, "a", 1, true},
       {65001, "\xC3", 1, false},
       {65001, "\xC3\xA9", 2, true},
@@ -321,6 +382,8 @@ TEST_F(MultiByteTest, StandInServicesFollowTheChosenShape) {
       {65001, "\xF5\x80\x80\x80", 4, "\xF5\x80\x80\x80"},
       {932, "\x82\x81", 1, "\x82\x81"},
       {932, "\x82\x81", 2, "\x82\x60"},
+      {950, "\xA3\x43", 1, "\xA3\x43"},
+      {950, "\xA3\x43", 2, "\xA2\xE8"},
   };
   for (const auto& c : kUppers) {
     wintext_test_set_code_page_shape(c.codePage);
@@ -516,7 +579,7 @@ TEST_F(MultiByteTest, UpperIsTheSystemsOnEachCharacter) {
 #if defined(_WIN32)
   ExpectUpperAsTheSystem();
 #else
-  for (unsigned codePage : {0u, 932u, 65001u}) {
+  for (unsigned codePage : {0u, 932u, 936u, 949u, 950u, 65001u}) {
     SCOPED_TRACE(codePage);
     wintext_test_set_code_page_shape(codePage);
     ExpectUpperAsTheSystem();
