@@ -318,6 +318,21 @@ WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_
   return start;
 }
 
+// The bytes of the leading groups of four ASCII blocks within in[0, length).
+template <class V>
+WINTEXT_TARGET inline size_t AsciiBlocks4(const uint8_t* in, size_t length) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  size_t at = 0;
+  for (; length - at >= 4 * kBlock; at += 4 * kBlock) {
+    const uint8_t* p = in + at;
+    const typename V::Bytes all =
+        V::Or(V::Or(V::LoadBytes(p), V::LoadBytes(p + kBlock)),
+              V::Or(V::LoadBytes(p + 2 * kBlock), V::LoadBytes(p + 3 * kBlock)));
+    if (V::HighBits(all) != 0) break;
+  }
+  return at;
+}
+
 // Steps of 64 bytes (64 / kBlockBytes blocks; ASCII without the lookups, and four blocks a step
 // while ASCII lasts) up to the first step with a fault, and back to the first byte of the
 // sequence that runs into it; every byte before that is well-formed. A layer without masked loads
@@ -349,13 +364,9 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
   typename V::Sums sums = V::NoSums();
   size_t at = 0;
   for (;;) {
-    // After ASCII (or at the start), ASCII is likely.
-    while (prevHigh == 0 && length - at >= kRunFrom) {
-      const uint8_t* p = in + at;
-      const Bytes all = V::Or(V::Or(V::LoadBytes(p), V::LoadBytes(p + kBlock)),
-                              V::Or(V::LoadBytes(p + 2 * kBlock), V::LoadBytes(p + 3 * kBlock)));
-      if (V::HighBits(all) != 0) break;
-      at += 4 * kBlock, total += 4 * kBlock;
+    if (prevHigh == 0 && length - at >= kRunFrom) {  // after ASCII (or at the start)
+      const size_t run = AsciiBlocks4<V>(in + at, length - at - (kRunFrom - 4 * kBlock));
+      at += run, total += run;
     }
     if (length - at < kStep) break;
     Bytes v[kPerStep];
