@@ -9,140 +9,8 @@
 #include <string.h>
 
 #include "charset/kernels/sse2_blocks.h"
-
-namespace wintext::internal {
-namespace {
-
-#define WINTEXT_AVX2 __attribute__((target("avx2")))
-// Every CPU with AVX2 has POPCNT too.
-#define WINTEXT_AVX2_POPCNT __attribute__((target("avx2,popcnt")))
-#define WINTEXT_TARGET WINTEXT_AVX2_POPCNT
-
-// The vector layer of generic.h: sixteen units, two mask bits per unit.
-struct VectorLayer {
-  using Vec = __m256i;
-  using Mask = __m256i;
-  using Tally = __m256i;
-  static constexpr size_t kUnits = 16;
-  static constexpr unsigned kUnitBits = 2;
-  // Unused where the folding comparison is not built (a memory checker's build).
-  [[maybe_unused]] static constexpr size_t kFoldBytes = 32;
-
-  WINTEXT_TARGET static Vec Load(const uint16_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  }
-  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
-    return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(bits))),
-                              _mm256_set1_epi16(static_cast<short>(value)));
-  }
-  WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
-  WINTEXT_TARGET static bool Any(Mask m) { return _mm256_testz_si256(m, m) == 0; }
-  WINTEXT_TARGET static uint64_t Bits(Mask m) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(m));
-  }
-  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
-    const __m256i all = _mm256_or_si256(_mm256_or_si256(Load(p), Load(p + 16)),
-                                        _mm256_or_si256(Load(p + 32), Load(p + 48)));
-    return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
-  }
-  WINTEXT_TARGET static Tally NoTally() { return _mm256_setzero_si256(); }
-  WINTEXT_TARGET static Tally Count(Tally t, Mask m) { return _mm256_sub_epi16(t, m); }
-  // Lanes of 16 bits, summed in pairs to 32 bits and then across.
-  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
-    alignas(32) int32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes),
-                       _mm256_madd_epi16(t, _mm256_set1_epi16(1)));
-    uint64_t sum = 0;
-    for (int32_t lane : lanes) sum += static_cast<uint64_t>(lane);
-    return sum;
-  }
-  WINTEXT_TARGET static unsigned PopCount(uint64_t x) {
-    return static_cast<unsigned>(__builtin_popcountll(x));
-  }
-
-  WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
-    const auto* p = reinterpret_cast<const __m256i*>(line);
-    const __m256i zero = _mm256_setzero_si256();
-    const auto low =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_load_si256(p), zero)));
-    const auto high = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_load_si256(p + 1), zero)));
-    return uint64_t{high} << 32 | low;
-  }
-  // packs works within 128-bit lanes; the permute puts the four quarters back in order.
-  WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
-    const auto* p = reinterpret_cast<const __m256i*>(line);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i a = _mm256_cmpeq_epi16(_mm256_load_si256(p), zero);
-    const __m256i b = _mm256_cmpeq_epi16(_mm256_load_si256(p + 1), zero);
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8);
-    return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
-  }
-
-  // As in the SSE2 layer, 32 bytes at once.
-  WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-    const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
-    const __m256i letter =
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-0x80 + 26)),
-                          _mm256_sub_epi8(lower, _mm256_set1_epi8(static_cast<char>('a' + 0x80))));
-    const __m256i caseOnly = _mm256_cmpeq_epi8(_mm256_xor_si256(x, y), _mm256_set1_epi8(0x20));
-    const __m256i agree =
-        _mm256_or_si256(_mm256_cmpeq_epi8(x, y), _mm256_and_si256(caseOnly, letter));
-    const __m256i go = _mm256_min_epu8(agree, x);
-    return static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(go, _mm256_setzero_si256())));
-  }
-  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
-    return static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a))));
-  }
-
-  // Byte blocks, for the UTF-8 walk.
-  using ByteBits = uint32_t;
-  static constexpr size_t kBlockBytes = 32;
-  // After a 16-bit shift left by k (k < 8) each byte's top bit is its own bit 7 - k.
-  WINTEXT_TARGET static ByteClassesOf<uint32_t> Classify(const uint8_t* in) {
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-    const auto bit7 = static_cast<uint32_t>(_mm256_movemask_epi8(b));
-    const auto bit6 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 1)));
-    const auto bit5 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 2)));
-    const auto bit4 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 3)));
-    const auto bit3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 4)));
-    ByteClassesOf<uint32_t> c;
-    c.high = bit7;
-    c.lead = bit7 & bit6;
-    c.lead3 = c.lead & bit5;
-    c.lead4 = c.lead3 & bit4;
-    c.lead5 = c.lead4 & bit3;
-    return c;
-  }
-  WINTEXT_TARGET static bool AsciiRun(const uint8_t* p) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    return _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
-  }
-  // The four-byte first bytes of a block in the usual shape (b) whose value lies outside
-  // U+10000..U+10FFFF, from the byte after each (b1): F0 before 80-8F, F4 before 90-BF, F5-F7.
-  WINTEXT_TARGET static bool OddValues(const uint8_t* in) {
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
-    const __m256i upTo8F =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x8F))), b1);
-    const __m256i fromF5 =
-        _mm256_cmpeq_epi8(_mm256_max_epu8(b, _mm256_set1_epi8(static_cast<char>(0xF5))), b);
-    const __m256i f0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF0)));
-    const __m256i f4 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF4)));
-    const __m256i odd = _mm256_or_si256(
-        fromF5, _mm256_or_si256(_mm256_and_si256(f0, upTo8F), _mm256_andnot_si256(upTo8F, f4)));
-    return _mm256_testz_si256(odd, odd) == 0;
-  }
-};
-
-}  // namespace
-}  // namespace wintext::internal
-
+#include "charset/kernels/vector_avx2.h"
+// The kernels written once, over that layer.
 #include "charset/kernels/generic.h"
 
 namespace wintext::internal {
@@ -820,114 +688,6 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
   return {in + CarriedBytesOf(carried), out};
 }
 
-// ---- Measuring and checking UTF-8 ---------------------------------------------------------
-
-// One of the 16-entry tables of generic.h in each 128-bit lane.
-WINTEXT_AVX2_POPCNT inline __m256i Table16(const uint8_t (&table)[16]) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-}
-
-// The byte k places before each byte of v (k from 1 to 3), from prev (the block before) for the
-// first k.
-template <int k>
-WINTEXT_AVX2_POPCNT inline __m256i BytesBefore(__m256i v, __m256i prev) {
-  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(prev, v, 0x21), 16 - k);
-}
-
-// The faults of a block of 32 bytes after the block prev (the lookups of generic.h): nonzero
-// bytes where UTF-8 is not well-formed.
-WINTEXT_AVX2_POPCNT inline __m256i Utf8Faults(__m256i v, __m256i highNibbles, __m256i prev) {
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i prev1 = BytesBefore<1>(v, prev);
-  const __m256i b1h = _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte1High),
-                                          _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
-  const __m256i b1l =
-      _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte1Low), _mm256_and_si256(prev1, nibble));
-  const __m256i b2h = _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte2High), highNibbles);
-  const __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
-  // Top bit set where the byte two places before is from E0 up, or three places before from F0 up.
-  const __m256i must =
-      _mm256_or_si256(_mm256_subs_epu8(BytesBefore<2>(v, prev), _mm256_set1_epi8(0x60)),
-                      _mm256_subs_epu8(BytesBefore<3>(v, prev), _mm256_set1_epi8(0x70)));
-  return _mm256_xor_si256(_mm256_and_si256(must, _mm256_set1_epi8(static_cast<char>(0x80))),
-                          special);
-}
-
-WINTEXT_AVX2_POPCNT inline __m256i HighNibbles(__m256i v) {
-  return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
-}
-
-// The units that the decoder writes for a block of well-formed text (generic.h), summed in four
-// 64-bit lanes.
-WINTEXT_AVX2_POPCNT inline __m256i UnitsOfWellFormed(__m256i highNibbles) {
-  return _mm256_sad_epu8(_mm256_shuffle_epi8(Table16(kUtf8Lookup.units), highNibbles),
-                         _mm256_setzero_si256());
-}
-
-// Whole blocks of 32 bytes, two a step (ASCII without the lookups), up to the first step with a
-// fault or the last whole step, and back to the first byte of the sequence that runs on past
-// where they end; every byte before that is well-formed. With kCount, adds to *units what the
-// decoder writes for those bytes.
-template <bool kCount>
-WINTEXT_AVX2_POPCNT inline size_t WellFormedBlocks(const uint8_t* in, size_t length,
-                                                   uint64_t* units) {
-  __m256i prev = _mm256_setzero_si256();
-  uint32_t prevHigh = 0;  // the bytes from 80 up in prev
-  uint64_t total = 0;     // and the units of the steps with bytes from 80 up in these lanes:
-  __m256i lanes = _mm256_setzero_si256();
-  size_t at = 0;
-  for (; length - at >= 64; at += 64) {
-    // After ASCII, ASCII is likely: 128 bytes a step while it lasts.
-    while (prevHigh == 0 && length - at >= 192) {
-      const auto* p = reinterpret_cast<const __m256i*>(in + at);
-      const __m256i all =
-          _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(p), _mm256_loadu_si256(p + 1)),
-                          _mm256_or_si256(_mm256_loadu_si256(p + 2), _mm256_loadu_si256(p + 3)));
-      if (_mm256_movemask_epi8(all) != 0) break;
-      at += 128, total += 128;
-    }
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
-    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 32));
-    const auto high1 = static_cast<uint32_t>(_mm256_movemask_epi8(v1));
-    if ((static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v0, v1))) | prevHigh >> 29) ==
-        0) {
-      total += 64;
-    } else {
-      const __m256i n0 = HighNibbles(v0);
-      const __m256i n1 = HighNibbles(v1);
-      const __m256i faults = _mm256_or_si256(Utf8Faults(v0, n0, prev), Utf8Faults(v1, n1, v0));
-      if (_mm256_testz_si256(faults, faults) == 0) break;
-      if (kCount)
-        lanes =
-            _mm256_add_epi64(lanes, _mm256_add_epi64(UnitsOfWellFormed(n0), UnitsOfWellFormed(n1)));
-    }
-    prev = v1;
-    prevHigh = high1;
-  }
-  const size_t start = SequenceStartBefore(in, at);
-  if (kCount) {
-    if (start != at) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);  // measured again by the caller
-    alignas(32) uint64_t sums[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), lanes);
-    *units += total + sums[0] + sums[1] + sums[2] + sums[3];
-  }
-  return start;
-}
-
-// Well-formed blocks counted at once, and after the first step with a fault the blocks of the
-// usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx2(const uint8_t* in, size_t length,
-                                                                uint64_t* units) {
-  const size_t done = WellFormedBlocks<true>(in, length, units);
-  return done + WalkUtf8Blocks<VectorLayer>(in + done, length - done, units);
-}
-
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx2(const uint8_t* in,
-                                                                   size_t length) {
-  uint64_t units = 0;
-  return WellFormedBlocks<false>(in, length, &units);
-}
-
 }  // namespace
 
 // The terminated ASCII scan: the length first, then the widening.
@@ -935,19 +695,19 @@ constexpr size_t (*TerminatedAsciiToUtf16Avx2)(const uint8_t*, uint16_t*, size_t
     MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Avx2>;
 
 const Kernels kAvx2Kernels = {
-    AsciiToUtf16Avx2,             // asciiToUtf16
-    TerminatedAsciiToUtf16Avx2,   // terminatedAsciiToUtf16
-    AsciiToUtf8Avx2,              // asciiToUtf8
-    MultiToUtf8Avx2,              // multiToUtf8
-    MultiToUtf16Avx2,             // multiToUtf16
-    Utf8LengthVector,             // utf8Length
-    FirstInvalidUtf16Vector,      // firstInvalidUtf16
-    Utf16LengthAvx2,              // utf16Length
-    WellFormedUtf8Avx2,           // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,      // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
+    AsciiToUtf16Avx2,                   // asciiToUtf16
+    TerminatedAsciiToUtf16Avx2,         // terminatedAsciiToUtf16
+    AsciiToUtf8Avx2,                    // asciiToUtf8
+    MultiToUtf8Avx2,                    // multiToUtf8
+    MultiToUtf16Avx2,                   // multiToUtf16
+    Utf8LengthVector,                   // utf8Length
+    FirstInvalidUtf16Vector,            // firstInvalidUtf16
+    Utf16LengthLookup<VectorLayer>,     // utf16Length
+    WellFormedUtf8Lookup<VectorLayer>,  // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,         // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,        // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,            // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,        // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

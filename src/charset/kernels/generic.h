@@ -266,6 +266,178 @@ alignas(16) constexpr Utf8LookupTables kUtf8Lookup = MakeUtf8LookupTables();
   return at;
 }
 
+// ---- The lookup validator over the layer ------------------------------------------------------
+//
+// For layers with a byte shuffle as well: Bytes, LoadBytes, SplatBytes, And (of two and of three),
+// AndXor, Or, SubSaturated, ShiftRight16<k>, Before<k>, Table16, Lookup16, HighBits, NonZero, and
+// the byte sums NoSums, AddBytes and Summed; with kMaskedTail also LoadFirstBytes and AsciiShort.
+
+// The high half of each byte.
+template <class V>
+WINTEXT_TARGET inline typename V::Bytes HighHalves(typename V::Bytes v) {
+  return V::And(V::template ShiftRight16<4>(v), V::SplatBytes(0x0F));
+}
+
+// The faults of a block after the block prev (the lookups above): nonzero bytes where UTF-8 is not
+// well-formed.
+template <class V>
+WINTEXT_TARGET inline typename V::Bytes Utf8Faults(typename V::Bytes v,
+                                                   typename V::Bytes highHalves,
+                                                   typename V::Bytes prev) {
+  using Bytes = typename V::Bytes;
+  const Bytes prev1 = V::template Before<1>(v, prev);
+  const Bytes b1h = V::Lookup16(V::Table16(kUtf8Lookup.byte1High), HighHalves<V>(prev1));
+  const Bytes b1l =
+      V::Lookup16(V::Table16(kUtf8Lookup.byte1Low), V::And(prev1, V::SplatBytes(0x0F)));
+  const Bytes b2h = V::Lookup16(V::Table16(kUtf8Lookup.byte2High), highHalves);
+  const Bytes special = V::And(b1h, b1l, b2h);
+  // Top bit set where the byte two places before is from E0 up, or three places before from F0 up.
+  const Bytes must = V::Or(V::SubSaturated(V::template Before<2>(v, prev), V::SplatBytes(0x60)),
+                           V::SubSaturated(V::template Before<3>(v, prev), V::SplatBytes(0x70)));
+  return V::AndXor(must, V::SplatBytes(0x80), special);
+}
+
+// The units that the decoder writes for a block of well-formed text, by the high halves of its
+// bytes, added to sums.
+template <class V>
+WINTEXT_TARGET inline typename V::Sums AddUnitsOfWellFormed(typename V::Sums sums,
+                                                            typename V::Bytes highHalves) {
+  return V::AddBytes(sums, V::Lookup16(V::Table16(kUtf8Lookup.units), highHalves));
+}
+
+// Where the blocks stop, before the byte at where: *units gets the units counted, less those of
+// the first byte of a sequence that runs on past where (the caller measures it again).
+template <class V, bool kCount>
+WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_t total,
+                                        typename V::Sums sums, uint64_t* units) {
+  const size_t start = SequenceStartBefore(in, where);
+  if (kCount) {
+    if (start != where) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);
+    *units += total + V::Summed(sums);
+  }
+  return start;
+}
+
+// The bytes of the leading groups of four ASCII blocks within in[0, length).
+template <class V>
+WINTEXT_TARGET inline size_t AsciiBlocks4(const uint8_t* in, size_t length) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  size_t at = 0;
+  for (; length - at >= 4 * kBlock; at += 4 * kBlock) {
+    const uint8_t* p = in + at;
+    const typename V::Bytes all =
+        V::Or(V::Or(V::LoadBytes(p), V::LoadBytes(p + kBlock)),
+              V::Or(V::LoadBytes(p + 2 * kBlock), V::LoadBytes(p + 3 * kBlock)));
+    if (V::HighBits(all) != 0) break;
+  }
+  return at;
+}
+
+// Steps of 64 bytes (64 / kBlockBytes blocks; ASCII without the lookups, and four blocks a step
+// while ASCII lasts) up to the first step with a fault, and back to the first byte of the
+// sequence that runs into it; every byte before that is well-formed. A layer without masked loads
+// stops at its last whole step; one with them takes the rest as a last block under a mask (whose
+// masked-off bytes read as 0, ASCII: a sequence that the text's end cuts is a fault there), and a
+// short ASCII text at once. With kCount, adds to *units what the decoder writes for the bytes
+// before where it stops.
+template <class V, bool kCount>
+WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, uint64_t* units) {
+  using Bytes = typename V::Bytes;
+  using Bits = typename V::ByteBits;
+  constexpr size_t kBlock = V::kBlockBytes;
+  constexpr size_t kStep = 64;
+  constexpr size_t kPerStep = kStep / kBlock;
+  constexpr unsigned kLastThree = 8 * sizeof(Bits) - 3;
+  // The ASCII run's four blocks, and a whole step after them where the layer needs one.
+  constexpr size_t kRunFrom = 4 * kBlock + (V::kMaskedTail ? 0 : kStep);
+  if constexpr (V::kMaskedTail) {
+    if (length <= 2 * kBlock && V::AsciiShort(in, length)) {  // a short ASCII text: no loop
+      if (kCount) *units += length;
+      return length;
+    }
+  } else if (length < kStep) {  // not a step: all for the caller
+    return 0;
+  }
+  Bytes prev = V::ZeroBytes();
+  Bits prevHigh = 0;   // the bytes from 80 up in prev
+  uint64_t total = 0;  // and the units of the steps with bytes from 80 up in these sums:
+  typename V::Sums sums = V::NoSums();
+  size_t at = 0;
+  for (;;) {
+    if (prevHigh == 0 && length - at >= kRunFrom) {  // after ASCII (or at the start)
+      const size_t run = AsciiBlocks4<V>(in + at, length - at - (kRunFrom - 4 * kBlock));
+      at += run, total += run;
+    }
+    if (length - at < kStep) break;
+    Bytes v[kPerStep];
+    Bytes any = V::ZeroBytes();
+    for (size_t k = 0; k < kPerStep; ++k) {
+      v[k] = V::LoadBytes(in + at + k * kBlock);
+      any = V::Or(any, v[k]);
+    }
+    const Bits high = V::HighBits(v[kPerStep - 1]);
+    if ((V::HighBits(any) | prevHigh >> kLastThree) == 0) {
+      total += kStep;
+    } else {
+      Bytes halves[kPerStep];
+      Bytes faults = V::ZeroBytes();
+      for (size_t k = 0; k < kPerStep; ++k) {
+        halves[k] = HighHalves<V>(v[k]);
+        faults = V::Or(faults, Utf8Faults<V>(v[k], halves[k], k == 0 ? prev : v[k - 1]));
+      }
+      if (V::NonZero(faults)) return StopBefore<V, kCount>(in, at, total, sums, units);
+      if (kCount)
+        for (size_t k = 0; k < kPerStep; ++k) sums = AddUnitsOfWellFormed<V>(sums, halves[k]);
+    }
+    prev = v[kPerStep - 1];
+    prevHigh = high;
+    at += kStep;
+  }
+  if constexpr (V::kMaskedTail) {
+    static_assert(kPerStep == 1, "the last block under a mask is a whole step");
+    const size_t left = length - at;
+    if (left != 0) {
+      const Bytes v = V::LoadFirstBytes(in + at, left);
+      const Bits high = V::HighBits(v);
+      if ((high | prevHigh >> kLastThree) != 0) {
+        const Bytes halves = HighHalves<V>(v);
+        if (V::NonZero(Utf8Faults<V>(v, halves, prev)))
+          return StopBefore<V, kCount>(in, at, total, sums, units);
+        // (the masked-off bytes are 0, one unit each)
+        if (kCount) sums = AddUnitsOfWellFormed<V>(sums, halves), total -= kBlock - left;
+      } else {
+        total += left;
+      }
+      prev = v;
+      prevHigh = high;
+    }
+    // A sequence that the end of the last block cuts: the block of 0 after it tells.
+    const Bytes zero = V::ZeroBytes();
+    if ((prevHigh >> kLastThree) != 0 && V::NonZero(Utf8Faults<V>(zero, zero, prev)))
+      return StopBefore<V, kCount>(in, length, total, sums, units);
+    if (kCount) *units += total + V::Summed(sums);
+    return length;
+  } else {
+    return StopBefore<V, kCount>(in, at, total, sums, units);
+  }
+}
+
+// Well-formed blocks counted at once, and after the first step with a fault the blocks of the
+// usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
+template <class V>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthLookup(const uint8_t* in, size_t length,
+                                                             uint64_t* units) {
+  const size_t done = WellFormedBlocks<V, true>(in, length, units);
+  if (done == length) return done;
+  return done + WalkUtf8Blocks<V>(in + done, length - done, units);
+}
+
+template <class V>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Lookup(const uint8_t* in, size_t length) {
+  uint64_t units = 0;
+  return WellFormedBlocks<V, false>(in, length, &units);
+}
+
 #if WINTEXT_BLOCK_READS
 // The units before the first 0 unit, an aligned 64-byte line at a time: the line that holds a
 // unit is read whole, bytes before the text and past its terminator included (see kernels.h).
