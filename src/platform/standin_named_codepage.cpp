@@ -192,10 +192,8 @@ void Build() noexcept {
       const uint16_t unit = d->pair[index];
       if (unit == 0) continue;
       const uint16_t bytes = IconvBytes(out, unit);
-      // uncovered: another platform — an iconv that writes a pair's character back as one byte or
-      // none; glibc's writes a pair
       const bool readsBack =
-          bytes >= 0x100
+          bytes >= 0x100  // uncovered: another platform — iconv writes one byte or none (not glibc)
               ? d->pair[bytes] == unit
               // uncovered: another platform — a pair's character written back as one byte or none
               : bytes != 0 && t.lead[bytes] == 0 && t.single[bytes] == unit;
