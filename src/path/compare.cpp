@@ -6,6 +6,7 @@
 #include <wintext/path.h>
 
 #include "charset/case_tables.h"
+#include "charset/unicode_case.h"
 #include "path/fold.h"
 #include "platform/code_page_services.h"
 #include "platform/ordinal.h"
@@ -129,7 +130,7 @@ size_t internal::HashIgnoreCase(const Char* text, size_t n) noexcept {
   size_t count = 0;
   while (reader.Next(units, count)) {
     for (size_t i = 0; i < count; ++i) {
-      h ^= internal::UpperUnit(units[i]);
+      h ^= charset::UpperUnitAlone(units[i]);
       h *= 1099511628211ull;
     }
   }
