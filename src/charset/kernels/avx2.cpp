@@ -8,160 +8,12 @@
 
 #include <string.h>
 
-#include "charset/kernels/sse2_blocks.h"
 #include "charset/kernels/vector_avx2.h"
 // The kernels written once, over that layer.
 #include "charset/kernels/generic.h"
 
 namespace wintext::internal {
 namespace {
-
-// A short run (16 to 128, as for a path) goes in one or two groups of four blocks at fixed
-// places, the later ones moved back to end at n where the run is shorter: the blocks overlap
-// instead of looping, so the call costs about the same whatever n is. A group checks all its
-// blocks before it stores any; nothing is read or written outside [0, n), and the overlapping
-// stores put the same values at the same offsets. Each group covers [base, base + 64) within n.
-WINTEXT_AVX2 inline size_t ShortBlockAt(size_t last, size_t at) { return at < last ? at : last; }
-
-WINTEXT_AVX2 inline bool WidenGroup(const uint8_t* in, size_t n, size_t base, uint16_t* out) {
-  const size_t last = n - 16;
-  const size_t o0 = ShortBlockAt(last, base);
-  const size_t o1 = ShortBlockAt(last, base + 16);
-  const size_t o2 = ShortBlockAt(last, base + 32);
-  const size_t o3 = ShortBlockAt(last, base + 48);
-  const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o0));
-  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o1));
-  const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o2));
-  const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o3));
-  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3))) != 0)
-    return false;
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o0), _mm256_cvtepu8_epi16(v0));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o1), _mm256_cvtepu8_epi16(v1));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o2), _mm256_cvtepu8_epi16(v2));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o3), _mm256_cvtepu8_epi16(v3));
-  return true;
-}
-
-WINTEXT_AVX2 inline __m128i Narrow16(__m256i v) {
-  return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-}
-
-WINTEXT_AVX2 inline bool NarrowGroup(const uint16_t* in, size_t n, size_t base, uint8_t* out) {
-  const size_t last = n - 16;
-  const size_t o0 = ShortBlockAt(last, base);
-  const size_t o1 = ShortBlockAt(last, base + 16);
-  const size_t o2 = ShortBlockAt(last, base + 32);
-  const size_t o3 = ShortBlockAt(last, base + 48);
-  const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o0));
-  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o1));
-  const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o2));
-  const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o3));
-  const __m256i all = _mm256_or_si256(_mm256_or_si256(v0, v1), _mm256_or_si256(v2, v3));
-  const __m256i high = _mm256_and_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80)));
-  if (_mm256_testz_si256(high, high) == 0) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o0), Narrow16(v0));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o1), Narrow16(v1));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o2), Narrow16(v2));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o3), Narrow16(v3));
-  return true;
-}
-
-// 32 bytes widened into 32 units at out.
-WINTEXT_AVX2 inline void StoreWidened32(uint16_t* out, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                      _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
-                      _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
-}
-
-// 64 ASCII bytes widened into out; false (nothing written) if any byte is from 0x80 up.
-WINTEXT_AVX2 inline bool WidenAscii64(const uint8_t* in, uint16_t* out) {
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
-  if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) return false;
-  StoreWidened32(out, a);
-  StoreWidened32(out + 32, b);
-  return true;
-}
-
-// 128 ASCII bytes widened into out, tested at once; false (nothing written) if any byte is from
-// 0x80 up.
-WINTEXT_AVX2 inline bool WidenAscii128(const uint8_t* in, uint16_t* out) {
-  const auto* p = reinterpret_cast<const __m256i*>(in);
-  const __m256i a = _mm256_loadu_si256(p);
-  const __m256i b = _mm256_loadu_si256(p + 1);
-  const __m256i c = _mm256_loadu_si256(p + 2);
-  const __m256i d = _mm256_loadu_si256(p + 3);
-  if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)),
-                         _mm256_set1_epi8(static_cast<char>(0x80))) == 0)
-    return false;
-  StoreWidened32(out, a);
-  StoreWidened32(out + 32, b);
-  StoreWidened32(out + 64, c);
-  StoreWidened32(out + 96, d);
-  return true;
-}
-
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx2(const uint8_t* in, size_t n,
-                                                          uint16_t* out) {
-  if (n >= 16 && n <= 128 && WidenGroup(in, n, 0, out)) {
-    if (n <= 64) return n;
-    return WidenGroup(in, n, 64, out) ? n : 64;
-  }
-  size_t i = 0;
-  // Long runs: 128 bytes a step, tested at once, then 64.
-  while (n - i >= 128 && WidenAscii128(in + i, out + i)) i += 128;
-  while (n - i >= 64 && WidenAscii64(in + i, out + i)) i += 64;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-    if (_mm256_movemask_epi8(v) != 0) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16),
-                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
-  }
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    if (_mm_movemask_epi8(v) != 0) return i;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_cvtepu8_epi16(v));
-  }
-  if (i < n && n >= 16) {  // overlapping last block, as in the SSE2 kernel
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16));
-    if (_mm_movemask_epi8(v) == 0) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n - 16), _mm256_cvtepu8_epi16(v));
-      return n;
-    }
-  }
-  return i;
-}
-
-WINTEXT_AVX2 inline bool NarrowBlock32(const uint16_t* in, uint8_t* out) {
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
-  const __m256i high =
-      _mm256_and_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF80)));
-  if (_mm256_testz_si256(high, high) == 0) return false;
-  // packus works within 128-bit lanes; the permute puts the four quarters back in order.
-  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
-  return true;
-}
-
-// Short runs as in AsciiToUtf16Avx2.
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Avx2(const uint16_t* in, size_t n,
-                                                         uint8_t* out) {
-  if (n >= 16 && n <= 128 && NarrowGroup(in, n, 0, out)) {
-    if (n <= 64) return n;
-    return NarrowGroup(in, n, 64, out) ? n : 64;
-  }
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32)
-    if (!NarrowBlock32(in + i, out + i)) break;
-  for (; i + 16 <= n; i += 16)
-    if (!NarrowBlock(in + i, out + i)) return i;
-  if (i < n && n >= 16 && NarrowBlock(in + n - 16, out + n - 16)) return n;
-  return i;
-}
 
 // Four units, each spread over a 32-bit lane as its UTF-8 bytes, are gathered by one byte
 // shuffle. The shuffle depends on how many bytes each unit gives (0 to 3: a surrogate pair
@@ -396,7 +248,7 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToU
     if (static_cast<uint32_t>(_mm256_movemask_epi8(below80)) == 0xFFFFFFFFu) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Narrow16(v));
       in += 16, out += 16, room -= 16;
-      while (end - in >= 32 && room >= 32 && NarrowBlock32(in, out))
+      while (end - in >= 32 && room >= 32 && NarrowAsciiBlocks<VectorLayer, 1>(in, out))
         in += 32, out += 32, room -= 32;
       if (end - in < 32 || room < 96) break;
       v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
@@ -637,10 +489,10 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
     if ((block.high | carried) == 0) {
       const uint8_t* run = in;
       while (static_cast<size_t>(end - run) >= 192 + kTailBytes &&
-             static_cast<size_t>(last - out) >= 160 && WidenAscii128(run, out))
+             static_cast<size_t>(last - out) >= 160 && WidenAsciiBlocks<VectorLayer, 4>(run, out))
         run += 128, out += 128;
       while (static_cast<size_t>(end - run) >= 128 + kTailBytes &&
-             static_cast<size_t>(last - out) >= 96 && WidenAscii64(run, out))
+             static_cast<size_t>(last - out) >= 96 && WidenAsciiBlocks<VectorLayer, 2>(run, out))
         run += 64, out += 64;
       if (run != in) {
         in = run;
@@ -692,12 +544,12 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
 
 // The terminated ASCII scan: the length first, then the widening.
 constexpr size_t (*TerminatedAsciiToUtf16Avx2)(const uint8_t*, uint16_t*, size_t) =
-    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Avx2>;
+    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>;
 
 const Kernels kAvx2Kernels = {
-    AsciiToUtf16Avx2,                   // asciiToUtf16
+    AsciiToUtf16Blocks<VectorLayer>,    // asciiToUtf16
     TerminatedAsciiToUtf16Avx2,         // terminatedAsciiToUtf16
-    AsciiToUtf8Avx2,                    // asciiToUtf8
+    AsciiToUtf8Blocks<VectorLayer>,     // asciiToUtf8
     MultiToUtf8Avx2,                    // multiToUtf8
     MultiToUtf16Avx2,                   // multiToUtf16
     Utf8LengthVector,                   // utf8Length

@@ -26,70 +26,6 @@ namespace {
 
 // ---- ASCII -----------------------------------------------------------------------------------
 
-// Units 0 to n of a 64-byte block widened into out, by two masked stores.
-WINTEXT_TARGET inline void StoreWidened(uint16_t* out, __m512i bytes, size_t n) {
-  const __m512i low = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
-  const __m512i high = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
-  if (n >= 64) {
-    _mm512_storeu_si512(out, low);
-    _mm512_storeu_si512(out + 32, high);
-    return;
-  }
-  if (n > 32) {  // a whole vector and a part
-    _mm512_storeu_si512(out, low);
-    _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
-  } else {
-    _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
-  }
-}
-
-// Up to 128 ASCII bytes (a path) in two masked blocks, without a loop or a branch on n: loaded
-// and widened under the masks of their first n bytes; false (nothing written) if a byte is from
-// 0x80 up.
-WINTEXT_TARGET inline bool WidenShortAscii(const uint8_t* in, size_t n, uint16_t* out) {
-  const uint64_t first = FirstOf128(n, 0);
-  const uint64_t second = FirstOf128(n, 1);
-  const __m512i a = _mm512_maskz_loadu_epi8(first, in);
-  const __m512i b = _mm512_maskz_loadu_epi8(second, MaskedAt(in, 64));
-  if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) return false;
-  _mm512_mask_storeu_epi16(out, static_cast<__mmask32>(first),
-                           _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a)));
-  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 32), static_cast<__mmask32>(first >> 32),
-                           _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1)));
-  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 64), static_cast<__mmask32>(second),
-                           _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)));
-  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 96), static_cast<__mmask32>(second >> 32),
-                           _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
-  return true;
-}
-
-// The leading ASCII bytes exactly: a short run at once, else whole blocks of 64 while they last,
-// then the block that holds the first other byte (or the end) loaded and stored under a mask.
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx512(const uint8_t* in, size_t n,
-                                                              uint16_t* out) {
-  if (n <= 128 && WidenShortAscii(in, n, out)) return n;
-  size_t i = 0;
-  for (; n - i >= 128; i += 128) {
-    const __m512i a = _mm512_loadu_si512(in + i);
-    const __m512i b = _mm512_loadu_si512(in + i + 64);
-    if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) break;
-    StoreWidened(out + i, a, 64);
-    StoreWidened(out + i + 64, b, 64);
-  }
-  for (;;) {
-    const size_t left = n - i;
-    if (left == 0) return i;
-    const uint64_t load = FirstBits64(left);
-    const __m512i v = _mm512_maskz_loadu_epi8(load, in + i);
-    const uint64_t high = _mm512_movepi8_mask(v);
-    const size_t ascii =
-        high != 0 ? static_cast<size_t>(__builtin_ctzll(high)) : (left < 64 ? left : 64);
-    StoreWidened(out + i, v, ascii);
-    i += ascii;
-    if (ascii < 64) return i;
-  }
-}
-
 #if WINTEXT_BLOCK_READS
 // A terminated text's leading ASCII in one pass, an aligned 64-byte line at a time (as the
 // terminated lengths read): the line's 0 bytes and bytes from 0x80 up are where it stops, and its
@@ -112,7 +48,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedAsciiToUtf16Avx512(const ui
   for (;;) {
     size_t take = stops != 0 ? static_cast<size_t>(__builtin_ctzll(stops)) : left;
     if (take > room - done) take = room - done;
-    StoreWidened(out + done, bytes, take);
+    VectorLayer::StoreFirstWidened(out + done, bytes, take);
     done += take;
     if (take < left) return done;
     line += 64;
@@ -125,36 +61,8 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedAsciiToUtf16Avx512(const ui
 #define TERMINATED_ASCII_TO_UTF16 TerminatedAsciiToUtf16Avx512
 #else
 #define TERMINATED_ASCII_TO_UTF16 \
-  MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Avx512>
+  MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>
 #endif
-
-// The leading units below 0x80 exactly, 32 a step, the last step under a mask.
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Avx512(const uint16_t* in, size_t n,
-                                                             uint8_t* out) {
-  const __m512i nonAscii = _mm512_set1_epi16(static_cast<short>(0xFF80));
-  size_t i = 0;
-  for (; n - i >= 64; i += 64) {
-    const __m512i a = _mm512_loadu_si512(in + i);
-    const __m512i b = _mm512_loadu_si512(in + i + 32);
-    if (_mm512_test_epi16_mask(_mm512_or_si512(a, b), nonAscii) != 0) break;
-    // packus works within 128-bit lanes; the permute puts the eight quarters back in order.
-    const __m512i packed = _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
-                                                    _mm512_packus_epi16(a, b));
-    _mm512_storeu_si512(out + i, packed);
-  }
-  for (;;) {
-    const size_t left = n - i;
-    if (left == 0) return i;
-    const uint32_t load = FirstBits32(left);
-    const __m512i v = _mm512_maskz_loadu_epi16(load, in + i);
-    const uint32_t high = _mm512_test_epi16_mask(v, nonAscii);
-    const size_t ascii =
-        high != 0 ? static_cast<size_t>(__builtin_ctz(high)) : (left < 32 ? left : 32);
-    _mm512_mask_cvtepi16_storeu_epi8(out + i, FirstBits32(ascii), v);
-    i += ascii;
-    if (ascii < 32) return i;
-  }
-}
 
 // ---- UTF-16 to UTF-8 -------------------------------------------------------------------------
 
@@ -492,18 +400,6 @@ WINTEXT_TARGET inline uint16_t* StoreKept(__m512i lanes, __mmask32 keep, uint16_
   return out + n;
 }
 
-// 128 ASCII bytes widened into out; false (nothing written) if any byte is from 0x80 up.
-WINTEXT_TARGET inline bool WidenAscii128(const uint8_t* in, uint16_t* out) {
-  const __m512i a = _mm512_loadu_si512(in);
-  const __m512i b = _mm512_loadu_si512(in + 64);
-  if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) return false;
-  _mm512_storeu_si512(out, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a)));
-  _mm512_storeu_si512(out + 32, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1)));
-  _mm512_storeu_si512(out + 64, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)));
-  _mm512_storeu_si512(out + 96, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
-  return true;
-}
-
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx512(
     const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
   using ByteClasses = ByteClassesOf<uint64_t>;
@@ -519,7 +415,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16A
     if ((block.high | carried) == 0) {
       const uint8_t* run = in;
       while (static_cast<size_t>(end - run) >= 256 && static_cast<size_t>(last - out) >= 192 &&
-             WidenAscii128(run, out))
+             WidenAsciiBlocks<VectorLayer, 2>(run, out))
         run += 128, out += 128;
       if (run != in) {
         in = run;
@@ -573,9 +469,9 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16A
 }  // namespace
 
 const Kernels kAvx512Kernels = {
-    AsciiToUtf16Avx512,                 // asciiToUtf16
+    AsciiToUtf16Blocks<VectorLayer>,    // asciiToUtf16
     TERMINATED_ASCII_TO_UTF16,          // terminatedAsciiToUtf16
-    AsciiToUtf8Avx512,                  // asciiToUtf8
+    AsciiToUtf8Blocks<VectorLayer>,     // asciiToUtf8
     MultiToUtf8Avx512,                  // multiToUtf8
     MultiToUtf16Avx512,                 // multiToUtf16
     Utf8LengthAvx512,                   // utf8Length

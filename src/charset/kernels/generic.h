@@ -134,6 +134,113 @@ WINTEXT_TARGET size_t Utf8LengthBlocks(const uint16_t* in, size_t count, uint64_
 }
 #endif  // WINTEXT_UTF16_BLOCKS
 
+// ---- ASCII: widening bytes to units, narrowing units to bytes --------------------------------
+//
+// For layers with byte blocks (Bytes, kBlockBytes bytes; LoadBytes, HighBits, StoreWidened, and
+// for the units Load, Splat16, And, Or, NonZero, Narrowed, Store). A layer with masked loads
+// (kMaskedTail) takes the last bytes under a mask (LoadFirstBytes, LoadFirstUnits,
+// StoreFirstWidened, StoreFirstNarrowed); one without takes them in a last block that overlaps
+// the blocks before it. A layer with a path of its own for short runs (WidenShort up to
+// kShortBytes, NarrowShort up to kShortUnits; 0 where it has none) takes those first.
+
+// The kBlocks * kBlockBytes bytes from in widened into out, tested at once; false (nothing
+// written) if any byte is from 0x80 up.
+template <class V, size_t kBlocks>
+WINTEXT_TARGET inline bool WidenAsciiBlocks(const uint8_t* in, uint16_t* out) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  typename V::Bytes v[kBlocks];
+  typename V::Bytes all = v[0] = V::LoadBytes(in);
+  for (size_t k = 1; k < kBlocks; ++k) all = V::Or(all, v[k] = V::LoadBytes(in + k * kBlock));
+  if (V::HighBits(all) != 0) return false;
+  for (size_t k = 0; k < kBlocks; ++k) V::StoreWidened(out + k * kBlock, v[k]);
+  return true;
+}
+
+// The kBlocks * kBlockBytes units from in narrowed into out, tested at once; false (nothing
+// written) if any unit is from 0x80 up.
+template <class V, size_t kBlocks>
+WINTEXT_TARGET inline bool NarrowAsciiBlocks(const uint16_t* in, uint8_t* out) {
+  constexpr size_t kUnits = V::kBlockBytes / 2;  // units a vector
+  typename V::Bytes v[2 * kBlocks];
+  typename V::Bytes all = v[0] = V::Load(in);
+  for (size_t k = 1; k < 2 * kBlocks; ++k) all = V::Or(all, v[k] = V::Load(in + k * kUnits));
+  if (V::NonZero(V::And(all, V::Splat16(0xFF80)))) return false;
+  for (size_t k = 0; k < kBlocks; ++k)
+    V::Store(out + 2 * k * kUnits, V::Narrowed(v[2 * k], v[2 * k + 1]));
+  return true;
+}
+
+// The leading ASCII bytes of in[0, n) widened into out (kernels.h): a short run by the layer's
+// own path, long runs 128 bytes a step, then a block a step, and the end in a block under a mask
+// or one that overlaps the blocks before it.
+template <class V>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Blocks(const uint8_t* in, size_t n,
+                                                              uint16_t* out) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  constexpr size_t kRun = 128 / kBlock;
+  if constexpr (V::kShortBytes != 0) {
+    if (n <= V::kShortBytes) {
+      const size_t done = V::WidenShort(in, n, out);
+      if (done != 0) return done;
+    }
+  }
+  size_t i = 0;
+  while (n - i >= kRun * kBlock && WidenAsciiBlocks<V, kRun>(in + i, out + i)) i += kRun * kBlock;
+  if constexpr (V::kMaskedTail) {
+    for (;;) {  // the block that holds the first other byte (or the end), under a mask
+      const size_t left = n - i;
+      if (left == 0) return i;
+      const typename V::Bytes v = V::LoadFirstBytes(in + i, left);
+      const uint64_t high = V::HighBits(v);
+      const size_t ascii =
+          high != 0 ? static_cast<size_t>(__builtin_ctzll(high)) : (left < kBlock ? left : kBlock);
+      V::StoreFirstWidened(out + i, v, ascii);
+      i += ascii;
+      if (ascii < kBlock) return i;
+    }
+  } else {
+    for (; n - i >= kBlock; i += kBlock)
+      if (!WidenAsciiBlocks<V, 1>(in + i, out + i)) return i;
+    if (i < n && n >= kBlock && WidenAsciiBlocks<V, 1>(in + n - kBlock, out + n - kBlock)) return n;
+    return i;
+  }
+}
+
+// The leading units below 0x80 of in[0, n) narrowed into out (kernels.h), as AsciiToUtf16Blocks.
+template <class V>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Blocks(const uint16_t* in, size_t n,
+                                                             uint8_t* out) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  if constexpr (V::kShortUnits != 0) {
+    if (n <= V::kShortUnits) {
+      const size_t done = V::NarrowShort(in, n, out);
+      if (done != 0) return done;
+    }
+  }
+  size_t i = 0;
+  for (; n - i >= kBlock; i += kBlock)
+    if (!NarrowAsciiBlocks<V, 1>(in + i, out + i)) break;
+  if constexpr (V::kMaskedTail) {
+    constexpr size_t kUnits = kBlock / 2;
+    for (;;) {  // the vector that holds the first other unit (or the end), under a mask
+      const size_t left = n - i;
+      if (left == 0) return i;
+      const typename V::Bytes v = V::LoadFirstUnits(in + i, left);
+      const uint64_t high = V::NonZero16(V::And(v, V::Splat16(0xFF80)));
+      const size_t ascii =
+          high != 0 ? static_cast<size_t>(__builtin_ctzll(high)) : (left < kUnits ? left : kUnits);
+      V::StoreFirstNarrowed(out + i, v, ascii);
+      i += ascii;
+      if (ascii < kUnits) return i;
+    }
+  } else {
+    if (n - i >= kBlock) return i;  // a unit from 0x80 up in the next block
+    if (i < n && n >= kBlock && NarrowAsciiBlocks<V, 1>(in + n - kBlock, out + n - kBlock))
+      return n;
+    return i;
+  }
+}
+
 // ---- The UTF-8 walk: blocks in the usual shape ------------------------------------------------
 //
 // For layers with byte blocks as well (kBlockBytes bytes, ByteBits a mask of one bit per byte,

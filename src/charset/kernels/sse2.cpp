@@ -6,7 +6,6 @@
 
 #include <string.h>
 
-#include "charset/kernels/sse2_blocks.h"
 #include "charset/kernels/vector_sse2.h"
 
 // The kernels written once, over that layer.
@@ -14,42 +13,6 @@
 
 namespace wintext::internal {
 namespace {
-
-WINTEXT_SSE2 inline bool AsciiBlock(const uint8_t* in) {
-  return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in))) == 0;
-}
-
-WINTEXT_SSE2 inline void WidenBlock(const uint8_t* in, uint16_t* out) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-}
-
-// The last bytes of a run of n >= 16 go in one block that overlaps bytes already converted:
-// those are ASCII, sit at the same offsets and get the same values again.
-WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Sse2(const uint8_t* in, size_t n,
-                                                          uint16_t* out) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    if (!AsciiBlock(in + i)) return i;
-    WidenBlock(in + i, out + i);
-  }
-  if (i < n && n >= 16 && AsciiBlock(in + n - 16)) {
-    WidenBlock(in + n - 16, out + n - 16);
-    return n;
-  }
-  return i;
-}
-
-WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Sse2(const uint16_t* in, size_t n,
-                                                         uint8_t* out) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    if (!NarrowBlock(in + i, out + i)) return i;
-  if (i < n && n >= 16 && NarrowBlock(in + n - 16, out + n - 16)) return n;
-  return i;
-}
 
 // mask ? a : b, lane by lane (SSE2 has no blend).
 WINTEXT_SSE2 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
@@ -90,7 +53,8 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
       in += 8, out += 8, room -= 8;
       // Back to the ASCII path: 16 units a step, exactly (the loop's test above follows it).
-      while (end - in >= 16 && room >= 16 && NarrowBlock(in, out)) in += 16, out += 16, room -= 16;
+      while (end - in >= 16 && room >= 16 && NarrowAsciiBlocks<VectorLayer, 1>(in, out))
+        in += 16, out += 16, room -= 16;
       continue;
     }
     const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
@@ -151,25 +115,25 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
 
 // The terminated ASCII scan: the length first, then the widening.
 constexpr size_t (*TerminatedAsciiToUtf16Sse2)(const uint8_t*, uint16_t*, size_t) =
-    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Sse2>;
+    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>;
 
 }  // namespace
 
 // The UTF-8 decoding kernels need a byte shuffle, which SSE2 lacks: the portable ones stand in.
 const Kernels kSse2Kernels = {
-    AsciiToUtf16Sse2,             // asciiToUtf16
-    TerminatedAsciiToUtf16Sse2,   // terminatedAsciiToUtf16
-    AsciiToUtf8Sse2,              // asciiToUtf8
-    MultiToUtf8Sse2,              // multiToUtf8
-    portable::MultiToUtf16,       // multiToUtf16
-    Utf8LengthVector,             // utf8Length
-    FirstInvalidUtf16Vector,      // firstInvalidUtf16
-    portable::Utf16Length,        // utf16Length
-    portable::WellFormedUtf8,     // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,      // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
+    AsciiToUtf16Blocks<VectorLayer>,  // asciiToUtf16
+    TerminatedAsciiToUtf16Sse2,       // terminatedAsciiToUtf16
+    AsciiToUtf8Blocks<VectorLayer>,   // asciiToUtf8
+    MultiToUtf8Sse2,                  // multiToUtf8
+    portable::MultiToUtf16,           // multiToUtf16
+    Utf8LengthVector,                 // utf8Length
+    FirstInvalidUtf16Vector,          // firstInvalidUtf16
+    portable::Utf16Length,            // utf16Length
+    portable::WellFormedUtf8,         // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,       // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,      // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,          // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,      // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

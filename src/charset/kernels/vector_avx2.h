@@ -20,6 +20,56 @@
 namespace wintext::internal {
 namespace {
 
+// A short run (16 to 128, as for a path) goes in one or two groups of four blocks at fixed
+// places, the later ones moved back to end at n where the run is shorter: the blocks overlap
+// instead of looping, so the call costs about the same whatever n is. A group checks all its
+// blocks before it stores any; nothing is read or written outside [0, n), and the overlapping
+// stores put the same values at the same offsets. Each group covers [base, base + 64) within n.
+WINTEXT_AVX2 inline size_t ShortBlockAt(size_t last, size_t at) { return at < last ? at : last; }
+
+WINTEXT_AVX2 inline bool WidenGroup(const uint8_t* in, size_t n, size_t base, uint16_t* out) {
+  const size_t last = n - 16;
+  const size_t o0 = ShortBlockAt(last, base);
+  const size_t o1 = ShortBlockAt(last, base + 16);
+  const size_t o2 = ShortBlockAt(last, base + 32);
+  const size_t o3 = ShortBlockAt(last, base + 48);
+  const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o0));
+  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o1));
+  const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o2));
+  const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o3));
+  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3))) != 0)
+    return false;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o0), _mm256_cvtepu8_epi16(v0));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o1), _mm256_cvtepu8_epi16(v1));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o2), _mm256_cvtepu8_epi16(v2));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o3), _mm256_cvtepu8_epi16(v3));
+  return true;
+}
+
+WINTEXT_AVX2 inline __m128i Narrow16(__m256i v) {
+  return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
+
+WINTEXT_AVX2 inline bool NarrowGroup(const uint16_t* in, size_t n, size_t base, uint8_t* out) {
+  const size_t last = n - 16;
+  const size_t o0 = ShortBlockAt(last, base);
+  const size_t o1 = ShortBlockAt(last, base + 16);
+  const size_t o2 = ShortBlockAt(last, base + 32);
+  const size_t o3 = ShortBlockAt(last, base + 48);
+  const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o0));
+  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o1));
+  const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o2));
+  const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o3));
+  const __m256i all = _mm256_or_si256(_mm256_or_si256(v0, v1), _mm256_or_si256(v2, v3));
+  const __m256i high = _mm256_and_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm256_testz_si256(high, high) == 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o0), Narrow16(v0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o1), Narrow16(v1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o2), Narrow16(v2));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o3), Narrow16(v3));
+  return true;
+}
+
 // The vector layer of generic.h: sixteen units, two mask bits per unit.
 struct VectorLayer {
   using Vec = __m256i;
@@ -200,6 +250,35 @@ struct VectorLayer {
     alignas(32) uint64_t lanes[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), s);
     return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  }
+
+  // ---- ASCII -----------------------------------------------------------------------------
+  // Short runs by groups of blocks at fixed places (above), up to 128 bytes or units.
+  static constexpr size_t kShortBytes = 128;
+  static constexpr size_t kShortUnits = 128;
+
+  WINTEXT_TARGET static Vec Splat16(uint16_t u) { return _mm256_set1_epi16(static_cast<short>(u)); }
+  // The kBlockBytes bytes of v widened into as many units at out.
+  WINTEXT_TARGET static void StoreWidened(uint16_t* out, Bytes v) {
+    Store(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+    Store(out + 16, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+  }
+  // The units of a and then b, each narrowed to its low byte (units from 0x100 up saturate):
+  // packus works within 128-bit lanes, and the permute puts the four quarters back in order.
+  WINTEXT_TARGET static Bytes Narrowed(Vec a, Vec b) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+  }
+  // The leading ASCII of a short run of n (up to kShortBytes) into out: how many it converted
+  // (n, or 64 where only the first group is ASCII), or 0 where it converted none.
+  WINTEXT_TARGET static size_t WidenShort(const uint8_t* in, size_t n, uint16_t* out) {
+    if (n < 16 || !WidenGroup(in, n, 0, out)) return 0;
+    if (n <= 64) return n;
+    return WidenGroup(in, n, 64, out) ? n : 64;
+  }
+  WINTEXT_TARGET static size_t NarrowShort(const uint16_t* in, size_t n, uint8_t* out) {
+    if (n < 16 || !NarrowGroup(in, n, 0, out)) return 0;
+    if (n <= 64) return n;
+    return NarrowGroup(in, n, 64, out) ? n : 64;
   }
 };
 

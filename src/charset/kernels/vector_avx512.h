@@ -139,8 +139,8 @@ struct VectorLayer {
   static constexpr bool kMaskedTail = true;
 
   WINTEXT_TARGET static Bytes LoadBytes(const uint8_t* p) { return _mm512_loadu_si512(p); }
-  // The first n bytes from p (n below kBlockBytes), and 0 in the others: no byte past them is
-  // read.
+  // The first n bytes from p (all kBlockBytes where n is that or more), and 0 in the others: no
+  // byte past them is read.
   WINTEXT_TARGET static Bytes LoadFirstBytes(const uint8_t* p, size_t n) {
     return _mm512_maskz_loadu_epi8(FirstBits64(n), p);
   }
@@ -200,6 +200,74 @@ struct VectorLayer {
   }
   WINTEXT_TARGET static uint64_t Summed(Sums s) {
     return static_cast<uint64_t>(_mm512_reduce_add_epi64(s));
+  }
+
+  // ---- ASCII -----------------------------------------------------------------------------
+  // Short runs of bytes under masks, up to 128; none of its own for units (the masked tail
+  // takes them).
+  static constexpr size_t kShortBytes = 128;
+  static constexpr size_t kShortUnits = 0;
+
+  WINTEXT_TARGET static Bytes Load(const uint16_t* p) { return _mm512_loadu_si512(p); }
+  // The first n units from p (all 32 where n is that or more), and 0 in the others: no unit past
+  // them is read.
+  WINTEXT_TARGET static Bytes LoadFirstUnits(const uint16_t* p, size_t n) {
+    return _mm512_maskz_loadu_epi16(FirstBits32(n), p);
+  }
+  WINTEXT_TARGET static Bytes Splat16(uint16_t u) {
+    return _mm512_set1_epi16(static_cast<short>(u));
+  }
+  // One bit per 16-bit unit: whether it is not 0.
+  WINTEXT_TARGET static uint64_t NonZero16(Bytes v) { return _mm512_test_epi16_mask(v, v); }
+  // The kBlockBytes bytes of v widened into as many units at out.
+  WINTEXT_TARGET static void StoreWidened(uint16_t* out, Bytes v) {
+    _mm512_storeu_si512(out, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v)));
+    _mm512_storeu_si512(out + 32, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1)));
+  }
+  // Bytes 0 to n of v widened into out, by two masked stores: nothing is written past them.
+  WINTEXT_TARGET static void StoreFirstWidened(uint16_t* out, Bytes v, size_t n) {
+    const __m512i low = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(v));
+    const __m512i high = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1));
+    if (n >= 64) {
+      _mm512_storeu_si512(out, low);
+      _mm512_storeu_si512(out + 32, high);
+      return;
+    }
+    if (n > 32) {  // a whole vector and a part
+      _mm512_storeu_si512(out, low);
+      _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
+    } else {
+      _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
+    }
+  }
+  // The units of a and then b, each narrowed to its low byte (units from 0x100 up saturate):
+  // packus works within 128-bit lanes, and the permute puts the eight quarters back in order.
+  WINTEXT_TARGET static Bytes Narrowed(Bytes a, Bytes b) {
+    return _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
+                                    _mm512_packus_epi16(a, b));
+  }
+  // Units 0 to n of v (n up to 32), each as its low byte, into out: nothing is written past them.
+  WINTEXT_TARGET static void StoreFirstNarrowed(uint8_t* out, Bytes v, size_t n) {
+    _mm512_mask_cvtepi16_storeu_epi8(out, FirstBits32(n), v);
+  }
+  // Up to 128 ASCII bytes (a path) in two masked blocks, without a loop or a branch on n: loaded
+  // and widened under the masks of their first n bytes. Returns n, or 0 (nothing written) if a
+  // byte is from 0x80 up.
+  WINTEXT_TARGET static size_t WidenShort(const uint8_t* in, size_t n, uint16_t* out) {
+    const uint64_t first = FirstOf128(n, 0);
+    const uint64_t second = FirstOf128(n, 1);
+    const __m512i a = _mm512_maskz_loadu_epi8(first, in);
+    const __m512i b = _mm512_maskz_loadu_epi8(second, MaskedAt(in, 64));
+    if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) return 0;
+    _mm512_mask_storeu_epi16(out, static_cast<__mmask32>(first),
+                             _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a)));
+    _mm512_mask_storeu_epi16(MaskedStoreAt(out, 32), static_cast<__mmask32>(first >> 32),
+                             _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1)));
+    _mm512_mask_storeu_epi16(MaskedStoreAt(out, 64), static_cast<__mmask32>(second),
+                             _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)));
+    _mm512_mask_storeu_epi16(MaskedStoreAt(out, 96), static_cast<__mmask32>(second >> 32),
+                             _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
+    return n;
   }
 };
 

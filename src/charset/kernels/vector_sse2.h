@@ -10,8 +10,8 @@
 #include <stdint.h>
 
 #include "charset/kernels/kernels.h"
-#include "charset/kernels/sse2_blocks.h"
 
+#define WINTEXT_SSE2 __attribute__((target("sse2")))
 #define WINTEXT_TARGET WINTEXT_SSE2
 
 namespace wintext::internal {
@@ -108,6 +108,39 @@ struct VectorLayer {
     const auto high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(p + 1)));
     return low | static_cast<uint64_t>(high) << 16;
   }
+
+  // ---- Bytes: kBlockBytes bytes a vector, for the ASCII paths --------------------------------
+  using Bytes = __m128i;
+  using ByteBits = uint32_t;
+  static constexpr size_t kBlockBytes = 16;
+  // No masked loads, and no path of its own for short runs.
+  static constexpr bool kMaskedTail = false;
+  static constexpr size_t kShortBytes = 0;
+  static constexpr size_t kShortUnits = 0;
+
+  WINTEXT_TARGET static Bytes LoadBytes(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  WINTEXT_TARGET static void Store(void* p, Bytes v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+  }
+  WINTEXT_TARGET static Vec Splat16(uint16_t u) { return _mm_set1_epi16(static_cast<short>(u)); }
+  WINTEXT_TARGET static Bytes And(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
+  // Whether any bit of v is set.
+  WINTEXT_TARGET static bool NonZero(Bytes v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF;
+  }
+  // One bit per byte: its top bit.
+  WINTEXT_TARGET static ByteBits HighBits(Bytes v) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(v));
+  }
+  // The kBlockBytes bytes of v widened into as many units at out.
+  WINTEXT_TARGET static void StoreWidened(uint16_t* out, Bytes v) {
+    Store(out, _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+    Store(out + 8, _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+  }
+  // The units of a and then b, each narrowed to its low byte (units from 0x100 up saturate).
+  WINTEXT_TARGET static Bytes Narrowed(Vec a, Vec b) { return _mm_packus_epi16(a, b); }
 };
 
 }  // namespace
