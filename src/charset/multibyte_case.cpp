@@ -150,11 +150,11 @@ uint64_t g_casedBlocks[kCasedLimit >> 6 >> 6];
 
 void FillUnicodeUpperCache() noexcept {
   for (uint32_t code = 0; code < 0x800; ++code)
-    g_twoByteUpper[code] = static_cast<uint16_t>(code < 0x80 ? code : UnicodeUpper(code));
+    g_twoByteUpper[code] = static_cast<uint16_t>(code < 0x80 ? code : RoundTripCase<false>(code));
   memset(g_casedBlocks, 0, sizeof g_casedBlocks);
   for (uint32_t block = 0; block < (kCasedLimit >> 6); ++block) {
     for (uint32_t code = block << 6; code < (block + 1) << 6; ++code) {
-      if (code >= 0x80 && UnicodeUpper(code) != code) {
+      if (code >= 0x80 && RoundTripCase<false>(code) != code) {
         g_casedBlocks[block >> 6] |= uint64_t{1} << (block & 63);
         break;
       }
@@ -162,12 +162,12 @@ void FillUnicodeUpperCache() noexcept {
   }
 }
 
-inline uint32_t CachedUnicodeUpper(uint32_t code) noexcept {
+inline uint32_t CachedRoundTripUpper(uint32_t code) noexcept {
   if (code < kCasedLimit && (g_casedBlocks[code >> 12] >> ((code >> 6) & 63) & 1) == 0) return code;
-  return UnicodeUpper(code);
+  return RoundTripCase<false>(code);
 }
 
-// The UTF-8 sequence at p (its first byte from 80 up) uppercased into out, as UpperUnit: its
+// The UTF-8 sequence at p (its first byte from 80 up) uppercased into out, as CaseCharacter: its
 // length, or 0 where no well-formed sequence begins there.
 inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
   const unsigned c = p[0];
@@ -181,25 +181,26 @@ inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexce
   uint32_t code;
   const unsigned length = DecodeUtf8(p, 4, code);
   // The uppercase form has the sequence's length.
-  if (length != 0) internal::PutUtf8(CachedUnicodeUpper(code), out);
+  if (length != 0) internal::PutUtf8(CachedRoundTripUpper(code), out);
   return length;
 }
 
-// The same with the lowercase form, as UpperUnit<true> takes it.
+// The same with the lowercase form, as CaseCharacter takes it with kLower.
 inline unsigned LowerUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
   uint32_t code;
   const unsigned length = DecodeUtf8(p, 4, code);
-  if (length != 0) internal::PutUtf8(UnicodeLower(code), out);
+  if (length != 0) internal::PutUtf8(RoundTripCase<true>(code), out);
   return length;
 }
 
-// The character at p (not at the terminator) uppercased into out: its length, 1 to 4. The whole
-// character is read before out is written, so out may be p. With kLower, the table and pairs
-// are the lowercase ones and a UTF-8 sequence takes its lowercase form.
+// The character at p (not at the terminator) in its case form into out: its length, 1 to 4. The
+// whole character is read before out is written, so out may be p. Uppercase, or with kLower
+// lowercase: then the table and pairs are the lowercase ones and a UTF-8 sequence takes its
+// lowercase form.
 template <CodePageForm kForm, bool kLower = false>
-inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape,
-                          const PairUppers& pairs, const unsigned char* p,
-                          unsigned char* out) noexcept {
+inline unsigned CaseCharacter(const unsigned char (&table)[256], const CodePageShape& shape,
+                              const PairUppers& pairs, const unsigned char* p,
+                              unsigned char* out) noexcept {
   const unsigned char c = p[0];
   if constexpr (kForm == CodePageForm::kDoubleByte) {
     const unsigned char trail = p[1];
@@ -217,16 +218,17 @@ inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape
   return 1;
 }
 
-// The character at p uppercased into out as UpperUnit does, or at the terminator the one byte 0.
+// The character at p uppercased into out as CaseCharacter does, or at the terminator the one byte
+// 0.
 template <CodePageForm kForm>
-inline unsigned UpperUnitOrEnd(const unsigned char (&table)[256], const CodePageShape& shape,
-                               const PairUppers& pairs, const unsigned char* p,
-                               unsigned char* out) noexcept {
+inline unsigned UpperCharacterOrEnd(const unsigned char (&table)[256], const CodePageShape& shape,
+                                    const PairUppers& pairs, const unsigned char* p,
+                                    unsigned char* out) noexcept {
   if (*p == 0) {
     out[0] = 0;
     return 1;
   }
-  return UpperUnit<kForm>(table, shape, pairs, p, out);
+  return CaseCharacter<kForm>(table, shape, pairs, p, out);
 }
 
 // The uppercased bytes of a text, one at a time; after its terminator, 0 for ever. It may start
@@ -244,7 +246,7 @@ class UpperReader {
   unsigned char Next() noexcept {
     if (next_ == count_) {
       next_ = 0;
-      count_ = UpperUnitOrEnd<kForm>(table_, shape_, pairs_, at_, bytes_);
+      count_ = UpperCharacterOrEnd<kForm>(table_, shape_, pairs_, at_, bytes_);
       if (*at_ != 0) at_ += count_;
     }
     return bytes_[next_++];
@@ -419,7 +421,7 @@ void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
       ++from;
       continue;
     }
-    const unsigned length = UpperUnit<kForm, kLower>(table, shape, pairs, from, to);
+    const unsigned length = CaseCharacter<kForm, kLower>(table, shape, pairs, from, to);
     from += length;
     to += length;
   }
@@ -503,8 +505,8 @@ int CompareCharacters(const unsigned char (&table)[256], const CodePageShape& sh
         }
         unsigned char upperA[4];
         unsigned char upperB[4];
-        const unsigned lengthA = UpperUnitOrEnd<kForm>(table, shape, pairs, a, upperA);
-        const unsigned lengthB = UpperUnitOrEnd<kForm>(table, shape, pairs, b, upperB);
+        const unsigned lengthA = UpperCharacterOrEnd<kForm>(table, shape, pairs, a, upperA);
+        const unsigned lengthB = UpperCharacterOrEnd<kForm>(table, shape, pairs, b, upperB);
         const unsigned common = lengthA < lengthB ? lengthA : lengthB;
         for (unsigned i = 0; i < common; ++i) {
           if (upperA[i] != upperB[i])

@@ -18,27 +18,18 @@ inline unsigned Utf8SequenceLength(uint32_t code) noexcept {
   return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
 
-// The uppercase form of a code point from 80 up: its simple uppercase form when that maps back
-// to it (micro sign, final sigma, the Greek symbol forms, the title-case digraphs and the like
-// stay, as Windows leaves them) and its UTF-8 sequence is as long as the code point's own; the
-// code point itself otherwise.
-inline uint32_t UnicodeUpper(uint32_t code) noexcept {
-  const uint32_t upper = SimpleUpper(code);
-  if (upper == code || SimpleLower(upper) != code ||
-      Utf8SequenceLength(upper) != Utf8SequenceLength(code))
+// A code point's case form (uppercase, or lowercase with kLower) as the UTF-8 code page gives it,
+// for code points from 80 up: the simple mapping when the opposite mapping takes it back to the
+// code point and its UTF-8 sequence is as long as the code point's own; the code point itself
+// otherwise. So the micro sign, final sigma, the Greek symbol forms and the title-case digraphs
+// keep their case, as Windows leaves them, and so do the Kelvin sign and capital I with dot above.
+template <bool kLower>
+inline uint32_t RoundTripCase(uint32_t code) noexcept {
+  const uint32_t form = kLower ? SimpleLower(code) : SimpleUpper(code);
+  if (form == code || (kLower ? SimpleUpper(form) : SimpleLower(form)) != code ||
+      Utf8SequenceLength(form) != Utf8SequenceLength(code))
     return code;
-  return upper;
-}
-
-// The lowercase form of a code point from 80 up, by the same rules: its simple lowercase form
-// when that maps back to it (Kelvin sign, capital I with dot above and the like stay) and is as
-// long in UTF-8.
-inline uint32_t UnicodeLower(uint32_t code) noexcept {
-  const uint32_t lower = SimpleLower(code);
-  if (lower == code || SimpleUpper(lower) != code ||
-      Utf8SequenceLength(lower) != Utf8SequenceLength(code))
-    return code;
-  return lower;
+  return form;
 }
 
 // The length (2 to 4) of the well-formed UTF-8 sequence of a character from 80 up at p, of which
@@ -77,17 +68,18 @@ inline unsigned DecodeUtf8(const unsigned char* p, size_t available, uint32_t& c
   return length;
 }
 
-// The sequence at p (DecodeUtf8's length, nonzero) uppercased in place when its character has
-// an uppercase form of that length.
-inline void UpperUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
-  const uint32_t upper = UnicodeUpper(code);
-  if (upper != code) internal::PutUtf8(upper, p);
+// The sequence at p (DecodeUtf8's length, nonzero) in place in its case form of that length
+// (RoundTripCase), where it has one.
+template <bool kLower>
+inline void CaseUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
+  const uint32_t form = RoundTripCase<kLower>(code);
+  if (form != code) internal::PutUtf8(form, p);
 }
-
-// The same with the lowercase form.
+inline void UpperUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
+  CaseUtf8InPlace<false>(p, code);
+}
 inline void LowerUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
-  const uint32_t lower = UnicodeLower(code);
-  if (lower != code) internal::PutUtf8(lower, p);
+  CaseUtf8InPlace<true>(p, code);
 }
 
 }  // namespace wintext::charset

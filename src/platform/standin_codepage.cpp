@@ -60,6 +60,7 @@ unsigned StandinShape() noexcept {
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
   if (const unsigned chosen = ChosenCodePageShape()) return chosen;
 #endif
+  // uncovered: compile-time — kStandinUtf8, fixed by the build (the dev-utf8 preset sets it)
   return kStandinUtf8 ? 65001 : 0;
 }
 
@@ -146,6 +147,7 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
   const bool utf8 = shape == 65001;
   const unsigned char* const leads = DoubleByteLeads();
   const PairCases cases = DoubleByteCases(shape, kLower);
+  // uncovered: compile-time — kLower, fixed in each instantiation
   const unsigned char first = kLower ? 'A' : 'a';
   for (unsigned long i = 0; i < count; ++i) {
     const unsigned char c = bytes[i];
@@ -155,13 +157,14 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
       uint32_t code;
       const unsigned length = charset::DecodeUtf8(bytes + i, count - i, code);
       if (length != 0) {
-        if (kLower) {
+        if (kLower) {  // uncovered: compile-time — kLower, fixed in each instantiation
           charset::LowerUtf8InPlace(bytes + i, code);
         } else {
           charset::UpperUtf8InPlace(bytes + i, code);
         }
         i += length - 1;
       }
+      // uncovered: defensive — a chosen shape that is not UTF-8 is a double-byte one, with leads
     } else if (leads != nullptr && IsLead(leads, c) && i + 1 < count) {
       const unsigned pair = static_cast<unsigned>(c) << 8 | bytes[i + 1];
       const unsigned upper = CaseOfPair(cases, pair);
@@ -202,7 +205,9 @@ void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
 
 int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination,
                 int destinationCount) noexcept {
+  // uncovered: defensive — Convert calls with the terminator counted and a capacity of 1 or more
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  // uncovered: compile-time — kStandinUtf8, fixed by the build (the dev-utf8 preset sets it)
   if (kStandinUtf8 && StandinShape() == 65001)
     return Utf8ToUtf16Replacing(source, sourceCount, destination, destinationCount);
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
@@ -233,7 +238,9 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
 
 int Utf16ToAnsiTelling(const unsigned short* source, int sourceCount, char* destination,
                        int destinationCount, bool& lost) noexcept {
+  // uncovered: defensive — Convert calls with the terminator counted and a capacity of 1 or more
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  // uncovered: compile-time — kStandinUtf8, fixed by the build (the dev-utf8 preset sets it)
   if (kStandinUtf8 && StandinShape() == 65001)
     return Utf16ToUtf8Replacing(source, sourceCount, destination, destinationCount, lost);
   // Every unit is one 1252 byte: no character beyond U+FFFF has one, so each half of a
@@ -273,6 +280,7 @@ bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
 
 void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
   if (ChosenCodePageShapes(ansi, oem)) return;
+  // uncovered: compile-time — kStandinUtf8, fixed by the build (the dev-utf8 preset sets it)
   if (kStandinUtf8) {
     MakeCodePageShape(ansi, 65001, CodePageForm::kUtf8, nullptr, 0);
     oem = ansi;
