@@ -23,11 +23,11 @@ void MapInPlace(char* buffer, unsigned long count, const unsigned char (&table)[
   for (unsigned long i = 0; i < count; ++i) bytes[i] = table[bytes[i]];
 }
 
-// The entry of a sorted table whose field is key; null where there is none.
-template <class Entry, size_t N, class Key>
-const Entry* FindSorted(const Entry (&entries)[N], Key Entry::*field, unsigned key) noexcept {
+// The entry of a sorted table of n entries whose field is key; null where there is none.
+template <class Entry, class Key>
+const Entry* FindSorted(const Entry* entries, size_t n, Key Entry::*field, unsigned key) noexcept {
   size_t low = 0;
-  size_t high = N;
+  size_t high = n;
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
     if (entries[middle].*field < key) {
@@ -36,13 +36,15 @@ const Entry* FindSorted(const Entry (&entries)[N], Key Entry::*field, unsigned k
       high = middle;
     }
   }
-  return low < N && entries[low].*field == key ? &entries[low] : nullptr;
+  return low < n && entries[low].*field == key ? &entries[low] : nullptr;
 }
 
 // The 1252 byte of a UTF-16 unit; "?" where 1252 has none.
 unsigned char AnsiByteOf(uint16_t unit) noexcept {
   if (unit <= 0xFF) return kUnicodeToAnsiLow[unit];
-  const UnitToByte* found = FindSorted(kUnicodeToAnsiHigh, &UnitToByte::unit, unit);
+  const UnitToByte* found =
+      FindSorted(kUnicodeToAnsiHigh, sizeof kUnicodeToAnsiHigh / sizeof kUnicodeToAnsiHigh[0],
+                 &UnitToByte::unit, unit);
   return found != nullptr ? found->byte : kSubstitute;
 }
 
@@ -121,17 +123,8 @@ PairCases DoubleByteCases(unsigned codePage, bool lower) noexcept {
 // The form of a double-byte character among the cases: the entry's where it has one, itself
 // otherwise.
 unsigned CaseOfPair(const PairCases& cases, unsigned pair) noexcept {
-  size_t low = 0;
-  size_t high = cases.count;
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    if (cases.entries[middle].pair < pair) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low < cases.count && cases.entries[low].pair == pair ? cases.entries[low].upper : pair;
+  const PairToPair* found = FindSorted(cases.entries, cases.count, &PairToPair::pair, pair);
+  return found != nullptr ? found->upper : pair;
 }
 
 // Under a chosen multi-byte shape the OEM code page is the ANSI one, and the uppercasing goes a
