@@ -125,6 +125,19 @@ struct VectorLayer {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
   }
   WINTEXT_TARGET static Vec Splat16(uint16_t u) { return _mm_set1_epi16(static_cast<short>(u)); }
+  // ---- 16-bit lanes, for the surrogate pairs of the encoder ---------------------------------
+  WINTEXT_TARGET static Bytes Add16(Bytes a, Bytes b) { return _mm_add_epi16(a, b); }
+  // Each 16-bit lane shifted right or left by k bits.
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftRight16(Bytes v) {
+    return _mm_srli_epi16(v, k);
+  }
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftLeft16(Bytes v) {
+    return _mm_slli_epi16(v, k);
+  }
+  // Lane i of the result is lane i - 1 of v; lane 0 is 0.
+  WINTEXT_TARGET static Bytes PreviousUnit(Bytes v) { return _mm_slli_si128(v, 2); }
   WINTEXT_TARGET static Bytes And(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
   // Whether any bit of v is set.
   WINTEXT_TARGET static bool NonZero(Bytes v) {
