@@ -35,7 +35,9 @@ size_t HashIgnoreCase(const Char* text, size_t n) noexcept;
 template <class Char>
 inline int CompareCharacterIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept {
   if (na == 1 && nb == 1) {
+    // uncovered: compile-time — the unit width, fixed in each instantiation
     unsigned x = static_cast<unsigned>(a[0]) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu);
+    // uncovered: compile-time — the unit width, fixed in each instantiation
     unsigned y = static_cast<unsigned>(b[0]) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu);
     if (x < 0x80 && y < 0x80) {
       if (x - 'a' < 26u) x -= 'a' - 'A';
