@@ -81,6 +81,7 @@ WINTEXT_TARGET inline uint64_t Tallied(typename V::Vec tally) {
 // All kUnits units of a mask's bits, and all but the last.
 template <class V>
 constexpr uint64_t AllUnits() {
+  // uncovered: compile-time — the vector width, fixed in each instantiation
   return V::kUnits * V::kUnitBits == 64 ? ~uint64_t{0}
                                         : (uint64_t{1} << (V::kUnits * V::kUnitBits)) - 1;
 }
@@ -223,6 +224,8 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Blocks(const uint8_t* in,
                                                               uint16_t* out) {
   constexpr size_t kBlock = V::kBlockBytes;
   constexpr size_t kRun = 128 / kBlock;
+  // uncovered: compile-time — whether the layer has a path of its own for short runs, fixed in each
+  // instantiation
   if constexpr (V::kShortBytes != 0) {
     if (n <= V::kShortBytes) {
       const size_t done = V::WidenShort(in, n, out);
@@ -231,6 +234,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Blocks(const uint8_t* in,
   }
   size_t i = 0;
   while (n - i >= kRun * kBlock && WidenAsciiBlocks<V, kRun>(in + i, out + i)) i += kRun * kBlock;
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   if constexpr (V::kMaskedTail) {
     for (;;) {  // the block that holds the first other byte (or the end), under a mask
       const size_t left = n - i;
@@ -256,6 +260,8 @@ template <class V>
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Blocks(const uint16_t* in, size_t n,
                                                              uint8_t* out) {
   constexpr size_t kBlock = V::kBlockBytes;
+  // uncovered: compile-time — whether the layer has a path of its own for short runs, fixed in each
+  // instantiation
   if constexpr (V::kShortUnits != 0) {
     if (n <= V::kShortUnits) {
       const size_t done = V::NarrowShort(in, n, out);
@@ -265,6 +271,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Blocks(const uint16_t* in,
   size_t i = 0;
   for (; n - i >= kBlock; i += kBlock)
     if (!NarrowAsciiBlocks<V, 1>(in + i, out + i)) break;
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   if constexpr (V::kMaskedTail) {
     constexpr size_t kUnits = kBlock / 2;
     for (;;) {  // the vector that holds the first other unit (or the end), under a mask
@@ -463,6 +470,8 @@ template <class V, bool kCount>
 WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_t total,
                                         typename V::Sums sums, uint64_t* units) {
   const size_t start = SequenceStartBefore(in, where);
+  // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the check
+  // does not)
   if (kCount) {
     if (start != where) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);
     *units += total + V::Summed(sums);
@@ -501,9 +510,13 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
   constexpr size_t kPerStep = kStep / kBlock;
   constexpr unsigned kLastThree = 8 * sizeof(Bits) - 3;
   // The ASCII run's four blocks, and a whole step after them where the layer needs one.
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   constexpr size_t kRunFrom = 4 * kBlock + (V::kMaskedTail ? 0 : kStep);
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   if constexpr (V::kMaskedTail) {
     if (length <= 2 * kBlock && V::AsciiShort(in, length)) {  // a short ASCII text: no loop
+      // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the check
+      // does not)
       if (kCount) *units += length;
       return length;
     }
@@ -538,6 +551,8 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
         faults = V::Or(faults, Utf8Faults<V>(v[k], halves[k], k == 0 ? prev : v[k - 1]));
       }
       if (V::NonZero(faults)) return StopBefore<V, kCount>(in, at, total, sums, units);
+      // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the check
+      // does not)
       if (kCount)
         for (size_t k = 0; k < kPerStep; ++k) sums = AddUnitsOfWellFormed<V>(sums, halves[k]);
     }
@@ -545,6 +560,7 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
     prevHigh = high;
     at += kStep;
   }
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   if constexpr (V::kMaskedTail) {
     static_assert(kPerStep == 1, "the last block under a mask is a whole step");
     const size_t left = length - at;
@@ -556,6 +572,8 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
         if (V::NonZero(Utf8Faults<V>(v, halves, prev)))
           return StopBefore<V, kCount>(in, at, total, sums, units);
         // (the masked-off bytes are 0, one unit each)
+        // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the
+        // check does not)
         if (kCount) sums = AddUnitsOfWellFormed<V>(sums, halves), total -= kBlock - left;
       } else {
         total += left;
@@ -567,6 +585,8 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
     const Bytes zero = V::ZeroBytes();
     if ((prevHigh >> kLastThree) != 0 && V::NonZero(Utf8Faults<V>(zero, zero, prev)))
       return StopBefore<V, kCount>(in, length, total, sums, units);
+    // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the check
+    // does not)
     if (kCount) *units += total + V::Summed(sums);
     return length;
   } else {
@@ -596,8 +616,11 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Lookup(const uint8_t* i
 template <class V, class Unit>
 WINTEXT_TARGET size_t LineLength(const Unit* text) {
   const auto address = reinterpret_cast<uintptr_t>(text);
+  // uncovered: defensive — a 16-bit text at an odd address, which a caller cannot make without
+  // undefined behaviour (UBSan refuses it)
   if (address % sizeof(Unit) != 0) {  // units that straddle lines take the plain loop
     const Unit* p = text;
+    // uncovered: defensive — the loop for a 16-bit text at an odd address (the test above)
     while (*p != 0) ++p;
     return static_cast<size_t>(p - text);
   }
@@ -606,6 +629,7 @@ WINTEXT_TARGET size_t LineLength(const Unit* text) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const char* line = reinterpret_cast<const char*>(address & ~uintptr_t{63});
   const auto zeros = [](const char* l) {
+    // uncovered: compile-time — the unit width, fixed in each instantiation
     return sizeof(Unit) == 1 ? V::ZeroUnits8(l) : V::ZeroUnits16(l);
   };
   uint64_t found = zeros(line) >> ((address & 63) / sizeof(Unit));  // from the text's first unit
@@ -638,6 +662,7 @@ WINTEXT_TARGET inline void SkipAgreeingBlocks(const unsigned char*& a,
   while ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kLastStart &&
          (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kLastStart) {
     uint64_t stops = VectorLayer::FoldStops(a, b);
+    // uncovered: compile-time — kHighStops, fixed in each instantiation
     if constexpr (kHighStops) stops |= VectorLayer::HighBytes(a);
     if (stops != 0) {
       const auto at = static_cast<unsigned>(__builtin_ctzll(stops));
@@ -675,6 +700,8 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY int CompareFoldingBlocks(const CaseTable& ta
       const int upperA = static_cast<signed char>(table[*a]);
       const int d = upperA - static_cast<signed char>(table[*b]);
       if (d != 0) return d;
+      // uncovered: defensive — two different bytes whose uppercase forms are both 0; no code page
+      // of this platform has a byte other than 0 that uppercases to 0
       if (upperA == 0) return 0;
     }
     ++a;
