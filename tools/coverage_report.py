@@ -43,7 +43,9 @@ in a test (the kernels' tests check the tables it builds through every entry). T
                     tests use, cannot stand in);
   thread timing     taken in some runs and not in others, by how the threads of a test meet.
 
-The report prints every uncovered outcome whose line has no marker ("no marker", with the
+On a CPU without every set the kernels are built for, the kernels' files and the another-CPU
+markers are not judged (the report says so); the rest is. The report prints every uncovered
+outcome whose line has no marker ("no marker", with the
 condition from its column on) and every marker that is wrong: on a line whose outcomes are all
 covered (a thread-timing marker may be), on a line without a branch, in a file the build does not
 measure, on a function that runs or on no function, or one that does not read (an unknown reason,
@@ -266,6 +268,36 @@ def judge(markers, branches, functions):
     return excluded, unmarked, wrong
 
 
+# The kernels' files, and the instruction sets they are built for as /proc/cpuinfo names them.
+KERNELS = "src/charset/kernels/"
+KERNEL_SETS = ("sse2", "avx", "avx2", "bmi1", "bmi2", "popcnt", "avx512f", "avx512bw", "avx512vl",
+               "avx512vbmi", "avx512_vbmi2")
+
+
+def missing_sets(cpuinfo="/proc/cpuinfo"):
+    """The kernel sets that this machine's CPU lacks (all of them where it cannot tell)."""
+    try:
+        with open(cpuinfo, encoding="utf-8") as f:
+            found = re.search(r"^flags\s*:(.*)$", f.read(), re.M)
+    except OSError:
+        found = None
+    flags = set(found.group(1).split()) if found else set()
+    return [name for name in KERNEL_SETS if name not in flags]
+
+
+def set_aside(unmarked, wrong):
+    """Splits what judge found into what a CPU without every kernel set can judge and what it
+    cannot: the kernels' outcomes and markers (a level that cannot run leaves its code
+    uncovered) and the another-CPU markers (covered there). Unreadable markers stay judged."""
+    def cpu_bound(file, marker=None):
+        return file.startswith(KERNELS) or (marker is not None and marker.reason == "another CPU")
+
+    held = ([u for u in unmarked if not cpu_bound(u[0])],
+            [w for w in wrong if w[0].problem or not cpu_bound(w[0].file, w[0])])
+    aside = len(unmarked) - len(held[0]) + len(wrong) - len(held[1])
+    return held[0], held[1], aside
+
+
 def print_markers(markers):
     """The markers by reason, with their places and whys (what the figures leave out and why)."""
     for reason in REASONS:
@@ -366,6 +398,9 @@ def main():
                 branches[key] = (taken[0] + b[4], taken[1] + b[5])
 
     excluded_spans, unmarked, wrong = judge(markers, file_branches, functions)
+    missing = missing_sets()
+    if missing:
+        unmarked, wrong, aside = set_aside(unmarked, wrong)
 
     rows = []
     totals = [0, 0, 0, 0]
@@ -416,6 +451,9 @@ def main():
         print("  no marker: %s:%d:%d %s    %s" % (file, line, column, outcome, code[:60]))
     for marker, what in wrong:
         print("  wrong marker: %s (%s): %s" % (marker.place(), marker.reason, what))
+    if missing:
+        print("this CPU lacks %s: %d findings in %s or on another-CPU markers are not judged"
+              % (" ".join(missing), aside, KERNELS))
     print("without a marker: %d, wrong markers: %d" % (len(unmarked), len(wrong)))
     return 1 if args.strict and (unmarked or wrong) else 0
 

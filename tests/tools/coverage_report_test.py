@@ -7,6 +7,7 @@ Usage: coverage_report_test.py <source dir>
 """
 import os
 import sys
+import tempfile
 import unittest
 
 ROOT = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
@@ -127,6 +128,31 @@ class Judging(unittest.TestCase):
         _, unmarked, wrong = self.judge([bad, marker(9)])
         self.assertEqual(unmarked, [("src/a.cpp", 3, 16, "false")])
         self.assertEqual(wrong, [(bad, "unknown reason")])
+
+
+class OnAnotherCpu(unittest.TestCase):
+    def test_the_sets_this_cpu_lacks(self):
+        with tempfile.NamedTemporaryFile("w", suffix="cpuinfo", delete=False) as f:
+            f.write("processor\t: 0\nflags\t\t: fpu sse2 avx avx2 bmi1 bmi2 popcnt avx512f "
+                    "avx512bw avx512vl\n")
+        try:
+            self.assertEqual(report.missing_sets(f.name), ["avx512vbmi", "avx512_vbmi2"])
+        finally:
+            os.unlink(f.name)
+        self.assertEqual(report.missing_sets("/nonexistent/cpuinfo"), list(report.KERNEL_SETS))
+
+    def test_the_kernels_and_another_cpu_markers_are_set_aside(self):
+        kernel = marker(4, file="src/charset/kernels/avx512.cpp")
+        cpu = marker(7, "another CPU", file="src/charset/utf.cpp")
+        elsewhere = marker(5)
+        unreadable = report.Marker("src/charset/kernels/a.cpp", 3, False, "x", "", "unknown")
+        unmarked = [("src/charset/kernels/generic.h", 10, 7, "true"), ("src/a.cpp", 3, 16, "false")]
+        wrong = [(kernel, "covered"), (cpu, "covered"), (elsewhere, "covered"),
+                 (unreadable, "unknown")]
+        held, still, aside = report.set_aside(unmarked, wrong)
+        self.assertEqual(held, [("src/a.cpp", 3, 16, "false")])
+        self.assertEqual(still, [(elsewhere, "covered"), (unreadable, "unknown")])
+        self.assertEqual(aside, 3)
 
 
 if __name__ == "__main__":

@@ -90,6 +90,7 @@ struct Spread {
   uint8_t index[2][64];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise kSpread
 constexpr Spread MakeSpread() {
   Spread t{};
   for (int half = 0; half < 2; ++half) {
@@ -369,7 +370,7 @@ WINTEXT_TARGET inline __m512i DecodeLanes(const uint8_t* in, __mmask32 cont, __m
   const __m512i x2 = _mm512_or_si512(_mm512_slli_epi16(v, 6), _mm512_and_si512(v1, low6));
   const __m512i x3 = _mm512_or_si512(_mm512_slli_epi16(x2, 6), _mm512_and_si512(v2, low6));
   __m512i lane = v;
-  if (kFour) {
+  if (kFour) {  // uncovered: compile-time — kFour, fixed in each instantiation
     // 0xDC00 + (value & 0x3FF) from the two bytes after a continuation byte, and for a four-byte
     // first byte 0xD800 + ((value - 0x10000) >> 10) = 0xD7C0 + (value >> 10).
     const __m512i lowSurrogate = _mm512_or_si512(_mm512_and_si512(x3, _mm512_set1_epi16(0x3FF)),

@@ -381,6 +381,7 @@ struct Utf8LookupTables {
   uint8_t units[16];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise the lookup tables
 constexpr Utf8LookupTables MakeUtf8LookupTables() {
   constexpr uint8_t kTooShort = 1 << 0;    // a first byte, then no continuation byte
   constexpr uint8_t kTooLong = 1 << 1;     // ASCII, then a continuation byte

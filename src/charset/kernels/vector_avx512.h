@@ -60,6 +60,7 @@ struct Iota {
   uint8_t at[64];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise kIota
 constexpr Iota MakeIota() {
   Iota t{};
   for (int i = 0; i < 64; ++i) t.at[i] = static_cast<uint8_t>(i);
