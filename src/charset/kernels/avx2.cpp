@@ -531,25 +531,8 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
 
 }  // namespace
 
-// The terminated ASCII scan: the length first, then the widening.
-constexpr size_t (*TerminatedAsciiToUtf16Avx2)(const uint8_t*, uint16_t*, size_t) =
-    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>;
-
-const Kernels kAvx2Kernels = {
-    AsciiToUtf16Blocks<VectorLayer>,    // asciiToUtf16
-    TerminatedAsciiToUtf16Avx2,         // terminatedAsciiToUtf16
-    AsciiToUtf8Blocks<VectorLayer>,     // asciiToUtf8
-    MultiToUtf8Avx2,                    // multiToUtf8
-    MultiToUtf16Avx2,                   // multiToUtf16
-    Utf8LengthVector,                   // utf8Length
-    FirstInvalidUtf16Vector,            // firstInvalidUtf16
-    Utf16LengthLookup<VectorLayer>,     // utf16Length
-    WellFormedUtf8Lookup<VectorLayer>,  // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,         // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,        // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,            // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,        // foldedAsciiPrefix
-};
+constexpr Kernels kAvx2Kernels =
+    KernelsOver<VectorLayer>(nullptr, MultiToUtf8Avx2, MultiToUtf16Avx2, nullptr, nullptr);
 
 }  // namespace wintext::internal
 

@@ -60,8 +60,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedAsciiToUtf16Avx512(const ui
 }
 #define TERMINATED_ASCII_TO_UTF16 TerminatedAsciiToUtf16Avx512
 #else
-#define TERMINATED_ASCII_TO_UTF16 \
-  MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>
+#define TERMINATED_ASCII_TO_UTF16 nullptr
 #endif
 
 // ---- UTF-16 to UTF-8 -------------------------------------------------------------------------
@@ -456,21 +455,9 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16A
 
 }  // namespace
 
-const Kernels kAvx512Kernels = {
-    AsciiToUtf16Blocks<VectorLayer>,    // asciiToUtf16
-    TERMINATED_ASCII_TO_UTF16,          // terminatedAsciiToUtf16
-    AsciiToUtf8Blocks<VectorLayer>,     // asciiToUtf8
-    MultiToUtf8Avx512,                  // multiToUtf8
-    MultiToUtf16Avx512,                 // multiToUtf16
-    Utf8LengthAvx512,                   // utf8Length
-    FirstInvalidUtf16Avx512,            // firstInvalidUtf16
-    Utf16LengthLookup<VectorLayer>,     // utf16Length
-    WellFormedUtf8Lookup<VectorLayer>,  // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,         // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,        // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,            // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,        // foldedAsciiPrefix
-};
+constexpr Kernels kAvx512Kernels =
+    KernelsOver<VectorLayer>(TERMINATED_ASCII_TO_UTF16, MultiToUtf8Avx512, MultiToUtf16Avx512,
+                             Utf8LengthAvx512, FirstInvalidUtf16Avx512);
 
 }  // namespace wintext::internal
 

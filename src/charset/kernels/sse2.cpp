@@ -141,28 +141,11 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Sse
   return {in, out};
 }
 
-// The terminated ASCII scan: the length first, then the widening.
-constexpr size_t (*TerminatedAsciiToUtf16Sse2)(const uint8_t*, uint16_t*, size_t) =
-    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>;
-
 }  // namespace
 
 // The UTF-8 measure and check need a byte shuffle, which SSE2 lacks: the portable ones stand in.
-const Kernels kSse2Kernels = {
-    AsciiToUtf16Blocks<VectorLayer>,  // asciiToUtf16
-    TerminatedAsciiToUtf16Sse2,       // terminatedAsciiToUtf16
-    AsciiToUtf8Blocks<VectorLayer>,   // asciiToUtf8
-    MultiToUtf8Sse2,                  // multiToUtf8
-    MultiToUtf16Sse2,                 // multiToUtf16
-    Utf8LengthVector,                 // utf8Length
-    FirstInvalidUtf16Vector,          // firstInvalidUtf16
-    portable::Utf16Length,            // utf16Length
-    portable::WellFormedUtf8,         // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,       // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,      // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,          // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,      // foldedAsciiPrefix
-};
+constexpr Kernels kSse2Kernels =
+    KernelsOver<VectorLayer>(nullptr, MultiToUtf8Sse2, MultiToUtf16Sse2, nullptr, nullptr);
 
 }  // namespace wintext::internal
 
