@@ -143,6 +143,8 @@ int Compare(const unsigned char (&table)[256], const CodePageRules& rules, const
   const auto* b = reinterpret_cast<const unsigned char*>(second);
   if (ignoreCase == 0) return CompareExact(a, b);
   if (IsMultiByte(rules.shape)) {
+    // uncovered: another platform — a multi-byte code page whose table does not fold ASCII alone;
+    // the stand-ins' tables do
     if (rules.pairs.asciiAlone) {
       // The usual outcome first, before the character loop and its registers: a run of ASCII
       // that agrees up to case and ends at both terminators, or at two ASCII bytes whose

@@ -233,6 +233,7 @@ inline unsigned CaseCharacter(const unsigned char (&table)[256], const CodePageS
                               const PairUppers& pairs, const unsigned char* p,
                               unsigned char* out) noexcept {
   const unsigned char c = p[0];
+  // uncovered: compile-time — kForm, fixed in each instantiation
   if constexpr (kForm == CodePageForm::kDoubleByte) {
     const unsigned char trail = p[1];
     if (shape.lead[c] != 0 && trail != 0) {
@@ -300,6 +301,7 @@ template <CodePageForm kForm>
 inline unsigned SameCharacter(const CodePageShape& shape, const unsigned char* a,
                               const unsigned char* b) noexcept {
   if (a[0] != b[0]) return 0;
+  // uncovered: compile-time — kForm, fixed in each instantiation
   if constexpr (kForm == CodePageForm::kDoubleByte) {
     if (shape.lead[a[0]] == 0) return 1;
     return a[1] != 0 && a[1] == b[1] ? 2 : 0;
@@ -508,6 +510,7 @@ int CompareCharacters(const unsigned char (&table)[256], const CodePageShape& sh
           continue;
         }
         agreed = 0;
+        // uncovered: compile-time — kForm, fixed in each instantiation
         if constexpr (kForm == CodePageForm::kUtf8) {
           // Two two-byte UTF-8 sequences: the same one, or their uppercase forms (two bytes
           // each, in the order of their code points) compared at once.
