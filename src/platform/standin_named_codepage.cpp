@@ -235,6 +235,7 @@ void Build() noexcept {
 }
 
 template <unsigned... Index>
+// uncovered function: compile-time — runs in the compiler to initialise kBuilders
 constexpr auto MakeBuilders(std::integer_sequence<unsigned, Index...> /*indices*/) noexcept {
   return std::array<void (*)() noexcept, sizeof...(Index)>{&Build<Index>...};
 }

@@ -24,6 +24,7 @@ struct Utf8Shuffles {
   uint8_t length[256];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise kUtf8Shuffles
 constexpr Utf8Shuffles MakeUtf8Shuffles() {
   Utf8Shuffles t{};
   for (int index = 0; index < 256; ++index) {
@@ -42,6 +43,7 @@ alignas(16) constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
 
 // Eight units of one or two bytes, each as the 16-bit lane first | second << 8: the shuffle
 // keeps every first byte and the second bytes of the units whose bit is set in an 8-bit mask.
+// uncovered function: compile-time — runs in the compiler to initialise kTwoByteShuffles
 constexpr Utf8Shuffles MakeTwoByteShuffles() {
   Utf8Shuffles t{};
   for (int mask = 0; mask < 256; ++mask) {
@@ -64,6 +66,7 @@ alignas(16) constexpr Utf8Shuffles kTwoByteShuffles = MakeTwoByteShuffles();
 // shuffle picks each unit's bytes in order by a code of two bits, (u < 0x80) | (u < 0x800) << 1:
 // 3 one byte (0), 2 two bytes (3, 1), 0 three bytes (2, 3, 1); 1 does not occur. The index is
 // code0 | code1 << 2 | code2 << 4 | code3 << 6.
+// uncovered function: compile-time — runs in the compiler to initialise kThreeByteShuffles
 constexpr Utf8Shuffles MakeThreeByteShuffles() {
   Utf8Shuffles t{};
   for (int index = 0; index < 256; ++index) {
@@ -445,7 +448,7 @@ WINTEXT_AVX2 inline __m256i DecodeLanes(const uint8_t* in, __m256i* bad) {
   const __m256i from2 = _mm256_cmpgt_epi16(v, _mm256_set1_epi16(0xBF));
   const __m256i from3 = _mm256_cmpgt_epi16(v, _mm256_set1_epi16(0xDF));
   __m256i lane = v;
-  if (kFour) {
+  if (kFour) {  // uncovered: compile-time — kFour, fixed in each instantiation
     // A continuation byte's lane holds the low surrogate of a four-byte sequence that began just
     // before it (from the two bytes after it), a four-byte first byte's the high surrogate:
     // 0xD800 + ((value - 0x10000) >> 10) = 0xD7C0 + (value >> 10).
@@ -542,25 +545,8 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
 
 }  // namespace
 
-// The terminated ASCII scan: the length first, then the widening.
-constexpr size_t (*TerminatedAsciiToUtf16Avx2)(const uint8_t*, uint16_t*, size_t) =
-    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>;
-
-const Kernels kAvx2Kernels = {
-    AsciiToUtf16Blocks<VectorLayer>,    // asciiToUtf16
-    TerminatedAsciiToUtf16Avx2,         // terminatedAsciiToUtf16
-    AsciiToUtf8Blocks<VectorLayer>,     // asciiToUtf8
-    MultiToUtf8Avx2,                    // multiToUtf8
-    MultiToUtf16Avx2,                   // multiToUtf16
-    Utf8LengthVector,                   // utf8Length
-    FirstInvalidUtf16Vector,            // firstInvalidUtf16
-    Utf16LengthLookup<VectorLayer>,     // utf16Length
-    WellFormedUtf8Lookup<VectorLayer>,  // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,         // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,        // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,            // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,        // foldedAsciiPrefix
-};
+constexpr Kernels kAvx2Kernels =
+    KernelsOver<VectorLayer>(nullptr, MultiToUtf8Avx2, MultiToUtf16Avx2, nullptr, nullptr);
 
 }  // namespace wintext::internal
 

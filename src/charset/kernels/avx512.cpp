@@ -60,8 +60,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedAsciiToUtf16Avx512(const ui
 }
 #define TERMINATED_ASCII_TO_UTF16 TerminatedAsciiToUtf16Avx512
 #else
-#define TERMINATED_ASCII_TO_UTF16 \
-  MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>
+#define TERMINATED_ASCII_TO_UTF16 nullptr
 #endif
 
 // ---- UTF-16 to UTF-8 -------------------------------------------------------------------------
@@ -91,6 +90,7 @@ struct Spread {
   uint8_t index[2][64];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise kSpread
 constexpr Spread MakeSpread() {
   Spread t{};
   for (int half = 0; half < 2; ++half) {
@@ -370,7 +370,7 @@ WINTEXT_TARGET inline __m512i DecodeLanes(const uint8_t* in, __mmask32 cont, __m
   const __m512i x2 = _mm512_or_si512(_mm512_slli_epi16(v, 6), _mm512_and_si512(v1, low6));
   const __m512i x3 = _mm512_or_si512(_mm512_slli_epi16(x2, 6), _mm512_and_si512(v2, low6));
   __m512i lane = v;
-  if (kFour) {
+  if (kFour) {  // uncovered: compile-time — kFour, fixed in each instantiation
     // 0xDC00 + (value & 0x3FF) from the two bytes after a continuation byte, and for a four-byte
     // first byte 0xD800 + ((value - 0x10000) >> 10) = 0xD7C0 + (value >> 10).
     const __m512i lowSurrogate = _mm512_or_si512(_mm512_and_si512(x3, _mm512_set1_epi16(0x3FF)),
@@ -468,21 +468,9 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16A
 
 }  // namespace
 
-const Kernels kAvx512Kernels = {
-    AsciiToUtf16Blocks<VectorLayer>,    // asciiToUtf16
-    TERMINATED_ASCII_TO_UTF16,          // terminatedAsciiToUtf16
-    AsciiToUtf8Blocks<VectorLayer>,     // asciiToUtf8
-    MultiToUtf8Avx512,                  // multiToUtf8
-    MultiToUtf16Avx512,                 // multiToUtf16
-    Utf8LengthAvx512,                   // utf8Length
-    FirstInvalidUtf16Avx512,            // firstInvalidUtf16
-    Utf16LengthLookup<VectorLayer>,     // utf16Length
-    WellFormedUtf8Lookup<VectorLayer>,  // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,         // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,        // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,            // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,        // foldedAsciiPrefix
-};
+constexpr Kernels kAvx512Kernels =
+    KernelsOver<VectorLayer>(TERMINATED_ASCII_TO_UTF16, MultiToUtf8Avx512, MultiToUtf16Avx512,
+                             Utf8LengthAvx512, FirstInvalidUtf16Avx512);
 
 }  // namespace wintext::internal
 

@@ -60,6 +60,7 @@ struct Iota {
   uint8_t at[64];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise kIota
 constexpr Iota MakeIota() {
   Iota t{};
   for (int i = 0; i < 64; ++i) t.at[i] = static_cast<uint8_t>(i);
@@ -174,6 +175,7 @@ struct VectorLayer {
         _mm512_sub_epi8(_mm512_load_si512(kIota.at), _mm512_set1_epi8(static_cast<char>(k)));
     return _mm512_permutex2var_epi8(v, index, prev);
   }
+  static constexpr bool kLookup16 = true;
   // A 16-entry table for Lookup16: in each 128-bit lane.
   WINTEXT_TARGET static Bytes Table16(const uint8_t (&table)[16]) {
     return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
