@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charset/kernels/kernels.h"
+#include "charset/utf_core.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -45,6 +46,15 @@ void FromUtf8(Input& in, size_t limit) {
   size_t size = 0;
   const uint8_t* rest = in.Rest(&size);
   const std::string bytes(reinterpret_cast<const char*>(rest), size);
+  // The header's copy of the strict decoder reads every sequence as the library's own does.
+  for (size_t at = 0; at < size; ++at) {
+    const wintext::internal::Utf8Step want =
+        wintext::internal::DecodeWellFormed(rest + at, size - at);
+    const wintext::detail::Utf8Step step =
+        wintext::detail::DecodeUtf8Step(bytes.data() + at, size - at);
+    FUZZ_CHECK(step.length == want.length && step.valid == want.valid);
+    FUZZ_CHECK(!want.valid || step.value == want.value);
+  }
   const std::u16string got = wintext::ToUtf16Replacing(bytes);
   FUZZ_CHECK(got == IcuFromUtf8(bytes));
   FUZZ_CHECK(wintext::detail::ToUtf16ReplacingInChunks<char16_t>(bytes.data(), bytes.size(),

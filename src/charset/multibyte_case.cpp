@@ -178,19 +178,19 @@ inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexce
     out[1] = static_cast<unsigned char>(0x80u | (upper & 0x3Fu));
     return 2;
   }
-  uint32_t code;
-  const unsigned length = DecodeUtf8(p, 4, code);
+  const internal::Utf8Step s = internal::DecodeWellFormed(p, 4);
+  if (!s.valid) return 0;
   // The uppercase form has the sequence's length.
-  if (length != 0) internal::PutUtf8(CachedUnicodeUpper(code), out);
-  return length;
+  internal::PutUtf8(CachedUnicodeUpper(s.value), out);
+  return s.length;
 }
 
 // The same with the lowercase form, as UpperUnit<true> takes it.
 inline unsigned LowerUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
-  uint32_t code;
-  const unsigned length = DecodeUtf8(p, 4, code);
-  if (length != 0) internal::PutUtf8(UnicodeLower(code), out);
-  return length;
+  const internal::Utf8Step s = internal::DecodeWellFormed(p, 4);
+  if (!s.valid) return 0;
+  internal::PutUtf8(UnicodeLower(s.value), out);
+  return s.length;
 }
 
 // The character at p (not at the terminator) uppercased into out: its length, 1 to 4. The whole
@@ -268,8 +268,8 @@ inline unsigned SameCharacter(const CodePageShape& shape, const unsigned char* a
     if (shape.lead[a[0]] == 0) return 1;
     return a[1] != 0 && a[1] == b[1] ? 2 : 0;
   }
-  uint32_t code;
-  const unsigned length = DecodeUtf8(a, 4, code);
+  const internal::Utf8Step s = internal::DecodeWellFormed(a, 4);
+  const unsigned length = s.valid ? s.length : 0;
   for (unsigned i = 1; i < length; ++i) {
     if (a[i] != b[i]) return 0;
   }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// One character of multi-byte text: the strict decoding of a UTF-8 sequence, and the uppercasing
-// and lowercasing of characters beyond ASCII that keep a sequence's length (from the case table,
-// charset/unicode_case.h).
+// One character of multi-byte text: the uppercasing and lowercasing of characters beyond ASCII
+// that keep a UTF-8 sequence's length (from the case table, charset/unicode_case.h), over the
+// sequences that the strict decoder of charset/utf_core.h reads.
 #ifndef WINTEXT_SRC_CHARSET_MULTIBYTE_UNIT_H
 #define WINTEXT_SRC_CHARSET_MULTIBYTE_UNIT_H
 
@@ -9,14 +9,9 @@
 #include <stdint.h>
 
 #include "charset/unicode_case.h"
-#include "charset/utf8_sequence.h"
+#include "charset/utf_core.h"
 
 namespace wintext::charset {
-
-// The length of a code point's UTF-8 sequence.
-inline unsigned Utf8SequenceLength(uint32_t code) noexcept {
-  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-}
 
 // The uppercase form of a code point from 80 up: its simple uppercase form when that maps back
 // to it (micro sign, final sigma, the Greek symbol forms, the title-case digraphs and the like
@@ -25,7 +20,7 @@ inline unsigned Utf8SequenceLength(uint32_t code) noexcept {
 inline uint32_t UnicodeUpper(uint32_t code) noexcept {
   const uint32_t upper = SimpleUpper(code);
   if (upper == code || SimpleLower(upper) != code ||
-      Utf8SequenceLength(upper) != Utf8SequenceLength(code))
+      internal::Utf8Size(upper) != internal::Utf8Size(code))
     return code;
   return upper;
 }
@@ -36,49 +31,13 @@ inline uint32_t UnicodeUpper(uint32_t code) noexcept {
 inline uint32_t UnicodeLower(uint32_t code) noexcept {
   const uint32_t lower = SimpleLower(code);
   if (lower == code || SimpleUpper(lower) != code ||
-      Utf8SequenceLength(lower) != Utf8SequenceLength(code))
+      internal::Utf8Size(lower) != internal::Utf8Size(code))
     return code;
   return lower;
 }
 
-// The length (2 to 4) of the well-formed UTF-8 sequence of a character from 80 up at p, of which
-// at most available bytes may be read, and its code point; 0 where none begins there (an ASCII
-// byte, a trail byte, an over-long form, a surrogate, a code point above 10FFFF, a cut
-// sequence). Reads the bytes one by one and stops at the first that does not fit, so a 0 byte
-// (which never continues a sequence) is the last one read.
-inline unsigned DecodeUtf8(const unsigned char* p, size_t available, uint32_t& code) noexcept {
-  const unsigned c = p[0];
-  unsigned length;
-  unsigned low = 0x80;  // the range of the second byte
-  unsigned high = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    if (c == 0xE0) low = 0xA0;
-    if (c == 0xED) high = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    if (c == 0xF0) low = 0x90;
-    if (c == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (available < length) return 0;
-  uint32_t value = c & (0x7Fu >> length);
-  for (unsigned i = 1; i < length; ++i) {
-    const unsigned t = p[i];
-    if (t < low || t > high) return 0;
-    low = 0x80;
-    high = 0xBF;
-    value = value << 6 | (t & 0x3Fu);
-  }
-  code = value;
-  return length;
-}
-
-// The sequence at p (DecodeUtf8's length, nonzero) uppercased in place when its character has
-// an uppercase form of that length.
+// The well-formed sequence at p (internal::DecodeWellFormed) uppercased in place when its character
+// has an uppercase form of that length.
 inline void UpperUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
   const uint32_t upper = UnicodeUpper(code);
   if (upper != code) internal::PutUtf8(upper, p);

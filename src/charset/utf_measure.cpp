@@ -10,7 +10,7 @@
 
 #include "charset/kernels/kernels.h"
 #include "charset/terminated.h"
-#include "charset/utf8_sequence.h"
+#include "charset/utf_core.h"
 #include "charset/validator_result.h"
 
 namespace wintext::internal {
@@ -27,21 +27,18 @@ size_t LenientUtf16Length(const uint8_t* in, size_t length) {
   const uint8_t* const end = in + length;
   uint64_t units = 0;
   const Kernels& kernels = SelectKernels();
-  const uint8_t* retry = in;
-  size_t backOff = kFirstBackOff;
+  KernelRetry<uint8_t> retry(in);
   while (end - in >= 8) {
-    if (in >= retry) {
+    if (retry.Due(in)) {
       const size_t done = kernels.utf16Length(in, static_cast<size_t>(end - in), &units);
       in += done;
       if (done != 0) {
-        backOff = kFirstBackOff;
+        retry.Took();
         continue;
       }
-      retry =
-          in + (static_cast<size_t>(end - in) < backOff ? static_cast<size_t>(end - in) : backOff);
-      backOff = 2 * backOff < kLastBackOff ? 2 * backOff : kLastBackOff;
+      retry.Refused(in, end);
     }
-    in = MeasureWords(in, retry, end, &units);  // a word of ASCII or one sequence a step
+    in = MeasureWords(in, retry.Next(), end, &units);  // a word of ASCII or one sequence a step
   }
   MeasureLast(in, end, &units);       // the last bytes, one sequence a step
   return static_cast<size_t>(units);  // at most one unit a byte

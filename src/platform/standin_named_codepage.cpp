@@ -294,10 +294,11 @@ int Utf8ToUtf16Replacing(const char* source, int sourceCount, unsigned short* de
   const auto* p = reinterpret_cast<const unsigned char*>(source);
   int units = 0;
   for (int i = 0; i < sourceCount;) {
-    uint32_t code = p[i];
-    unsigned length =
-        code < 0x80 ? 1 : charset::DecodeUtf8(p + i, static_cast<size_t>(sourceCount - i), code);
-    if (length == 0) {
+    const internal::Utf8Step step =
+        internal::DecodeWellFormed(p + i, static_cast<size_t>(sourceCount - i));
+    uint32_t code = step.value;
+    unsigned length = step.length;
+    if (!step.valid) {
       // The longest start of a well-formed sequence, or one byte, becomes one U+FFFD.
       code = 0xFFFD;
       length = 1;
