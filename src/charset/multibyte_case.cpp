@@ -178,8 +178,8 @@ inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexce
     out[1] = static_cast<unsigned char>(0x80u | (upper & 0x3Fu));
     return 2;
   }
-  const internal::Utf8Step s = internal::DecodeWellFormed(p, 4);
-  if (!s.valid) return 0;
+  const internal::Utf8Step s = internal::DecodeWellFormed<false>(p, 4);
+  if (s.length == 0) return 0;
   // The uppercase form has the sequence's length.
   internal::PutUtf8(CachedUnicodeUpper(s.value), out);
   return s.length;
@@ -187,8 +187,8 @@ inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexce
 
 // The same with the lowercase form, as UpperUnit<true> takes it.
 inline unsigned LowerUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
-  const internal::Utf8Step s = internal::DecodeWellFormed(p, 4);
-  if (!s.valid) return 0;
+  const internal::Utf8Step s = internal::DecodeWellFormed<false>(p, 4);
+  if (s.length == 0) return 0;
   internal::PutUtf8(UnicodeLower(s.value), out);
   return s.length;
 }
@@ -268,8 +268,7 @@ inline unsigned SameCharacter(const CodePageShape& shape, const unsigned char* a
     if (shape.lead[a[0]] == 0) return 1;
     return a[1] != 0 && a[1] == b[1] ? 2 : 0;
   }
-  const internal::Utf8Step s = internal::DecodeWellFormed(a, 4);
-  const unsigned length = s.valid ? s.length : 0;
+  const unsigned length = internal::DecodeWellFormed<false>(a, 4).length;
   for (unsigned i = 1; i < length; ++i) {
     if (a[i] != b[i]) return 0;
   }

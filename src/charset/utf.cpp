@@ -128,7 +128,12 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
     const uint8_t* const from = in;
     in = DecodeWords(in, retry.Next(), end, &out, &room);
     if (in != from) continue;
-    // The exact step: one sequence, with every test of the plain loop.
+    // The exact step: one byte of ASCII, or one sequence with every test of the plain loop.
+    if (*in < 0x80u) {
+      *out++ = *in++;
+      room -= 1;
+      continue;
+    }
     const auto available = static_cast<size_t>(end - in);
     const Utf8Sequence s = DecodeSequenceAt(in, available);
     if (s.length > available) break;      // incomplete final sequence: dropped

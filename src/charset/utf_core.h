@@ -96,46 +96,53 @@ inline uint32_t PutUtf16(uint32_t value, uint16_t* out) {
 
 // One UTF-8 sequence read by Unicode's table of well-formed byte sequences.
 struct Utf8Step {
-  uint32_t length;  // bytes read: the sequence, or where it is ill-formed its maximal subpart
-  uint32_t value;   // the code point when valid (the first byte otherwise)
+  uint32_t
+      length;      // bytes read: the sequence, or where it is ill-formed its maximal subpart (or 0)
+  uint32_t value;  // the code point when valid (the first byte otherwise)
   bool valid;
 };
 
 // The sequence at in, of which available (at least 1) bytes may be read. Where it is ill-formed,
-// length is that of its maximal subpart: the longest start of a well-formed sequence found there,
-// at least the first byte (what one U+FFFD replaces). Reads the bytes one by one and stops at the
-// first that does not fit, so a 0 byte (which never continues a sequence) is the last one read.
+// length is that of its maximal subpart with kSubpart: the longest start of a well-formed sequence
+// found there, at least the first byte (what one U+FFFD replaces); without, 0 (for the callers
+// that only ask whether it is well-formed, which then need not carry the walk's place). Reads the
+// bytes one by one and stops at the first that does not fit, so a 0 byte (which never continues a
+// sequence) is the last one read.
+template <bool kSubpart = true>
 inline Utf8Step DecodeWellFormed(const uint8_t* in, size_t available) {
+  constexpr uint32_t kOne = kSubpart ? 1 : 0;
   const uint32_t first = in[0];
-  Utf8Step step = {1, first, first < 0x80u};
-  if (step.valid) return step;
-  uint32_t need;         // continuation bytes
+  uint32_t length;       // of the whole sequence
   uint32_t low = 0x80u;  // the range of the second byte
   uint32_t high = 0xBFu;
-  if (first - 0xC2u <= 0xDFu - 0xC2u) {
-    need = 1;
-  } else if (first - 0xE0u <= 0xEFu - 0xE0u) {
-    need = 2;
+  if (first < 0x80u) {
+    length = 1;
+  } else if (first >= 0xC2u && first <= 0xDFu) {
+    length = 2;
+  } else if (first >= 0xE0u && first <= 0xEFu) {
+    length = 3;
     if (first == 0xE0u) low = 0xA0u;   // overlong below U+0800
     if (first == 0xEDu) high = 0x9Fu;  // surrogates
-  } else if (first - 0xF0u <= 0xF4u - 0xF0u) {
-    need = 3;
+  } else if (first >= 0xF0u && first <= 0xF4u) {
+    length = 4;
     if (first == 0xF0u) low = 0x90u;   // overlong below U+10000
     if (first == 0xF4u) high = 0x8Fu;  // beyond U+10FFFF
   } else {
-    return step;  // a continuation byte, C0, C1 or F5 to FF: never part of a sequence
+    return {kOne, first, false};  // a continuation byte, C0, C1 or F5 to FF: never in a sequence
   }
-  uint32_t value = first & (0x3Fu >> need);
-  for (uint32_t i = 1; i <= need; ++i, low = 0x80u, high = 0xBFu) {
-    if (i >= available) return step;
-    const uint32_t byte = in[i];
-    if (byte < low || byte > high) return step;
-    value = value << 6 | (byte & 0x3Fu);
-    step.length = i + 1;
+  if (kSubpart || available >= length) {
+    uint32_t value = first & (0xFFu >> length);  // the first byte's bits below its marks
+    for (uint32_t i = 1; i < length; ++i) {
+      if (kSubpart && i >= available) return {i, first, false};  // cut by the end of the text
+      const uint32_t byte = in[i];
+      if (byte < low || byte > high) return {kSubpart ? i : 0, first, false};
+      low = 0x80u;
+      high = 0xBFu;
+      value = value << 6 | (byte & 0x3Fu);
+    }
+    return {length, value, true};
   }
-  step.value = value;
-  step.valid = true;
-  return step;
+  return {0, first, false};  // cut by the end of the text
 }
 
 // ---- The lenient UTF-8 decoder
@@ -160,12 +167,15 @@ inline Utf8Sequence DecodeSequence(uint64_t word) {
   return {trailing + 1, sum - kUtf8Offset[trailing]};
 }
 
-// The same for the sequence at in where fewer than eight bytes may be left (available, at least
-// 1): only those are read. A length above available is a sequence that the text cuts.
+// The same sum for the sequence at in where fewer than eight bytes may be left (available, at
+// least 1), taken byte by byte: only the sequence's bytes are read. A length above available is a
+// sequence that the text cuts (its value is then 0).
 inline Utf8Sequence DecodeSequenceAt(const uint8_t* in, size_t available) {
-  uint8_t bytes[8] = {};
-  memcpy(bytes, in, available < sizeof bytes ? available : sizeof bytes);
-  return DecodeSequence(LoadBytes8(bytes));
+  const uint32_t trailing = kUtf8Trailing[in[0]];
+  if (trailing >= available) return {trailing + 1, 0};
+  uint32_t sum = in[0];
+  for (uint32_t j = 1; j <= trailing; ++j) sum = (sum << 6) + uint32_t{in[j]};
+  return {trailing + 1, sum - kUtf8Offset[trailing]};
 }
 
 // ---- UTF-16 characters

@@ -93,8 +93,8 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
     if (c < 0x80) {
       if (c >= first && c <= first + 25) bytes[i] = static_cast<unsigned char>(c ^ 0x20);
     } else if (utf8) {
-      const internal::Utf8Step s = internal::DecodeWellFormed(bytes + i, count - i);
-      if (s.valid) {
+      const internal::Utf8Step s = internal::DecodeWellFormed<false>(bytes + i, count - i);
+      if (s.length != 0) {
         if (kLower) {
           charset::LowerUtf8InPlace(bytes + i, s.value);
         } else {

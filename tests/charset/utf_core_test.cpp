@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The scalar UTF core (src/charset/utf_core.h), and the copies that the header-only replacing
 // conversions of <wintext/convert.h> keep of it, held to it: the strict decoder over every first
-// and second byte with the third and fourth from every class of continuation byte, and the
-// encoders over every code point.
+// and second byte with the third and fourth from every class of continuation byte, the reading of
+// UTF-16 over every first unit, and the encoders over every code point.
 #include <gtest/gtest.h>
 #include <wintext/convert.h>
 
@@ -23,6 +23,11 @@ const uint8_t kLaterBytes[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xAA, 0
 // The header's decoder and the core's agree on the sequence at bytes[0, available).
 void ExpectSameStep(const uint8_t* bytes, size_t available) {
   const core::Utf8Step want = core::DecodeWellFormed(bytes, available);
+  // Without the maximal subpart, the same but a length of 0 where the sequence is ill-formed.
+  const core::Utf8Step bare = core::DecodeWellFormed<false>(bytes, available);
+  EXPECT_TRUE(bare.valid == want.valid && bare.length == (want.valid ? want.length : 0) &&
+              (!want.valid || bare.value == want.value))
+      << std::hex << unsigned{bytes[0]} << ' ' << unsigned{bytes[1]} << ", " << available;
   const wintext::detail::Utf8Step got =
       wintext::detail::DecodeUtf8Step(reinterpret_cast<const char*>(bytes), available);
   if (got.length == want.length && got.valid == want.valid &&
@@ -51,6 +56,28 @@ TEST(UtfCore, HeaderDecoderIsTheCoresOnEveryClassOfSequence) {
           bytes[3] = fourth;
           ExpectSameStep(bytes, 4);
         }
+      }
+    }
+  }
+}
+
+// The same for UTF-16: every first unit, with a second one from each side of every edge of the
+// surrogates' ranges, or none.
+TEST(UtfCore, HeaderUtf16ReadingIsTheCoresOnEveryUnit) {
+  const uint16_t seconds[] = {0x0000, 0x0041, 0xD7FF, 0xD800, 0xDBFF,
+                              0xDC00, 0xDE00, 0xDFFF, 0xE000, 0xFFFF};
+  for (uint32_t first = 0; first <= 0xFFFF; ++first) {
+    for (const uint16_t second : seconds) {
+      const uint16_t units[2] = {static_cast<uint16_t>(first), second};
+      for (size_t available = 1; available <= 2; ++available) {
+        const core::Utf16Step want = core::DecodeUtf16(units, units + available);
+        const wintext::detail::Utf16Step got = wintext::detail::DecodeUtf16Step(
+            reinterpret_cast<const unsigned short*>(units), available);
+        ASSERT_TRUE(got.length == want.units && got.value == want.code &&
+                    got.valid == !core::Unpaired(want.code))
+            << std::hex << first << ' ' << second << ", " << available << " readable: header "
+            << got.length << '/' << static_cast<uint32_t>(got.value) << '/' << got.valid
+            << ", core " << want.units << '/' << want.code;
       }
     }
   }
@@ -148,6 +175,17 @@ TEST(UtfCore, LenientDecoderAndItsUtf16Form) {
     uint8_t word[8] = {};
     bytes.copy(reinterpret_cast<char*>(word), sizeof word);
     EXPECT_EQ(core::DecodeSequence(core::LoadBytes8(word)).value, s.value);
+  }
+  // The word's sum and the bytes' sum agree for every first byte, whatever bytes follow it.
+  for (unsigned first = 0; first < 256; ++first) {
+    for (const uint8_t later : kLaterBytes) {
+      uint8_t word[8] = {static_cast<uint8_t>(first)};
+      for (size_t j = 1; j < sizeof word; ++j) word[j] = static_cast<uint8_t>(later + j);
+      const core::Utf8Sequence bytewise = core::DecodeSequenceAt(word, sizeof word);
+      const core::Utf8Sequence wordwise = core::DecodeSequence(core::LoadBytes8(word));
+      ASSERT_EQ(bytewise.length, wordwise.length) << first;
+      ASSERT_EQ(bytewise.value, wordwise.value) << first << ' ' << unsigned{later};
+    }
   }
   uint16_t out[2];
   EXPECT_EQ(core::PutUtf16(0x110000, out), 1u);

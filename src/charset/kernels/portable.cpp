@@ -146,7 +146,11 @@ size_t Utf8Length(const uint16_t* in, size_t count, uint64_t* bytes) {
       in += words, total += words;
       if (words != 0) continue;
       ++in, ++total;
-    } else {
+    } else if (unit < 0x800u) {
+      ++in, total += 2;
+    } else if (!High(unit)) {
+      ++in, total += 3;
+    } else {  // a pair, or a high surrogate alone (dropped)
       const Utf16Step c = DecodeUtf16(in, end);
       in += c.units, total += LenientUtf8Size(c.code);
     }
@@ -187,8 +191,8 @@ size_t WellFormedUtf8(const uint8_t* in, size_t length) {
       at += words;
       if (words != 0) continue;
     }
-    const Utf8Step step = DecodeWellFormed(in + at, length - at);
-    if (!step.valid) return at;
+    const Utf8Step step = DecodeWellFormed<false>(in + at, length - at);
+    if (step.length == 0) return at;
     at += step.length;
   }
   return length;
