@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Coverage report: line and branch coverage of src/ by the test suite (clang source-based
-# coverage), printed per file, then the size of docs/coverage.md's list of outcomes that cannot be
-# reached here and every uncovered outcome that it does not name. A report only: no threshold; it
+# coverage), printed per file, then every uncovered branch outcome whose line carries no marker
+# naming why no test reaches it, and every marker that is wrong. A report only: no threshold; it
 # fails only when it cannot run.
 set -euo pipefail
 if [ "$(id -u)" = 0 ]; then

@@ -51,6 +51,8 @@ void FillCaseTables() noexcept {
   AnsiPairUppers.count = 0;
   AnsiPairLowers.count = 0;
   OemPairUppers.count = 0;
+  // uncovered: another platform — Windows with a double-byte OEM code page and a single-byte ANSI
+  // one; the stand-ins give both code pages one shape
   if (IsMultiByte(g_ansiShape) || IsMultiByte(g_oemShape)) {
     FillMultiByteCaseTables(g_ansiShape, g_oemShape);
   } else {
@@ -141,6 +143,8 @@ int Compare(const unsigned char (&table)[256], const CodePageRules& rules, const
   const auto* b = reinterpret_cast<const unsigned char*>(second);
   if (ignoreCase == 0) return CompareExact(a, b);
   if (IsMultiByte(rules.shape)) return CompareMultiByte(table, rules.shape, rules.pairs, a, b);
+  // uncovered: another platform — a single-byte code page whose uppercase table does not fold ASCII
+  // as the kernels do; the stand-ins' tables do
   if (rules.folds) return internal::SelectKernels().compareFolding(table, a, b);
   return internal::portable::CompareByTable(table, a, b);
 }

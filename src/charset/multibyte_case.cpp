@@ -150,11 +150,11 @@ uint64_t g_casedBlocks[kCasedLimit >> 6 >> 6];
 
 void FillUnicodeUpperCache() noexcept {
   for (uint32_t code = 0; code < 0x800; ++code)
-    g_twoByteUpper[code] = static_cast<uint16_t>(code < 0x80 ? code : UnicodeUpper(code));
+    g_twoByteUpper[code] = static_cast<uint16_t>(code < 0x80 ? code : RoundTripCase<false>(code));
   memset(g_casedBlocks, 0, sizeof g_casedBlocks);
   for (uint32_t block = 0; block < (kCasedLimit >> 6); ++block) {
     for (uint32_t code = block << 6; code < (block + 1) << 6; ++code) {
-      if (code >= 0x80 && UnicodeUpper(code) != code) {
+      if (code >= 0x80 && RoundTripCase<false>(code) != code) {
         g_casedBlocks[block >> 6] |= uint64_t{1} << (block & 63);
         break;
       }
@@ -162,12 +162,12 @@ void FillUnicodeUpperCache() noexcept {
   }
 }
 
-inline uint32_t CachedUnicodeUpper(uint32_t code) noexcept {
+inline uint32_t CachedRoundTripUpper(uint32_t code) noexcept {
   if (code < kCasedLimit && (g_casedBlocks[code >> 12] >> ((code >> 6) & 63) & 1) == 0) return code;
-  return UnicodeUpper(code);
+  return RoundTripCase<false>(code);
 }
 
-// The UTF-8 sequence at p (its first byte from 80 up) uppercased into out, as UpperUnit: its
+// The UTF-8 sequence at p (its first byte from 80 up) uppercased into out, as CaseCharacter: its
 // length, or 0 where no well-formed sequence begins there.
 inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
   const unsigned c = p[0];
@@ -181,25 +181,26 @@ inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexce
   const internal::Utf8Step s = internal::DecodeWellFormed<false>(p, 4);
   if (s.length == 0) return 0;
   // The uppercase form has the sequence's length.
-  internal::PutUtf8(CachedUnicodeUpper(s.value), out);
+  internal::PutUtf8(CachedRoundTripUpper(s.value), out);
   return s.length;
 }
 
-// The same with the lowercase form, as UpperUnit<true> takes it.
+// The same with the lowercase form, as CaseCharacter<true> takes it.
 inline unsigned LowerUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
   const internal::Utf8Step s = internal::DecodeWellFormed<false>(p, 4);
   if (s.length == 0) return 0;
-  internal::PutUtf8(UnicodeLower(s.value), out);
+  internal::PutUtf8(RoundTripCase<true>(s.value), out);
   return s.length;
 }
 
-// The character at p (not at the terminator) uppercased into out: its length, 1 to 4. The whole
-// character is read before out is written, so out may be p. With kLower, the table and pairs
-// are the lowercase ones and a UTF-8 sequence takes its lowercase form.
+// The character at p (not at the terminator) in its case form into out: its length, 1 to 4. The
+// whole character is read before out is written, so out may be p. Uppercase, or with kLower
+// lowercase: then the table and pairs are the lowercase ones and a UTF-8 sequence takes its
+// lowercase form.
 template <bool kLower = false>
-inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape& shape,
-                          const PairUppers& pairs, const unsigned char* p,
-                          unsigned char* out) noexcept {
+inline unsigned CaseCharacter(const unsigned char (&table)[256], const CodePageShape& shape,
+                              const PairUppers& pairs, const unsigned char* p,
+                              unsigned char* out) noexcept {
   const unsigned char c = p[0];
   if (shape.form == CodePageForm::kDoubleByte) {
     const unsigned char trail = p[1];
@@ -217,15 +218,16 @@ inline unsigned UpperUnit(const unsigned char (&table)[256], const CodePageShape
   return 1;
 }
 
-// The character at p uppercased into out as UpperUnit does, or at the terminator the one byte 0.
-inline unsigned UpperUnitOrEnd(const unsigned char (&table)[256], const CodePageShape& shape,
-                               const PairUppers& pairs, const unsigned char* p,
-                               unsigned char* out) noexcept {
+// The character at p uppercased into out as CaseCharacter does, or at the terminator the one byte
+// 0.
+inline unsigned UpperCharacterOrEnd(const unsigned char (&table)[256], const CodePageShape& shape,
+                                    const PairUppers& pairs, const unsigned char* p,
+                                    unsigned char* out) noexcept {
   if (*p == 0) {
     out[0] = 0;
     return 1;
   }
-  return UpperUnit(table, shape, pairs, p, out);
+  return CaseCharacter(table, shape, pairs, p, out);
 }
 
 // The uppercased bytes of a text, one at a time; after its terminator, 0 for ever. It may start
@@ -242,7 +244,7 @@ class UpperReader {
   unsigned char Next() noexcept {
     if (next_ == count_) {
       next_ = 0;
-      count_ = UpperUnitOrEnd(table_, shape_, pairs_, at_, bytes_);
+      count_ = UpperCharacterOrEnd(table_, shape_, pairs_, at_, bytes_);
       if (*at_ != 0) at_ += count_;
     }
     return bytes_[next_++];
@@ -413,7 +415,7 @@ void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
       ++from;
       continue;
     }
-    const unsigned length = UpperUnit<kLower>(table, shape, pairs, from, to);
+    const unsigned length = CaseCharacter<kLower>(table, shape, pairs, from, to);
     from += length;
     to += length;
   }
@@ -471,8 +473,8 @@ int CompareMultiByte(const unsigned char (&table)[256], const CodePageShape& sha
         }
         unsigned char upperA[4];
         unsigned char upperB[4];
-        const unsigned lengthA = UpperUnitOrEnd(table, shape, pairs, a, upperA);
-        const unsigned lengthB = UpperUnitOrEnd(table, shape, pairs, b, upperB);
+        const unsigned lengthA = UpperCharacterOrEnd(table, shape, pairs, a, upperA);
+        const unsigned lengthB = UpperCharacterOrEnd(table, shape, pairs, b, upperB);
         const unsigned common = lengthA < lengthB ? lengthA : lengthB;
         for (unsigned i = 0; i < common; ++i) {
           if (upperA[i] != upperB[i])

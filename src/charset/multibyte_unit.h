@@ -13,40 +13,32 @@
 
 namespace wintext::charset {
 
-// The uppercase form of a code point from 80 up: its simple uppercase form when that maps back
-// to it (micro sign, final sigma, the Greek symbol forms, the title-case digraphs and the like
-// stay, as Windows leaves them) and its UTF-8 sequence is as long as the code point's own; the
-// code point itself otherwise.
-inline uint32_t UnicodeUpper(uint32_t code) noexcept {
-  const uint32_t upper = SimpleUpper(code);
-  if (upper == code || SimpleLower(upper) != code ||
-      internal::Utf8Size(upper) != internal::Utf8Size(code))
+// A code point's case form (uppercase, or lowercase with kLower) as the UTF-8 code page gives it,
+// for code points from 80 up: the simple mapping when the opposite mapping takes it back to the
+// code point and its UTF-8 sequence is as long as the code point's own; the code point itself
+// otherwise. So the micro sign, final sigma, the Greek symbol forms and the title-case digraphs
+// keep their case, as Windows leaves them, and so do the Kelvin sign and capital I with dot above.
+template <bool kLower>
+inline uint32_t RoundTripCase(uint32_t code) noexcept {
+  const uint32_t form = kLower ? SimpleLower(code) : SimpleUpper(code);
+  if (form == code || (kLower ? SimpleUpper(form) : SimpleLower(form)) != code ||
+      internal::Utf8Size(form) != internal::Utf8Size(code))
     return code;
-  return upper;
+  return form;
 }
 
-// The lowercase form of a code point from 80 up, by the same rules: its simple lowercase form
-// when that maps back to it (Kelvin sign, capital I with dot above and the like stay) and is as
-// long in UTF-8.
-inline uint32_t UnicodeLower(uint32_t code) noexcept {
-  const uint32_t lower = SimpleLower(code);
-  if (lower == code || SimpleUpper(lower) != code ||
-      internal::Utf8Size(lower) != internal::Utf8Size(code))
-    return code;
-  return lower;
+// The well-formed sequence at p (internal::DecodeWellFormed) in place in its case form of that
+// length (RoundTripCase), where it has one.
+template <bool kLower>
+inline void CaseUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
+  const uint32_t form = RoundTripCase<kLower>(code);
+  if (form != code) internal::PutUtf8(form, p);
 }
-
-// The well-formed sequence at p (internal::DecodeWellFormed) uppercased in place when its character
-// has an uppercase form of that length.
 inline void UpperUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
-  const uint32_t upper = UnicodeUpper(code);
-  if (upper != code) internal::PutUtf8(upper, p);
+  CaseUtf8InPlace<false>(p, code);
 }
-
-// The same with the lowercase form.
 inline void LowerUtf8InPlace(unsigned char* p, uint32_t code) noexcept {
-  const uint32_t lower = UnicodeLower(code);
-  if (lower != code) internal::PutUtf8(lower, p);
+  CaseUtf8InPlace<true>(p, code);
 }
 
 }  // namespace wintext::charset

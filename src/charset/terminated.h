@@ -15,8 +15,10 @@ namespace wintext::charset {
 // copy of their own, detail::TerminatedLength in <wintext/convert.h>, which cannot reach this.)
 template <class Unit>
 inline size_t TerminatedLength(const Unit* text) noexcept {
+  // uncovered: compile-time — the unit width, fixed in each instantiation
   if constexpr (sizeof(Unit) == 1) {
     return internal::SelectKernels().terminatedLength8(reinterpret_cast<const uint8_t*>(text));
+    // uncovered: compile-time — the unit width, fixed in each instantiation
   } else if constexpr (sizeof(Unit) == 2) {
     return internal::SelectKernels().terminatedLength16(reinterpret_cast<const uint16_t*>(text));
   } else {

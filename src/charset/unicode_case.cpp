@@ -23,22 +23,27 @@ template <bool kUpper>
 inline uint64_t MapAsciiLanes(uint64_t w) noexcept {
   // first: 'a' for upper, 'A' for lower. A lane is in first..first+25 when w + (80 - first) has
   // bit 7 set and w + (80 - first - 26) has not.
+  // uncovered: compile-time — kUpper, fixed in each instantiation
   constexpr uint64_t first = kUpper ? 0x61 : 0x41;  // 'a' or 'A'
   const uint64_t from = w + (0x80 - first) * kLanes;
   const uint64_t past = w + (0x80 - first - 26) * kLanes;
   const uint64_t in = (from & ~past) & (0x80 * kLanes);
   const uint64_t moved = in >> 2;  // 0x20 in each lane that is a letter of the case
+  // uncovered: compile-time — kUpper, fixed in each instantiation
   return kUpper ? w - moved : w + moved;
 }
 
 template <bool kUpper>
 inline uint32_t MapCode(uint32_t cp) noexcept {
+  // uncovered: compile-time — kUpper, fixed in each instantiation
   return kUpper ? SimpleUpper(cp) : SimpleLower(cp);
 }
 
 template <bool kUpper>
 void MapUtf16(const unsigned short* source, size_t count, unsigned short* destination) noexcept {
+  // uncovered: compile-time — kUpper, fixed in each instantiation
   const unsigned char* const page = kUpper ? kUpperPage : kLowerPage;
+  // uncovered: compile-time — kUpper, fixed in each instantiation
   const unsigned short(*const delta)[256] = kUpper ? kUpperDelta : kLowerDelta;
   size_t i = 0;
   while (i < count) {

@@ -25,10 +25,14 @@ const char* UnicodeCaseVersion() noexcept;
 // A code point's simple uppercase and lowercase forms (itself where it has none, or is no code
 // point: above 10FFFF).
 inline uint32_t SimpleUpper(uint32_t cp) noexcept {
+  // uncovered: defensive — the callers pass code points of a surrogate pair or a well-formed UTF-8
+  // sequence
   if (cp > 0x10FFFF) return cp;
   return (cp & ~0xFFFFu) | ((cp + kUpperDelta[kUpperPage[cp >> 8]][cp & 0xFF]) & 0xFFFFu);
 }
 inline uint32_t SimpleLower(uint32_t cp) noexcept {
+  // uncovered: defensive — the callers pass code points of a surrogate pair or a well-formed UTF-8
+  // sequence
   if (cp > 0x10FFFF) return cp;
   return (cp & ~0xFFFFu) | ((cp + kLowerDelta[kLowerPage[cp >> 8]][cp & 0xFF]) & 0xFFFFu);
 }

@@ -6,6 +6,7 @@
 #include <wintext/path.h>
 
 #include "charset/case_tables.h"
+#include "charset/unicode_case.h"
 #include "path/fold.h"
 #include "platform/code_page_services.h"
 #include "platform/ordinal.h"
@@ -47,10 +48,14 @@ class UnitReader<char> {
     const size_t take = internal::AnsiWholeCharacters(m_text, m_left, kRun);
     // No ANSI character becomes more UTF-16 units than it has bytes, so the run fits.
     const int made = platform::AnsiToUtf16(m_text, static_cast<int>(take), m_units, kRun);
+    // uncovered: defensive — the conversion of whole characters into a run of as many units as
+    // bytes always succeeds with the stand-ins' code pages
     if (made > 0) {
       count = static_cast<size_t>(made);
     } else {
       // No conversion (it does not happen with the system's code pages): the bytes as units.
+      // uncovered: defensive — the copy of the bytes as units after a conversion that failed, which
+      // does not happen
       for (size_t i = 0; i < take; ++i) m_units[i] = static_cast<unsigned char>(m_text[i]);
       count = take;
     }
@@ -74,6 +79,8 @@ size_t internal::AnsiWholeCharacters(const char* text, size_t length, size_t mos
   const platform::CodePageShape& shape = charset::AnsiShape();
   const auto byte = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
   size_t end = most;
+  // uncovered: defensive — the switch's way out when no case matches; every value of CodePageForm
+  // has its case
   switch (shape.form) {
     case platform::CodePageForm::kUtf8:
       // Back off to the start of the sequence that the cut would split.
@@ -123,7 +130,7 @@ size_t internal::HashIgnoreCase(const Char* text, size_t n) noexcept {
   size_t count = 0;
   while (reader.Next(units, count)) {
     for (size_t i = 0; i < count; ++i) {
-      h ^= internal::UpperUnit(units[i]);
+      h ^= charset::UpperUnitAlone(units[i]);
       h *= 1099511628211ull;
     }
   }
@@ -138,6 +145,7 @@ int BasicPath<Char>::CompareIgnoreCase(const BasicPath& other) const noexcept {
 template <class Char>
 bool BasicPath<Char>::EqualsIgnoreCase(const BasicPath& other) const noexcept {
   // Uppercase forms are one unit a unit, so UTF-16 texts of different lengths never match.
+  // uncovered: compile-time — the unit width, fixed in each instantiation
   if (sizeof(Char) == 2 && GetLength() != other.GetLength()) return false;
   return CompareIgnoreCase(other) == 0;
 }

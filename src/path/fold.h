@@ -9,15 +9,9 @@
 
 namespace wintext::internal {
 
-// The simple uppercase form of a UTF-16 unit, from the case table (charset/unicode_case.h);
-// surrogates and units without one map to themselves.
-unsigned short UpperUnit(unsigned short unit) noexcept;
-
-// Three-way comparison (-1, 0, 1) of the count units at a and at b by the table.
+// Three-way comparison (-1, 0, 1) of the count units at a and at b by their simple uppercase
+// forms, each unit taken alone (charset::UpperUnitAlone in charset/unicode_case.h).
 int CompareUnitsByTable(const unsigned short* a, const unsigned short* b, size_t count) noexcept;
-
-// The Unicode version that the table was made from.
-const char* UpperTableUnicodeVersion() noexcept;
 
 // Three-way comparison (-1, 0, 1) of a[0, na) and b[0, nb) ignoring case; a range orders after
 // its proper prefixes. Allocates nothing.
@@ -41,7 +35,9 @@ size_t HashIgnoreCase(const Char* text, size_t n) noexcept;
 template <class Char>
 inline int CompareCharacterIgnoreCase(const Char* a, size_t na, const Char* b, size_t nb) noexcept {
   if (na == 1 && nb == 1) {
+    // uncovered: compile-time — the unit width, fixed in each instantiation
     unsigned x = static_cast<unsigned>(a[0]) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu);
+    // uncovered: compile-time — the unit width, fixed in each instantiation
     unsigned y = static_cast<unsigned>(b[0]) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu);
     if (x < 0x80 && y < 0x80) {
       if (x - 'a' < 26u) x -= 'a' - 'A';

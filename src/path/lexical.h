@@ -146,6 +146,8 @@ class Builder {
   // empty string (the buffer goes with the builder) when nothing was written, since a buffer
   // whose length is 0 is never counted or freed.
   BasicString<Char> FinishText() noexcept {
+    // uncovered: defensive — every builder's caller returns the null value when the allocation
+    // failed, before it would finish
     if (m_out == nullptr) return BasicString<Char>(static_cast<const Char*>(nullptr));
     if (m_written == 0) return BasicString<Char>();
     m_out[m_written] = 0;

@@ -23,6 +23,7 @@ bool IsEveryName(const Char* pattern, size_t m) noexcept {
 
 template <class Char>
 bool Ascii(Char c) noexcept {
+  // uncovered: compile-time — the unit width, fixed in each instantiation
   return (static_cast<unsigned>(c) & (sizeof(Char) == 1 ? 0xFFu : 0xFFFFu)) < 0x80;
 }
 

@@ -99,6 +99,8 @@ template <class Char, class Way>
 size_t DevicePart(const Char* t, size_t n, Way way) noexcept {
   size_t end = 0;
   while (end < n && t[end] != '.') end = way.Next(t, end);
+  // uncovered: defensive — the one caller's text is cut only where a character begins, so none
+  // runs past n
   if (end > n) end = n;
   while (end > 0 && t[end - 1] == ' ' && way.Starts(t, end - 1)) --end;
   return end;
@@ -131,6 +133,8 @@ size_t NextElement(const Char* t, size_t n, size_t at, size_t& length, Way way) 
   while (at < n && IsSeparator(t[at])) ++at;
   size_t end = at;
   while (end < n && !IsSeparator(t[end])) end = way.Next(t, end);
+  // uncovered: defensive — Next stops at the terminator, and every caller passes the text's whole
+  // length
   if (end > n) end = n;
   length = end - at;
   return at;
@@ -188,6 +192,7 @@ BasicString<Char> ValidName(const Char* name, size_t n, Char replacement, Way wa
   if (out.Failed()) return BasicString<Char>(static_cast<const Char*>(nullptr));
   for (size_t i = 0, next = 0; i < n; i = next) {
     next = way.Next(name, i);
+    // uncovered: defensive — Next stops at the terminator, and n is the name's whole length
     if (next > n) next = n;
     if (IsRefusedUnit(UnitOf(name[i])) || IsSeparator(name[i])) {
       out.Put(replacement);
@@ -226,6 +231,7 @@ BasicPath<Char> Within(const BasicPath<Char>& base, const Char* p, size_t n, Way
   const Char* b = base.GetText();
   size_t kept = base.GetLength();
   // One separator at the end of the base gives way to the one written after it.
+  // uncovered: defensive — the callers pass an absolute base, never an empty one
   if (kept > 0 && SeparatorAt(b, kept - 1, way)) --kept;
   Builder<Char> out(uint64_t(kept) + 1 + n);
   if (out.Failed()) return NullPath<Char>();

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The uppercase forms of UTF-16 units, from the library's case table (charset/unicode_case.h).
+// UTF-16 units compared by their uppercase forms, from the library's case table
+// (charset/unicode_case.h).
 #include "charset/unicode_case.h"
 #include "path/fold.h"
 
 namespace wintext::internal {
-
-unsigned short UpperUnit(unsigned short unit) noexcept { return charset::UpperUnitAlone(unit); }
 
 int CompareUnitsByTable(const unsigned short* a, const unsigned short* b, size_t count) noexcept {
   for (size_t i = 0; i < count; ++i) {
@@ -15,7 +14,5 @@ int CompareUnitsByTable(const unsigned short* a, const unsigned short* b, size_t
   }
   return 0;
 }
-
-const char* UpperTableUnicodeVersion() noexcept { return charset::UnicodeCaseVersion(); }
 
 }  // namespace wintext::internal

@@ -41,7 +41,10 @@ void MakeCodePageShape(CodePageShape& shape, unsigned codePage, CodePageForm for
   for (unsigned i = 0; i + 1 < rangeBytes; i += 2) {
     const unsigned first = leadRanges[i];
     const unsigned last = leadRanges[i + 1];
+    // uncovered: another platform — Windows, whose list of lead-byte ranges ends with a pair of
+    // zeros; the test shapes pass lists of their exact size
     if (first == 0 && last == 0) break;
+    // uncovered: defensive — a range's last byte is at most 255, so b <= last ends the loop first
     for (unsigned b = first; b <= last && b < 256; ++b) shape.lead[b] = 1;
   }
 }

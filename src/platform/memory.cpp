@@ -139,6 +139,8 @@ char* MapPages(size_t mapped) {
       VirtualAlloc(nullptr, mapped, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 #else
   void* map = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // uncovered: defensive — the system refuses a mapping of a size that passed the check on the
+  // block's size (test allocator)
   return map == MAP_FAILED ? nullptr : static_cast<char*>(map);
 #endif
 }
@@ -174,7 +176,10 @@ void* GuardedAllocate(size_t bytes, bool fill, bool front) {
     const size_t dataPages = (needed + page - 1) / page;
     const size_t mapped = (dataPages + 1) * page;
     char* base = MapPages(mapped);
+    // uncovered: defensive — the system refused the mapping (test allocator)
     if (base == nullptr) return nullptr;
+    // uncovered: defensive — the system refuses to protect a page of a mapping just made (test
+    // allocator)
     if (!ProtectPage(base + dataPages * page, page)) {
       UnmapPages(base, mapped);
       return nullptr;
@@ -192,7 +197,10 @@ void* GuardedAllocate(size_t bytes, bool fill, bool front) {
   const size_t dataPages = rounded == 0 ? 1 : (rounded + page - 1) / page;
   const size_t mapped = (dataPages + 3) * page;
   char* base = MapPages(mapped);
+  // uncovered: defensive — the system refused the mapping (test allocator)
   if (base == nullptr) return nullptr;
+  // uncovered: defensive — the system refuses to protect a page of a mapping just made (test
+  // allocator)
   if (!ProtectPage(base + page, page) || !ProtectPage(base + (dataPages + 2) * page, page)) {
     UnmapPages(base, mapped);
     return nullptr;
@@ -213,6 +221,8 @@ void GuardedFree(void* block) {
   const size_t end = front ? header->mapped - 3 * page : Rounded(header->bytes);
   const unsigned char* spare = static_cast<unsigned char*>(block) + header->bytes;
   for (size_t i = 0; i < end - header->bytes; ++i) {
+    // uncovered: death test — AWriteIntoTheSpareBytesIsCaughtOnFree and
+    // AWritePastAFrontGuardedBlockIsCaught write past a block; their children abort here
     if (spare[i] != kFillByte) {
       ReportAndAbort("wintext test allocator: a block was written past its end\n");
     }

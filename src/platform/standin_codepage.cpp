@@ -60,6 +60,7 @@ unsigned StandinShape() noexcept {
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
   if (const unsigned chosen = ChosenCodePageShape()) return chosen;
 #endif
+  // uncovered: compile-time — kStandinUtf8, fixed by the build (the dev-utf8 preset sets it)
   return kStandinUtf8 ? 65001 : 0;
 }
 
@@ -87,6 +88,7 @@ template <bool kLower = false>
 void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
   auto* bytes = reinterpret_cast<unsigned char*>(buffer);
   const bool utf8 = StandinShape() == 65001;
+  // uncovered: compile-time — kLower, fixed in each instantiation
   const unsigned char first = kLower ? 'A' : 'a';
   for (unsigned long i = 0; i < count; ++i) {
     const unsigned char c = bytes[i];
@@ -95,7 +97,7 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
     } else if (utf8) {
       const internal::Utf8Step s = internal::DecodeWellFormed<false>(bytes + i, count - i);
       if (s.length != 0) {
-        if (kLower) {
+        if (kLower) {  // uncovered: compile-time — kLower, fixed in each instantiation
           charset::LowerUtf8InPlace(bytes + i, s.value);
         } else {
           charset::UpperUtf8InPlace(bytes + i, s.value);
@@ -104,6 +106,7 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
       }
     } else if (IsLead932(c) && i + 1 < count) {
       const unsigned pair = static_cast<unsigned>(c) << 8 | bytes[i + 1];
+      // uncovered: compile-time — kLower, fixed in each instantiation
       const unsigned upper = kLower ? Case932(kLower932, pair) : Case932(kUpper932, pair);
       bytes[i] = static_cast<unsigned char>(upper >> 8);
       bytes[i + 1] = static_cast<unsigned char>(upper & 0xFF);
@@ -142,7 +145,9 @@ void AnsiToOemInPlace(char* buffer, unsigned long count) noexcept {
 
 int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination,
                 int destinationCount) noexcept {
+  // uncovered: defensive — Convert calls with the terminator counted and a capacity of 1 or more
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  // uncovered: compile-time — kStandinUtf8, fixed by the build (the dev-utf8 preset sets it)
   if (kStandinUtf8 && StandinShape() == 65001)
     return Utf8ToUtf16Replacing(source, sourceCount, destination, destinationCount);
 #if defined(WINTEXT_TEST_HOOKS) || defined(WINTEXT_SHAPE_HOOK)
@@ -173,7 +178,9 @@ int AnsiToUtf16(const char* source, int sourceCount, unsigned short* destination
 
 int Utf16ToAnsiTelling(const unsigned short* source, int sourceCount, char* destination,
                        int destinationCount, bool& lost) noexcept {
+  // uncovered: defensive — Convert calls with the terminator counted and a capacity of 1 or more
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
+  // uncovered: compile-time — kStandinUtf8, fixed by the build (the dev-utf8 preset sets it)
   if (kStandinUtf8 && StandinShape() == 65001)
     return Utf16ToUtf8Replacing(source, sourceCount, destination, destinationCount, lost);
   // Every unit is one 1252 byte: no character beyond U+FFFF has one, so each half of a
@@ -216,6 +223,7 @@ bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
 
 void QueryCodePageShapes(CodePageShape& ansi, CodePageShape& oem) noexcept {
   if (ChosenCodePageShapes(ansi, oem)) return;
+  // uncovered: compile-time — kStandinUtf8, fixed by the build (the dev-utf8 preset sets it)
   if (kStandinUtf8) {
     MakeCodePageShape(ansi, 65001, CodePageForm::kUtf8, nullptr, 0);
     oem = ansi;

@@ -18,6 +18,8 @@ namespace wintext::platform {
 
 bool EnvironmentValue(const unsigned short* name, size_t count, StringW& value) noexcept {
   value = StringW(static_cast<const unsigned short*>(nullptr));
+  // uncovered: huge text — a wide name of more than 682 Mi units (the narrow ones are refused at
+  // 512 Mi bytes)
   if (count > INT_MAX / 3 || ::FindInvalidUtf16(name, static_cast<int>(count)) != -1) return true;
   for (size_t i = 0; i < count; ++i)
     if (name[i] == '=') return true;
@@ -30,6 +32,7 @@ bool EnvironmentValue(const unsigned short* name, size_t count, StringW& value) 
   const char* found = getenv(key.GetText());
   if (found == nullptr) return true;
   const size_t length = strlen(found);
+  // uncovered: huge text — an environment value of 2 GiB or more
   if (length > INT_MAX - 1 || ::FindInvalidUtf8(found, static_cast<int>(length)) != -1) return true;
   // The conversion takes a leading byte-order mark for a mark and skips it; here it is a
   // character of the value, so it is kept as U+FEFF.

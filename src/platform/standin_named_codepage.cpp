@@ -95,7 +95,10 @@ uint16_t IconvUnit(iconv_t cd, const unsigned char* bytes, size_t count, int& er
     return 0;
   }
   // Flush what a stateful reading (1255, 1258) still holds.
+  // uncovered: another platform — an iconv that fails to flush a reading it took; glibc's does not
   if (iconv(cd, nullptr, nullptr, &to, &room) == static_cast<size_t>(-1)) return 0;
+  // uncovered: another platform — an iconv that reads one byte or pair as other than one unit;
+  // glibc's tables here give one
   if (sizeof out - room != 2) return 0;
   return static_cast<uint16_t>(out[0] | out[1] << 8);
 }
@@ -109,10 +112,17 @@ uint16_t IconvBytes(iconv_t cd, uint16_t unit) noexcept {
   char* to = reinterpret_cast<char*>(out);
   size_t room = sizeof out;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  // uncovered: another platform — an iconv that cannot write back a unit it read from a pair;
+  // glibc's can
   if (iconv(cd, &from, &left, &to, &room) == static_cast<size_t>(-1)) return 0;
+  // uncovered: another platform — an iconv that fails to flush a writing it took; glibc's does not
   if (iconv(cd, nullptr, nullptr, &to, &room) == static_cast<size_t>(-1)) return 0;
   const size_t written = sizeof out - room;
+  // uncovered: another platform — an iconv that writes a pair's character back as one byte; glibc's
+  // double-byte tables give two
   if (written == 1) return out[0];
+  // uncovered: another platform — an iconv that writes one unit as more than two bytes; glibc's
+  // does not
   if (written == 2) return static_cast<uint16_t>(out[0] << 8 | out[1]);
   return 0;
 }
@@ -131,14 +141,20 @@ void Build() noexcept {
   const CodePage& page = kCodePages[Index];
   Tables& t = g_tables[Index];
   iconv_t in = iconv_open("UTF-16LE", page.iconvName);
+  // uncovered: another platform — a C library without this code page's iconv module (the emulated
+  // cross builds, whose tests skip)
   if (Failed(in)) return;
   iconv_t out = iconv_open(page.iconvName, "UTF-16LE");
+  // uncovered: another platform — a C library without this code page's iconv module (the emulated
+  // cross builds, whose tests skip)
   if (Failed(out)) {
     iconv_close(in);
     return;
   }
   t.defaultUnit = page.defaultUnit;
   DoubleTables* d = nullptr;
+  // uncovered: compile-time — the code page's index, fixed in each instantiation (the double-byte
+  // ones come last)
   if constexpr (Index >= kCodePageCount - kDoubleByteCount) {
     d = &g_double[Index - (kCodePageCount - kDoubleByteCount)];
   }
@@ -167,6 +183,8 @@ void Build() noexcept {
     // Back: iconv's bytes for a unit where they read as that unit again, else the first bytes
     // that do.
     for (unsigned b = 1; b < 256; ++b) {
+      // uncovered: another platform — a double-byte code page whose iconv gives a byte no unit, or
+      // two bytes one unit; glibc's give neither
       if (t.lead[b] == 0 && t.single[b] != 0 && d->back[t.single[b]] == 0)
         d->back[t.single[b]] = static_cast<uint16_t>(b);
     }
@@ -174,11 +192,16 @@ void Build() noexcept {
       const uint16_t unit = d->pair[index];
       if (unit == 0) continue;
       const uint16_t bytes = IconvBytes(out, unit);
-      const bool readsBack = bytes >= 0x100
-                                 ? d->pair[bytes] == unit
-                                 : bytes != 0 && t.lead[bytes] == 0 && t.single[bytes] == unit;
+      const bool readsBack =
+          bytes >= 0x100  // uncovered: another platform — iconv writes one byte or none (not glibc)
+              ? d->pair[bytes] == unit
+              // uncovered: another platform — a pair's character written back as one byte or none
+              : bytes != 0 && t.lead[bytes] == 0 && t.single[bytes] == unit;
+      // uncovered: another platform — an iconv whose bytes for a pair's character read as another;
+      // glibc's read back
       if (readsBack) {
         d->back[unit] = bytes;
+        // uncovered: another platform — bytes that do not read back as the pair's character
       } else if (d->back[unit] == 0) {
         d->back[unit] = static_cast<uint16_t>(index);
       }
@@ -187,13 +210,19 @@ void Build() noexcept {
     // Sorted by unit; of two bytes with one unit, the first.
     for (unsigned b = 1; b < 256; ++b) {
       const uint16_t unit = t.single[b];
+      // uncovered: another platform — a single-byte code page with a byte that neither iconv nor a
+      // mend gives a unit; here every byte has one
       if (unit == 0) continue;
       unsigned at = t.backCount;
       bool seen = false;
       while (at > 0 && t.back[at - 1].unit >= unit) {
+        // uncovered: another platform — two bytes of a single-byte code page with one unit; glibc's
+        // tables and the mends have none
         if (t.back[at - 1].unit == unit) seen = true;
         --at;
       }
+      // uncovered: another platform — two bytes of a single-byte code page with one unit, as seen
+      // above
       if (seen) continue;
       for (unsigned i = t.backCount; i > at; --i) t.back[i] = t.back[i - 1];
       t.back[at] = Unit2Bytes{unit, static_cast<uint16_t>(b)};
@@ -206,6 +235,7 @@ void Build() noexcept {
 }
 
 template <unsigned... Index>
+// uncovered function: compile-time — runs in the compiler to initialise kBuilders
 constexpr auto MakeBuilders(std::integer_sequence<unsigned, Index...> /*indices*/) noexcept {
   return std::array<void (*)() noexcept, sizeof...(Index)>{&Build<Index>...};
 }
@@ -217,6 +247,8 @@ const Tables* TablesOf(unsigned codePage, const DoubleTables** d) noexcept {
   for (unsigned i = 0; i < kCodePageCount; ++i) {
     if (kCodePages[i].number != codePage) continue;
     RunOnce(g_tables[i].once, kBuilders[i]);
+    // uncovered: another platform — a C library without this code page's iconv module (the emulated
+    // cross builds, whose tests skip)
     if (!g_tables[i].available) return nullptr;
     *d = i >= kCodePageCount - kDoubleByteCount ? &g_double[i - (kCodePageCount - kDoubleByteCount)]
                                                 : nullptr;
@@ -248,6 +280,8 @@ int TableToUtf16(const Tables& t, const DoubleTables* d, const unsigned char* so
     uint16_t unit;
     if (c == 0) {
       unit = 0;
+      // uncovered: defensive — the callers' counts take the terminator in, so a lead byte is never
+      // the last byte
     } else if (d != nullptr && t.lead[c] != 0 && i + 1 < count && source[i + 1] != 0) {
       unit = d->pair[c << 8 | source[++i]];
     } else {
@@ -256,7 +290,9 @@ int TableToUtf16(const Tables& t, const DoubleTables* d, const unsigned char* so
     // A lead byte and any byte after it but the terminator are one character; an undefined pair,
     // or a lead byte alone, reads as the default character, and an undefined byte as the unit of
     // its own value unless a mend says otherwise.
-    destination[units] = unit != 0 || c == 0              ? unit
+    destination[units] = unit != 0 || c == 0 ? unit
+                         // uncovered: another platform — a byte outside a lead byte that reads as
+                         // no unit; here each has one, iconv's or a mend's
                          : d != nullptr && t.lead[c] != 0 ? t.defaultUnit
                                                           : static_cast<uint16_t>(c);
   }
@@ -299,26 +335,14 @@ int Utf8ToUtf16Replacing(const char* source, int sourceCount, unsigned short* de
     uint32_t code = step.value;
     unsigned length = step.length;
     if (!step.valid) {
-      // The longest start of a well-formed sequence, or one byte, becomes one U+FFFD.
+      // The longest start of a well-formed sequence, or one byte, becomes one U+FFFD; as Windows
+      // reads it, so does the continuation byte that ends such a start outside the range its
+      // first byte allows ("\xE0\x80" is one U+FFFD).
       code = 0xFFFD;
-      length = 1;
       const unsigned c = p[i];
-      const unsigned need = c >= 0xC2 && c <= 0xDF   ? 2
-                            : c >= 0xE0 && c <= 0xEF ? 3
-                            : c >= 0xF0 && c <= 0xF4 ? 4
-                                                     : 1;
-      unsigned low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-      unsigned high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-      // A continuation byte outside the range that the first byte allows is part of the bad
-      // sequence too, as Windows reads it ("\xE0\x80" is one U+FFFD).
-      while (length < need && i + static_cast<int>(length) < sourceCount) {
-        const unsigned t = p[i + length];
-        if (t < 0x80 || t > 0xBF) break;
+      if (c - 0xC2u <= 0xF4u - 0xC2u && i + static_cast<int>(length) < sourceCount &&
+          (p[i + length] & 0xC0u) == 0x80u)
         ++length;
-        if (t < low || t > high) break;
-        low = 0x80;
-        high = 0xBF;
-      }
     }
     const int needed = code >= 0x10000 ? 2 : 1;
     if (destinationCount - units < needed) return 0;
@@ -340,6 +364,8 @@ int Utf16ToUtf8Replacing(const unsigned short* source, int sourceCount, char* de
   for (int i = 0; i < sourceCount; ++i) {
     uint32_t code = source[i];
     if (code >= 0xD800 && code <= 0xDFFF) {
+      // uncovered: defensive — the callers' counts take the terminator in, so a unit follows every
+      // high surrogate
       if (code <= 0xDBFF && i + 1 < sourceCount && source[i + 1] >= 0xDC00 &&
           source[i + 1] <= 0xDFFF) {
         code = 0x10000 + ((code - 0xD800) << 10) + (source[++i] - 0xDC00u);
@@ -368,19 +394,23 @@ bool HasCodePage(unsigned codePage) noexcept {
 
 int CodePageToUtf16(unsigned codePage, const char* source, int sourceCount,
                     unsigned short* destination, int destinationCount) noexcept {
+  // uncovered: defensive — ConvertCodePage calls with the terminator counted and a capacity of 1 or
+  // more
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
   if (codePage == 0) return AnsiToUtf16(source, sourceCount, destination, destinationCount);
   if (codePage == 65001)
     return Utf8ToUtf16Replacing(source, sourceCount, destination, destinationCount);
   const DoubleTables* d;
   const Tables* t = TablesOf(codePage == 1 ? 437 : codePage, &d);
-  if (t == nullptr) return 0;
+  if (t == nullptr) return 0;  // uncovered: defensive — ConvertCodePage asks HasCodePage first
   return TableToUtf16(*t, d, reinterpret_cast<const unsigned char*>(source), sourceCount,
                       destination, destinationCount);
 }
 
 int Utf16ToCodePage(unsigned codePage, const unsigned short* source, int sourceCount,
                     char* destination, int destinationCount, bool* usedDefault) noexcept {
+  // uncovered: defensive — ConvertCodePage calls with the terminator counted and a capacity of 1 or
+  // more
   if (sourceCount <= 0 || destinationCount <= 0) return 0;
   if (codePage == 0)
     return Utf16ToAnsiTelling(source, sourceCount, destination, destinationCount, *usedDefault);
@@ -388,7 +418,7 @@ int Utf16ToCodePage(unsigned codePage, const unsigned short* source, int sourceC
     return Utf16ToUtf8Replacing(source, sourceCount, destination, destinationCount, *usedDefault);
   const DoubleTables* d;
   const Tables* t = TablesOf(codePage == 1 ? 437 : codePage, &d);
-  if (t == nullptr) return 0;
+  if (t == nullptr) return 0;  // uncovered: defensive — ConvertCodePage asks HasCodePage first
   return Utf16ToTable(*t, d, source, sourceCount, reinterpret_cast<unsigned char*>(destination),
                       destinationCount, *usedDefault);
 }

@@ -78,6 +78,8 @@ struct StringAccess {
   static Data* NewBuffer(uint64_t n) noexcept {
     if (n > platform::LengthLimit()) return nullptr;
     // Where size_t is 32 bits, the block size itself could wrap before Length does.
+    // uncovered: another platform — a 32-bit size_t; on 64 bits LengthLimit refuses far smaller
+    // sizes first
     if (n >= (SIZE_MAX - offsetof(Data, Text)) / sizeof(Char)) return nullptr;
     const size_t bytes = offsetof(Data, Text) + (static_cast<size_t>(n) + 1) * sizeof(Char);
     Data* data = static_cast<Data*>(platform::Allocate(bytes));

@@ -156,6 +156,8 @@ template <class Char, class Write>
 BasicString<Char> Make(uint64_t size, Write&& write) noexcept {
   typedef detail::StringAccess<Char> Access;
   BasicString<Char> result;
+  // uncovered: defensive — every caller writes at least a character or a pair of quotes (an empty
+  // text is quoted)
   if (size == 0) return result;
   BasicStringData<Char>* data = Access::NewBuffer(size);
   if (data == nullptr) {

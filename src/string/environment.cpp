@@ -80,6 +80,7 @@ template <>
 bool ProcessLookUp<char>(void* /*context*/, const char* name, size_t length,
                          String& value) noexcept {
   value = Null<char>();
+  // uncovered: huge text — a name of more than 512 Mi bytes, in a string of its own size
   if (length > INT_MAX / 4) return true;  // no variable has so long a name
   // No ANSI character becomes more UTF-16 units than it has bytes.
   StringW wide = Access<unsigned short>::Sized(length);
@@ -87,6 +88,8 @@ bool ProcessLookUp<char>(void* /*context*/, const char* name, size_t length,
   const int units =
       platform::AnsiToUtf16(name, static_cast<int>(length),
                             Access<unsigned short>::MutableText(wide), static_cast<int>(length));
+  // uncovered: defensive — a conversion of length bytes into length units always has room; no code
+  // page here fails one
   if (units <= 0) return true;  // no UTF-16 form: no variable's name
   StringW found;
   if (!platform::EnvironmentValue(wide.GetText(), static_cast<size_t>(units), found)) return false;
@@ -96,12 +99,15 @@ bool ProcessLookUp<char>(void* /*context*/, const char* name, size_t length,
   }
   // A UTF-16 unit becomes at most three bytes of any ANSI code page; the terminator goes along.
   const uint64_t room = uint64_t(found.GetLength()) * 3;
+  // uncovered: huge text — a value of more than 682 Mi units in the environment
   if (room + 1 > INT_MAX) return false;
   String bytes = Access<char>::Sized(room);
   if (bytes.IsNull()) return false;
   const int made =
       platform::Utf16ToAnsi(found.GetText(), static_cast<int>(found.GetLength()) + 1,
                             Access<char>::MutableText(bytes), static_cast<int>(room) + 1);
+  // uncovered: defensive — the destination has room for three bytes a unit, more than any code page
+  // needs
   if (made <= 0) return false;
   Access<char>::SetLength(bytes, static_cast<uint32_t>(made - 1));
   value = bytes;

@@ -74,6 +74,7 @@ size_t Search(const Char* text, size_t length, const Char* needle, size_t n, siz
 }
 // Bytes: the C library's memchr finds a byte, and each candidate first byte of a longer text.
 size_t SearchUnit(const char* text, size_t length, char c, size_t from) noexcept {
+  // uncovered: defensive — Search, the one caller, refuses a start past length - n first
   if (from >= length) return BasicString<char>::npos;
   const void* at = memchr(text + from, c, length - from);
   return at == nullptr ? BasicString<char>::npos
@@ -225,6 +226,8 @@ BasicString<Char> BasicString<Char>::ReplaceRanges(const Char* from, size_t from
     return out;
   }
   // count < 2^32 and a longer replacement is refused, so the product cannot wrap.
+  // uncovered: huge text — a replacement of 4 Gi units, which the header reads through for a 0
+  // before the call
   if (toLength > platform::kMaxLength) return Failed();
   const uint64_t length = static_cast<uint64_t>(own) - static_cast<uint64_t>(count) * fromLength +
                           static_cast<uint64_t>(count) * toLength;

@@ -112,7 +112,7 @@ TYPED_TEST(AnsiConvertTest, HonoursTheCapacityAndTerminatesTheDestination) {
 #if !defined(_WIN32)
 
 // Off Windows the ANSI code page is Windows-1252, unless the build made it UTF-8
-// (WINTEXT_STANDIN_CODE_PAGE=65001; named_codepage_test.cpp has UTF-8's cases).
+// (WINTEXT_STANDIN_CODE_PAGE=65001; ansi_by_number_test.cpp has UTF-8's cases).
 
 bool StandinIs1252() { return wintext::charset::AnsiShape().codePage == 1252; }
 

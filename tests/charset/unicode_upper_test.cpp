@@ -33,7 +33,7 @@ TEST(UnicodeUpperRuns, EveryCharacterWrittenOutUppercasesAsPythonSays) {
     ASSERT_EQ(CodeOf(c.text), c.code) << std::hex << c.code;
     const uint32_t upper = CodeOf(c.upper);
     ASSERT_NE(upper, 0u) << std::hex << c.code;
-    EXPECT_EQ(cs::UnicodeUpper(c.code), upper) << std::hex << "U+" << c.code;
+    EXPECT_EQ(cs::RoundTripCase<false>(c.code), upper) << std::hex << "U+" << c.code;
     // Uppercasing in place writes the form's bytes over the character's own.
     std::string text = c.text;
     cs::UpperUtf8InPlace(reinterpret_cast<unsigned char*>(&text[0]), c.code);

@@ -291,7 +291,7 @@ TEST_P(MeasureKernels, Utf8LengthFromUtf16OfLongTexts) {
 }
 
 // The validators' result from the offset that they measure as a size_t, where a terminated
-// source is longer than an int can count (the texts themselves are in huge_text_test.cpp).
+// source is longer than an int can count (the texts themselves are in terminated_test.cpp).
 TEST(ValidatorResult, OffsetsPastIntMax) {
   using wintext::internal::ValidatorResult;
   const size_t max = INT_MAX;

@@ -21,6 +21,7 @@
 
 #include "charset/case_tables.h"
 #include "platform/code_page_services.h"
+#include "support/surrogate_texts.h"
 
 namespace {
 
@@ -95,28 +96,16 @@ int main(int argc, char** argv) {
       fprintf(out, "\n");
     }
   }
-  // Surrogates, paired and unpaired, next to ASCII.
-  static const unsigned short kSequences[][5] = {
-      {0xD83D, 0xDE00, 0},
-      {0xD83D, 0x0041, 0},
-      {0xDE00, 0x0041, 0},
-      {0x0041, 0xD800, 0},
-      {0xDC00, 0},
-      {0xDBFF, 0xDFFF, 0},
-      {0xD83D, 0xDE00, 0xD83D, 0xDE00, 0},
-  };
   fprintf(out, "[utf16_sequences_to_ansi]\n");
-  for (const unsigned short* sequence : kSequences) {
-    for (const unsigned short* unit = sequence; *unit != 0; ++unit)
-      fprintf(out, "%s%04X", unit == sequence ? "" : ",", *unit);
+  wintext_test::WriteSurrogateTexts(out, [out](const unsigned short* text) {
     char bytes[16] = {0};
-    if (!ConvertUtf16ToMb(sequence, bytes, sizeof bytes)) {
+    if (!ConvertUtf16ToMb(text, bytes, sizeof bytes)) {
       fprintf(out, " failed\n");
-      continue;
+      return;
     }
     fprintf(out, " ");
     for (const char* b = bytes; *b != 0; ++b) fprintf(out, "%02X", static_cast<unsigned char>(*b));
     fprintf(out, "\n");
-  }
+  });
   return fclose(out) == 0 ? 0 : 2;
 }

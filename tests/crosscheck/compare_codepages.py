@@ -22,25 +22,16 @@ Usage: compare_codepages.py --generator GEN --platform standin|windows --run PRO
 (the output file's name is appended to the program's arguments).
 """
 import argparse
-import importlib.util
 import os
-import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import dump_diff  # noqa: E402 (after its folder is on the path)
 
 BYTE_SECTIONS = ["oem_to_ansi", "ansi_to_oem", "ansi_upper_service", "oem_upper_table",
                  "ansi_upper_table"]
 # ASCII bytes that carry meaning in paths, quoting, wildcards or shell text.
 MEANINGFUL = set(b'/\\:."\'<>|*?%$`;&=')
-
-
-def load_generator(path):
-    # The generator imports its neighbour in tools/, generated_file.
-    sys.path.insert(0, os.path.dirname(os.path.abspath(path)))
-    found = importlib.util.spec_from_file_location("gen_codepage_tables", path)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
 
 
 def model(generator):
@@ -121,13 +112,8 @@ def main():
     parser.add_argument("--platform", choices=["standin", "windows"], required=True)
     parser.add_argument("--run", nargs=argparse.REMAINDER, required=True)
     args = parser.parse_args()
-    generator = load_generator(args.generator)
-
-    with tempfile.TemporaryDirectory() as work:
-        output = os.path.join(work, "dump.txt")
-        subprocess.run(args.run + [output], check=True)
-        with open(output, encoding="ascii") as f:
-            dump = parse_dump(f.read(), generator)
+    generator = dump_diff.load_tool(args.generator)
+    dump = parse_dump(dump_diff.dump_to_file(args.run, encoding="ascii"), generator)
     expected = model(generator)
 
     problems = []

@@ -29,20 +29,12 @@ Usage: compare_named_codepages.py --generator GEN --platform standin|windows --r
 """
 import argparse
 import codecs
-import importlib.util
 import os
-import subprocess
 import sys
-import tempfile
 from collections import Counter
 
-
-def load_generator(path):
-    sys.path.insert(0, os.path.dirname(os.path.abspath(path)))
-    found = importlib.util.spec_from_file_location("gen_named_codepage_mends", path)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import dump_diff  # noqa: E402 (after its folder is on the path)
 
 
 def is_private(unit):
@@ -185,13 +177,9 @@ def main():
     if args.platform == "windows" and os.environ.get("WINTEXT_WINE_LOCALE"):
         print("the tables do not depend on the locale: compared in the default run")
         return 77
-    gen = load_generator(args.generator)
+    gen = dump_diff.load_tool(args.generator)
     code_pages = sorted(gen.ICONV_NAMES)
-    with tempfile.TemporaryDirectory() as folder:
-        out = os.path.join(folder, "dump.txt")
-        subprocess.run(args.run + [out] + [str(cp) for cp in code_pages], check=True)
-        with open(out) as f:
-            pages = gen.parse_dump(f.read())
+    pages = gen.parse_dump(dump_diff.dump_to_file(args.run, [str(cp) for cp in code_pages]))
     iconv = gen.Iconv()
     mends = gen.read_capture()
     # A cross-built program run by a user-mode emulator from the cross compiler's folders finds

@@ -21,6 +21,8 @@
 
 #include <wintext/charset.h>
 
+#include "support/surrogate_texts.h"
+
 namespace {
 
 bool IsDoubleByte(unsigned codePage) {
@@ -105,27 +107,16 @@ int main(int argc, char** argv) {
         fprintf(out, "%04X %s!\n", unit, Hex(bytes).c_str());
       }
     }
-    static const unsigned short kSequences[][6] = {
-        {0xD83D, 0xDE00, 0},
-        {0xD83D, 0x0041, 0},
-        {0xDE00, 0x0041, 0},
-        {0x0041, 0xD800, 0},
-        {0xDC00, 0},
-        {0xDBFF, 0xDFFF, 0},
-        {0xD83D, 0xDE00, 0xD83D, 0xDE00, 0},
-    };
     fprintf(out, "[sequences]\n");
-    for (const unsigned short* sequence : kSequences) {
-      for (const unsigned short* unit = sequence; *unit != 0; ++unit)
-        fprintf(out, "%s%04X", unit == sequence ? "" : ",", *unit);
+    wintext_test::WriteSurrogateTexts(out, [out, codePage](const unsigned short* text) {
       char bytes[32] = {0};
       int lost = -1;
-      if (ConvertUtf16ToMbCp(sequence, bytes, sizeof bytes, codePage, &lost) == 0) {
+      if (ConvertUtf16ToMbCp(text, bytes, sizeof bytes, codePage, &lost) == 0) {
         fprintf(out, " fail\n");
       } else {
         fprintf(out, " %s %d\n", Hex(bytes).c_str(), lost);
       }
-    }
+    });
   }
   return fclose(out) == 0 ? 0 : 2;
 }

@@ -12,11 +12,13 @@ Exits with 77 (skipped) when this Python's Unicode data is another version than 
 
 Usage: fold_diff.py --table UNICODE_CASE_INC --run PROGRAM [ARG...]
 """
-import argparse
-import re
+import os
 import subprocess
 import sys
 import unicodedata
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import dump_diff  # noqa: E402 (after its folder is on the path)
 
 
 def upper(unit):
@@ -29,16 +31,9 @@ def upper(unit):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--table", required=True)
-    parser.add_argument("--run", nargs=argparse.REMAINDER, required=True)
-    args = parser.parse_args()
-    with open(args.table) as f:
-        version = re.search(r'kUnicodeCaseVersion\[\] = "([^"]+)"', f.read()).group(1)
-    if version != unicodedata.unidata_version:
-        print("the table is from Unicode %s, this Python has %s: not compared"
-              % (version, unicodedata.unidata_version))
-        return 77
+    args = dump_diff.case_table_arguments()
+    if args is None:
+        return dump_diff.SKIPPED
     out = subprocess.run(args.run, stdout=subprocess.PIPE, check=True).stdout.decode("ascii")
     classes = []
     for line in out.splitlines():

@@ -30,6 +30,9 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import dump_diff  # noqa: E402 (after its folder is on the path)
+
 NULL = "<null>"
 
 
@@ -124,14 +127,7 @@ def random_path(rng, prefix=None):
 def cases():
     out = [(p, q) for p in FIXED for q in ("", "C:\\a", "a\\b")]
     out += [(name, "x") for name in upper_variants()]
-    rng = random.Random(26)
-    for _ in range(3000):
-        prefix = rng.choice(PREFIXES)
-        path = random_path(rng, prefix)
-        # Half the others share the path's prefix, so that most pairs have a common path.
-        other = random_path(rng, prefix if rng.randrange(2) else None)
-        out.append((path, other))
-    return out
+    return out + dump_diff.random_pairs(random.Random(26), PREFIXES, random_path)
 
 
 def common(a, b):
@@ -146,28 +142,9 @@ def main():
     parser.add_argument("--run", nargs=argparse.REMAINDER, required=True)
     args = parser.parse_args()
     print("ntpath from Python %s" % sys.version.split()[0])
-    pairs = cases()
-    feed = "".join("%s\t%s\n" % pair for pair in pairs).encode("utf-8")
-    result = subprocess.run(args.run, input=feed, stdout=subprocess.PIPE, check=True)
-    lines = result.stdout.decode("utf-8").splitlines()
-    if len(lines) != 2 * len(pairs):
-        sys.exit("%d answers for %d cases" % (len(lines), 2 * len(pairs)))
-    names = ["IsReserved", "CommonPathWith"]
-    failures = 0
-    for i, (path, other) in enumerate(pairs):
-        want = ["1" if ntpath.isreserved(path) else "0", common(path, other)]
-        for width, line in (("wide", lines[2 * i]), ("narrow", lines[2 * i + 1])):
-            if width == "narrow" and not (path + other).isascii():
-                continue
-            got = line.split("\t")
-            for name, g, w in zip(names, got, want):
-                if g != w:
-                    failures += 1
-                    if failures <= 40:
-                        print("%s %s(%r, %r): wintext %r, ntpath %r"
-                              % (width, name, path, other, g, w))
-    print("%d cases, %d differences" % (len(pairs), failures))
-    return 1 if failures else 0
+    return dump_diff.compare_path_pairs(
+        args.run, cases(), ["IsReserved", "CommonPathWith"],
+        lambda path, other: ["1" if ntpath.isreserved(path) else "0", common(path, other)])
 
 
 if __name__ == "__main__":

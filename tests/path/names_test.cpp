@@ -91,6 +91,9 @@ TYPED_TEST(PathNamesTest, IsReservedByElement) {
       {" CON", false},
       {"CON x", false},
       {"CLOCK$", false},  // not in the list
+      {"CAM1", false},
+      {"LPX1", false},
+      {"COMPUTER", false},  // one letter longer than the longest device name
       {"a*b", true},
       {"a?b", true},
       {"a\"b", true},
@@ -174,6 +177,8 @@ TEST(PathNamesNarrow, DoubleByteSecondBytesAreNoSeparatorsOrRefusedCharacters) {
     EXPECT_FALSE(hyo.IsReserved());
     EXPECT_FALSE(bar.IsReserved());
     EXPECT_TRUE(wintext::Path("\x95\x5C.").IsReserved());
+    // A lead byte takes the space after it: the name does not end in a space.
+    EXPECT_FALSE(wintext::Path("ab\x81 ").IsReserved());
   }
   if (AnsiIs1252()) {
     EXPECT_TRUE(hyo.IsReserved());
@@ -288,6 +293,8 @@ TEST(PathNamesNarrow, ToValidFileNameInMultibyteCodePages) {
     EXPECT_EQ(std::string(PathType::ToValidFileName("\x95\x5C\x83\x7C|").GetText()),
               "\x95\x5C\x83\x7C_");
     EXPECT_TRUE(PathType::ToValidFileName("a", '\x81').IsNull());
+    // A lead byte takes the space after it, which stays.
+    EXPECT_EQ(std::string(PathType::ToValidFileName("con\x81 ").GetText()), "con\x81 ");
   }
 }
 

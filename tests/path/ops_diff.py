@@ -22,9 +22,12 @@ Usage: ops_diff.py --run PROGRAM [ARG...]
 """
 import argparse
 import ntpath
+import os
 import random
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import dump_diff  # noqa: E402 (after its folder is on the path)
 
 NULL = "<null>"
 EXTENDED = "\\\\?\\"
@@ -119,42 +122,16 @@ def random_path(rng, prefix=None):
 
 def cases():
     out = [(p, b) for p in FIXED for b in ("", "C:\\dir", "a\\b")]
-    rng = random.Random(20)
-    for _ in range(3000):
-        prefix = rng.choice(PREFIXES)
-        path = random_path(rng, prefix)
-        # Half the bases share the path's prefix, so that most pairs have a relative path.
-        base = random_path(rng, prefix if rng.randrange(2) else None)
-        out.append((path, base))
-    return out
+    return out + dump_diff.random_pairs(random.Random(20), PREFIXES, random_path)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--run", nargs=argparse.REMAINDER, required=True)
     args = parser.parse_args()
-    pairs = cases()
-    feed = "".join("%s\t%s\n" % pair for pair in pairs).encode("utf-8")
-    result = subprocess.run(args.run, input=feed, stdout=subprocess.PIPE, check=True)
-    lines = result.stdout.decode("utf-8").splitlines()
-    if len(lines) != 2 * len(pairs):
-        sys.exit("%d answers for %d cases" % (len(lines), 2 * len(pairs)))
-    names = ["GetExtension", "GetStem", "IsAbsolute", "Normalize", "RelativeTo"]
-    failures = 0
-    for i, (path, base) in enumerate(pairs):
-        want = expected(path, base)
-        for width, line in (("wide", lines[2 * i]), ("narrow", lines[2 * i + 1])):
-            if width == "narrow" and not (path + base).isascii():
-                continue
-            got = line.split("\t")
-            for name, g, w in zip(names, got, want):
-                if g != w:
-                    failures += 1
-                    if failures <= 40:
-                        print("%s %s(%r, base %r): wintext %r, ntpath %r"
-                              % (width, name, path, base, g, w))
-    print("%d cases, %d differences" % (len(pairs), failures))
-    return 1 if failures else 0
+    return dump_diff.compare_path_pairs(
+        args.run, cases(), ["GetExtension", "GetStem", "IsAbsolute", "Normalize", "RelativeTo"],
+        expected, second="base ")
 
 
 if __name__ == "__main__":

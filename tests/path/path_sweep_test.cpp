@@ -7,21 +7,18 @@
 #include <vector>
 
 #include "path/access.h"
+#include "path/path_support.h"
 #include "string/buffer.h"
 #include "support/sweep.h"
 #include "support/text.h"
 
 namespace {
 
+using wintext_test::PathInfoOf;
 using wintext_test::SweepAllocations;
 using wintext_test::SweepRound;
 using wintext_test::Text;
 using wintext_test::UnitsOf;
-
-template <class Char>
-const wintext::BasicPathInfo<Char>* PathInfoOf(const wintext::BasicPath<Char>& path) {
-  return wintext::detail::PathAccess<Char>::PathInfoOf(path);
-}
 
 // A path as its holders see it: its buffer and that buffer's count, its text, its path info and
 // the path info's count.

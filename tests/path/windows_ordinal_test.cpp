@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wintext/path.h>
 
+#include "charset/unicode_case.h"
 #include "path/fold.h"
 
 namespace {
@@ -36,8 +37,8 @@ TEST(WindowsOrdinalTest, TheTableFoldsAsTheServiceCompares) {
     const wchar_t a = units[i - 1];
     const wchar_t b = units[i];
     const bool service = Service(&a, 1, &b, 1) == 0;
-    const bool table = wintext::internal::UpperUnit(static_cast<unsigned short>(a)) ==
-                       wintext::internal::UpperUnit(static_cast<unsigned short>(b));
+    const bool table = wintext::charset::UpperUnitAlone(static_cast<unsigned short>(a)) ==
+                       wintext::charset::UpperUnitAlone(static_cast<unsigned short>(b));
     if (service && !table) {
       ++split;
       ADD_FAILURE() << std::hex << "U+" << unsigned(a) << " and U+" << unsigned(b)
@@ -54,7 +55,7 @@ TEST(WindowsOrdinalTest, TheTableFoldsAsTheServiceCompares) {
   for (unsigned u = 1; u <= 0xFFFF; ++u) {
     const wchar_t a = static_cast<wchar_t>(u);
     const wchar_t b =
-        static_cast<wchar_t>(wintext::internal::UpperUnit(static_cast<unsigned short>(u)));
+        static_cast<wchar_t>(wintext::charset::UpperUnitAlone(static_cast<unsigned short>(u)));
     if (a != b && Service(&a, 1, &b, 1) != 0) {
       ++joined;
       char unit[8];

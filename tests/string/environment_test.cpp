@@ -204,6 +204,7 @@ TEST(ExpandEnvironmentProcessTest, ReadsTheProcessEnvironment) {
   const wintext::String narrow =
       wintext::String("%WINTEXT_TEST_PLAIN%\\x %WINTEXT_TEST_UNSET% %").ExpandEnvironment();
   EXPECT_STREQ(narrow.GetText(), "C:\\Users\\me\\x %WINTEXT_TEST_UNSET% %");
+  EXPECT_STREQ(wintext::String("%WINTEXT_TEST_EMPTY%x").ExpandEnvironment().GetText(), "x");
   const wintext::StringW wide =
       wintext::StringW(u"<%WINTEXT_TEST_ACCENT%>%WINTEXT_TEST_PLAIN%").ExpandEnvironment();
   EXPECT_EQ(std::u16string(wide.GetU16Text()), u"<caf\u00e9 \U0001F600>C:\\Users\\me");

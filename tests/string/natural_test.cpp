@@ -142,6 +142,14 @@ TEST(NaturalOrderWideTest, CharactersBeyondAscii) {
   EXPECT_EQ(StringW(u"\u0436").CompareNatural(StringW(u"\u0416")), 0);
   // A surrogate pair orders by its units, as in the ordinal comparison.
   EXPECT_EQ(StringW(u"\U0001F600").CompareNatural(StringW(u"\uFFFD")), -1);
+  // An ASCII letter before a character beyond ASCII, and before a surrogate pair.
+  EXPECT_EQ(StringW(u"f").CompareNatural(StringW(u"\u00e9")), -1);
+#if !defined(_WIN32)
+  // The generated table takes U+0131 (dotless i) as I (Windows' own table does not): a
+  // character beyond ASCII can fold onto an ASCII one.
+  EXPECT_EQ(StringW(u"j").CompareNatural(StringW(u"\u0131")), 1);
+#endif
+  EXPECT_EQ(StringW(u"z").CompareNatural(StringW(u"\U0001F600")), -1);
 }
 
 #if !defined(_WIN32)

@@ -15,6 +15,7 @@
 #include "string/buffer.h"
 #include "support/alloc.h"
 #include "support/text.h"
+#include "support/values.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -49,17 +50,7 @@ class Operations : public ::testing::Test {
     return UnitsOf(Text<Unit>(narrow));
   }
 };
-using Values = ::testing::Types<wintext::String, wintext::StringW, wintext::Path, wintext::PathW>;
-struct ValueNames {
-  template <class Value>
-  static std::string GetName(int) {
-    const bool path =
-        std::is_same<Value, wintext::Path>::value || std::is_same<Value, wintext::PathW>::value;
-    return std::string(path ? "Path" : "String") +
-           (sizeof(typename Value::value_type) == 1 ? "" : "W");
-  }
-};
-TYPED_TEST_SUITE(Operations, Values, ValueNames);
+TYPED_TEST_SUITE(Operations, wintext_test::Values, wintext_test::ValueNames);
 
 TYPED_TEST(Operations, TrimTakesAsciiWhiteSpaceFromEitherEnd) {
   struct Case {
@@ -370,6 +361,10 @@ TEST(CaseCopies, WideTakesTheSimpleMappings) {
        {0xD83A, 0xDD00, 0xD83A, 0xDD00},
        {0xD83A, 0xDD22, 0xD83A, 0xDD22}},                                     // Adlam
       {{0xDC28, 'a', 0xD801}, {0xDC28, 'A', 0xD801}, {0xDC28, 'a', 0xD801}},  // unpaired
+      // A high surrogate before a unit below and above the low ones
+      {{0xD801, 0xE9, 0xD801, 0xE000},
+       {0xD801, 0xC9, 0xD801, 0xE000},
+       {0xD801, 0xE9, 0xD801, 0xE000}},
       {{'a', 0x430, 'b', 'c', 'd', 'e', 0x3B1},
        {'A', 0x410, 'B', 'C', 'D', 'E', 0x391},
        {'a', 0x430, 'b', 'c', 'd', 'e', 0x3B1}},

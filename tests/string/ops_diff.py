@@ -18,15 +18,15 @@ table's.
 
 Usage: ops_diff.py --table UNICODE_CASE_INC --run PROGRAM [ARG...]
 """
-import argparse
 import os
 import random
-import re
 import subprocess
 import sys
 import unicodedata
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "..", "tools"), os.path.join(HERE, "..", "support")]
+import dump_diff  # noqa: E402 (after its folder is on the path)
 from unicode_case import simple_lower, simple_upper  # noqa: E402
 
 WHITE_SPACE = "".join(chr(c) for c in range(0x110000)
@@ -89,16 +89,9 @@ def cases(rng):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--table", required=True)
-    parser.add_argument("--run", nargs=argparse.REMAINDER, required=True)
-    args = parser.parse_args()
-    with open(args.table) as f:
-        version = re.search(r'kUnicodeCaseVersion\[\] = "([^"]+)"', f.read()).group(1)
-    if version != unicodedata.unidata_version:
-        print("the table is from Unicode %s, this Python has %s: not compared"
-              % (version, unicodedata.unidata_version))
-        return 77
+    args = dump_diff.case_table_arguments()
+    if args is None:
+        return dump_diff.SKIPPED
     all_cases = cases(random.Random(28))
     feed = "".join("\t".join([op] + [hexed(t) for t in texts]) + "\n"
                    for op, texts, _, _ in all_cases).encode("ascii")

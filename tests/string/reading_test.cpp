@@ -14,6 +14,7 @@
 #include "string/buffer.h"
 #include "support/alloc.h"
 #include "support/text.h"
+#include "support/values.h"
 
 namespace {
 
@@ -38,17 +39,7 @@ class Reading : public ::testing::Test {
     return s;
   }
 };
-using Values = ::testing::Types<wintext::String, wintext::StringW, wintext::Path, wintext::PathW>;
-struct ValueNames {
-  template <class Value>
-  static std::string GetName(int) {
-    const bool path =
-        std::is_same<Value, wintext::Path>::value || std::is_same<Value, wintext::PathW>::value;
-    return std::string(path ? "Path" : "String") +
-           (sizeof(typename Value::value_type) == 1 ? "" : "W");
-  }
-};
-TYPED_TEST_SUITE(Reading, Values, ValueNames);
+TYPED_TEST_SUITE(Reading, wintext_test::Values, wintext_test::ValueNames);
 
 TYPED_TEST(Reading, SizeDataIndexAndIteration) {
   using Char = typename TestFixture::Unit;

@@ -281,6 +281,8 @@ TYPED_TEST(StringSweep, Operations) {
       {"Substring", [](const Str& s) { return s.Substring(1, 3); }, "a/b"},
       {"Replace", [](const Str& s) { return s.Replace(T("/").c_str(), T("\\\\").c_str()); },
        " a\\\\b;c "},
+      {"ReplaceAsLong", [](const Str& s) { return s.Replace(T("/b").c_str(), T("xy").c_str()); },
+       " axy;c "},
       {"ToUpper", [](const Str& s) { return s.ToUpper(); }, " A/B;C "},
       {"ToLower", [](const Str& s) { return s.ToLower(); }, " a/b;c "},
   };

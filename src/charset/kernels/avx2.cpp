@@ -8,292 +8,12 @@
 
 #include <string.h>
 
-#include "charset/kernels/sse2_blocks.h"
-
-namespace wintext::internal {
-namespace {
-
-#define WINTEXT_AVX2 __attribute__((target("avx2")))
-// Every CPU with AVX2 has POPCNT too.
-#define WINTEXT_AVX2_POPCNT __attribute__((target("avx2,popcnt")))
-#define WINTEXT_TARGET WINTEXT_AVX2_POPCNT
-
-// The vector layer of generic.h: sixteen units, two mask bits per unit.
-struct VectorLayer {
-  using Vec = __m256i;
-  using Mask = __m256i;
-  using Tally = __m256i;
-  static constexpr size_t kUnits = 16;
-  static constexpr unsigned kUnitBits = 2;
-  // Unused where the folding comparison is not built (a memory checker's build).
-  [[maybe_unused]] static constexpr size_t kFoldBytes = 32;
-
-  WINTEXT_TARGET static Vec Load(const uint16_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  }
-  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
-    return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(bits))),
-                              _mm256_set1_epi16(static_cast<short>(value)));
-  }
-  WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
-  WINTEXT_TARGET static bool Any(Mask m) { return _mm256_testz_si256(m, m) == 0; }
-  WINTEXT_TARGET static uint64_t Bits(Mask m) {
-    return static_cast<uint32_t>(_mm256_movemask_epi8(m));
-  }
-  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
-    const __m256i all = _mm256_or_si256(_mm256_or_si256(Load(p), Load(p + 16)),
-                                        _mm256_or_si256(Load(p + 32), Load(p + 48)));
-    return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
-  }
-  WINTEXT_TARGET static Tally NoTally() { return _mm256_setzero_si256(); }
-  WINTEXT_TARGET static Tally Count(Tally t, Mask m) { return _mm256_sub_epi16(t, m); }
-  // Lanes of 16 bits, summed in pairs to 32 bits and then across.
-  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
-    alignas(32) int32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes),
-                       _mm256_madd_epi16(t, _mm256_set1_epi16(1)));
-    uint64_t sum = 0;
-    for (int32_t lane : lanes) sum += static_cast<uint64_t>(lane);
-    return sum;
-  }
-  WINTEXT_TARGET static unsigned PopCount(uint64_t x) {
-    return static_cast<unsigned>(__builtin_popcountll(x));
-  }
-
-  WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
-    const auto* p = reinterpret_cast<const __m256i*>(line);
-    const __m256i zero = _mm256_setzero_si256();
-    const auto low =
-        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_load_si256(p), zero)));
-    const auto high = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_load_si256(p + 1), zero)));
-    return uint64_t{high} << 32 | low;
-  }
-  // packs works within 128-bit lanes; the permute puts the four quarters back in order.
-  WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
-    const auto* p = reinterpret_cast<const __m256i*>(line);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i a = _mm256_cmpeq_epi16(_mm256_load_si256(p), zero);
-    const __m256i b = _mm256_cmpeq_epi16(_mm256_load_si256(p + 1), zero);
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(a, b), 0xD8);
-    return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
-  }
-
-  // As in the SSE2 layer, 32 bytes at once.
-  WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-    const __m256i lower = _mm256_or_si256(x, _mm256_set1_epi8(0x20));
-    const __m256i letter =
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(-0x80 + 26)),
-                          _mm256_sub_epi8(lower, _mm256_set1_epi8(static_cast<char>('a' + 0x80))));
-    const __m256i caseOnly = _mm256_cmpeq_epi8(_mm256_xor_si256(x, y), _mm256_set1_epi8(0x20));
-    const __m256i agree =
-        _mm256_or_si256(_mm256_cmpeq_epi8(x, y), _mm256_and_si256(caseOnly, letter));
-    const __m256i go = _mm256_min_epu8(agree, x);
-    return static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(go, _mm256_setzero_si256())));
-  }
-  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
-    return static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a))));
-  }
-
-  // Byte blocks, for the UTF-8 walk.
-  using ByteBits = uint32_t;
-  static constexpr size_t kBlockBytes = 32;
-  // After a 16-bit shift left by k (k < 8) each byte's top bit is its own bit 7 - k.
-  WINTEXT_TARGET static ByteClassesOf<uint32_t> Classify(const uint8_t* in) {
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-    const auto bit7 = static_cast<uint32_t>(_mm256_movemask_epi8(b));
-    const auto bit6 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 1)));
-    const auto bit5 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 2)));
-    const auto bit4 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 3)));
-    const auto bit3 = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(b, 4)));
-    ByteClassesOf<uint32_t> c;
-    c.high = bit7;
-    c.lead = bit7 & bit6;
-    c.lead3 = c.lead & bit5;
-    c.lead4 = c.lead3 & bit4;
-    c.lead5 = c.lead4 & bit3;
-    return c;
-  }
-  WINTEXT_TARGET static bool AsciiRun(const uint8_t* p) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    return _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
-  }
-  // The four-byte first bytes of a block in the usual shape (b) whose value lies outside
-  // U+10000..U+10FFFF, from the byte after each (b1): F0 before 80-8F, F4 before 90-BF, F5-F7.
-  WINTEXT_TARGET static bool OddValues(const uint8_t* in) {
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
-    const __m256i upTo8F =
-        _mm256_cmpeq_epi8(_mm256_min_epu8(b1, _mm256_set1_epi8(static_cast<char>(0x8F))), b1);
-    const __m256i fromF5 =
-        _mm256_cmpeq_epi8(_mm256_max_epu8(b, _mm256_set1_epi8(static_cast<char>(0xF5))), b);
-    const __m256i f0 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF0)));
-    const __m256i f4 = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(static_cast<char>(0xF4)));
-    const __m256i odd = _mm256_or_si256(
-        fromF5, _mm256_or_si256(_mm256_and_si256(f0, upTo8F), _mm256_andnot_si256(upTo8F, f4)));
-    return _mm256_testz_si256(odd, odd) == 0;
-  }
-};
-
-}  // namespace
-}  // namespace wintext::internal
-
+#include "charset/kernels/vector_avx2.h"
+// The kernels written once, over that layer.
 #include "charset/kernels/generic.h"
 
 namespace wintext::internal {
 namespace {
-
-// A short run (16 to 128, as for a path) goes in one or two groups of four blocks at fixed
-// places, the later ones moved back to end at n where the run is shorter: the blocks overlap
-// instead of looping, so the call costs about the same whatever n is. A group checks all its
-// blocks before it stores any; nothing is read or written outside [0, n), and the overlapping
-// stores put the same values at the same offsets. Each group covers [base, base + 64) within n.
-WINTEXT_AVX2 inline size_t ShortBlockAt(size_t last, size_t at) { return at < last ? at : last; }
-
-WINTEXT_AVX2 inline bool WidenGroup(const uint8_t* in, size_t n, size_t base, uint16_t* out) {
-  const size_t last = n - 16;
-  const size_t o0 = ShortBlockAt(last, base);
-  const size_t o1 = ShortBlockAt(last, base + 16);
-  const size_t o2 = ShortBlockAt(last, base + 32);
-  const size_t o3 = ShortBlockAt(last, base + 48);
-  const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o0));
-  const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o1));
-  const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o2));
-  const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + o3));
-  if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3))) != 0)
-    return false;
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o0), _mm256_cvtepu8_epi16(v0));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o1), _mm256_cvtepu8_epi16(v1));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o2), _mm256_cvtepu8_epi16(v2));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o3), _mm256_cvtepu8_epi16(v3));
-  return true;
-}
-
-WINTEXT_AVX2 inline __m128i Narrow16(__m256i v) {
-  return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-}
-
-WINTEXT_AVX2 inline bool NarrowGroup(const uint16_t* in, size_t n, size_t base, uint8_t* out) {
-  const size_t last = n - 16;
-  const size_t o0 = ShortBlockAt(last, base);
-  const size_t o1 = ShortBlockAt(last, base + 16);
-  const size_t o2 = ShortBlockAt(last, base + 32);
-  const size_t o3 = ShortBlockAt(last, base + 48);
-  const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o0));
-  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o1));
-  const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o2));
-  const __m256i v3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + o3));
-  const __m256i all = _mm256_or_si256(_mm256_or_si256(v0, v1), _mm256_or_si256(v2, v3));
-  const __m256i high = _mm256_and_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80)));
-  if (_mm256_testz_si256(high, high) == 0) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o0), Narrow16(v0));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o1), Narrow16(v1));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o2), Narrow16(v2));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o3), Narrow16(v3));
-  return true;
-}
-
-// 32 bytes widened into 32 units at out.
-WINTEXT_AVX2 inline void StoreWidened32(uint16_t* out, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                      _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
-                      _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
-}
-
-// 64 ASCII bytes widened into out; false (nothing written) if any byte is from 0x80 up.
-WINTEXT_AVX2 inline bool WidenAscii64(const uint8_t* in, uint16_t* out) {
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
-  if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) != 0) return false;
-  StoreWidened32(out, a);
-  StoreWidened32(out + 32, b);
-  return true;
-}
-
-// 128 ASCII bytes widened into out, tested at once; false (nothing written) if any byte is from
-// 0x80 up.
-WINTEXT_AVX2 inline bool WidenAscii128(const uint8_t* in, uint16_t* out) {
-  const auto* p = reinterpret_cast<const __m256i*>(in);
-  const __m256i a = _mm256_loadu_si256(p);
-  const __m256i b = _mm256_loadu_si256(p + 1);
-  const __m256i c = _mm256_loadu_si256(p + 2);
-  const __m256i d = _mm256_loadu_si256(p + 3);
-  if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d)),
-                         _mm256_set1_epi8(static_cast<char>(0x80))) == 0)
-    return false;
-  StoreWidened32(out, a);
-  StoreWidened32(out + 32, b);
-  StoreWidened32(out + 64, c);
-  StoreWidened32(out + 96, d);
-  return true;
-}
-
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx2(const uint8_t* in, size_t n,
-                                                          uint16_t* out) {
-  if (n >= 16 && n <= 128 && WidenGroup(in, n, 0, out)) {
-    if (n <= 64) return n;
-    return WidenGroup(in, n, 64, out) ? n : 64;
-  }
-  size_t i = 0;
-  // Long runs: 128 bytes a step, tested at once, then 64.
-  while (n - i >= 128 && WidenAscii128(in + i, out + i)) i += 128;
-  while (n - i >= 64 && WidenAscii64(in + i, out + i)) i += 64;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-    if (_mm256_movemask_epi8(v) != 0) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16),
-                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
-  }
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-    if (_mm_movemask_epi8(v) != 0) return i;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_cvtepu8_epi16(v));
-  }
-  if (i < n && n >= 16) {  // overlapping last block, as in the SSE2 kernel
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 16));
-    if (_mm_movemask_epi8(v) == 0) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + n - 16), _mm256_cvtepu8_epi16(v));
-      return n;
-    }
-  }
-  return i;
-}
-
-WINTEXT_AVX2 inline bool NarrowBlock32(const uint16_t* in, uint8_t* out) {
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
-  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 16));
-  const __m256i high =
-      _mm256_and_si256(_mm256_or_si256(a, b), _mm256_set1_epi16(static_cast<short>(0xFF80)));
-  if (_mm256_testz_si256(high, high) == 0) return false;
-  // packus works within 128-bit lanes; the permute puts the four quarters back in order.
-  const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), packed);
-  return true;
-}
-
-// Short runs as in AsciiToUtf16Avx2.
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Avx2(const uint16_t* in, size_t n,
-                                                         uint8_t* out) {
-  if (n >= 16 && n <= 128 && NarrowGroup(in, n, 0, out)) {
-    if (n <= 64) return n;
-    return NarrowGroup(in, n, 64, out) ? n : 64;
-  }
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32)
-    if (!NarrowBlock32(in + i, out + i)) break;
-  for (; i + 16 <= n; i += 16)
-    if (!NarrowBlock(in + i, out + i)) return i;
-  if (i < n && n >= 16 && NarrowBlock(in + n - 16, out + n - 16)) return n;
-  return i;
-}
 
 // Four units, each spread over a 32-bit lane as its UTF-8 bytes, are gathered by one byte
 // shuffle. The shuffle depends on how many bytes each unit gives (0 to 3: a surrogate pair
@@ -304,6 +24,7 @@ struct Utf8Shuffles {
   uint8_t length[256];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise kUtf8Shuffles
 constexpr Utf8Shuffles MakeUtf8Shuffles() {
   Utf8Shuffles t{};
   for (int index = 0; index < 256; ++index) {
@@ -322,6 +43,7 @@ alignas(16) constexpr Utf8Shuffles kUtf8Shuffles = MakeUtf8Shuffles();
 
 // Eight units of one or two bytes, each as the 16-bit lane first | second << 8: the shuffle
 // keeps every first byte and the second bytes of the units whose bit is set in an 8-bit mask.
+// uncovered function: compile-time — runs in the compiler to initialise kTwoByteShuffles
 constexpr Utf8Shuffles MakeTwoByteShuffles() {
   Utf8Shuffles t{};
   for (int mask = 0; mask < 256; ++mask) {
@@ -344,6 +66,7 @@ alignas(16) constexpr Utf8Shuffles kTwoByteShuffles = MakeTwoByteShuffles();
 // shuffle picks each unit's bytes in order by a code of two bits, (u < 0x80) | (u < 0x800) << 1:
 // 3 one byte (0), 2 two bytes (3, 1), 0 three bytes (2, 3, 1); 1 does not occur. The index is
 // code0 | code1 << 2 | code2 << 4 | code3 << 6.
+// uncovered function: compile-time — runs in the compiler to initialise kThreeByteShuffles
 constexpr Utf8Shuffles MakeThreeByteShuffles() {
   Utf8Shuffles t{};
   for (int index = 0; index < 256; ++index) {
@@ -528,7 +251,7 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToU
     if (static_cast<uint32_t>(_mm256_movemask_epi8(below80)) == 0xFFFFFFFFu) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Narrow16(v));
       in += 16, out += 16, room -= 16;
-      while (end - in >= 32 && room >= 32 && NarrowBlock32(in, out))
+      while (end - in >= 32 && room >= 32 && NarrowAsciiBlocks<VectorLayer, 1>(in, out))
         in += 32, out += 32, room -= 32;
       if (end - in < 32 || room < 96) break;
       v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
@@ -725,7 +448,7 @@ WINTEXT_AVX2 inline __m256i DecodeLanes(const uint8_t* in, __m256i* bad) {
   const __m256i from2 = _mm256_cmpgt_epi16(v, _mm256_set1_epi16(0xBF));
   const __m256i from3 = _mm256_cmpgt_epi16(v, _mm256_set1_epi16(0xDF));
   __m256i lane = v;
-  if (kFour) {
+  if (kFour) {  // uncovered: compile-time — kFour, fixed in each instantiation
     // A continuation byte's lane holds the low surrogate of a four-byte sequence that began just
     // before it (from the two bytes after it), a four-byte first byte's the high surrogate:
     // 0xD800 + ((value - 0x10000) >> 10) = 0xD7C0 + (value >> 10).
@@ -769,10 +492,10 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
     if ((block.high | carried) == 0) {
       const uint8_t* run = in;
       while (static_cast<size_t>(end - run) >= 192 + kTailBytes &&
-             static_cast<size_t>(last - out) >= 160 && WidenAscii128(run, out))
+             static_cast<size_t>(last - out) >= 160 && WidenAsciiBlocks<VectorLayer, 4>(run, out))
         run += 128, out += 128;
       while (static_cast<size_t>(end - run) >= 128 + kTailBytes &&
-             static_cast<size_t>(last - out) >= 96 && WidenAscii64(run, out))
+             static_cast<size_t>(last - out) >= 96 && WidenAsciiBlocks<VectorLayer, 2>(run, out))
         run += 64, out += 64;
       if (run != in) {
         in = run;
@@ -820,134 +543,26 @@ WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx
   return {in + CarriedBytesOf(carried), out};
 }
 
-// ---- Measuring and checking UTF-8 ---------------------------------------------------------
-
-// One of the 16-entry tables of generic.h in each 128-bit lane.
-WINTEXT_AVX2_POPCNT inline __m256i Table16(const uint8_t (&table)[16]) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-}
-
-// The byte k places before each byte of v (k from 1 to 3), from prev (the block before) for the
-// first k.
-template <int k>
-WINTEXT_AVX2_POPCNT inline __m256i BytesBefore(__m256i v, __m256i prev) {
-  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(prev, v, 0x21), 16 - k);
-}
-
-// The faults of a block of 32 bytes after the block prev (the lookups of generic.h): nonzero
-// bytes where UTF-8 is not well-formed.
-WINTEXT_AVX2_POPCNT inline __m256i Utf8Faults(__m256i v, __m256i highNibbles, __m256i prev) {
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i prev1 = BytesBefore<1>(v, prev);
-  const __m256i b1h = _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte1High),
-                                          _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
-  const __m256i b1l =
-      _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte1Low), _mm256_and_si256(prev1, nibble));
-  const __m256i b2h = _mm256_shuffle_epi8(Table16(kUtf8Lookup.byte2High), highNibbles);
-  const __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
-  // Top bit set where the byte two places before is from E0 up, or three places before from F0 up.
-  const __m256i must =
-      _mm256_or_si256(_mm256_subs_epu8(BytesBefore<2>(v, prev), _mm256_set1_epi8(0x60)),
-                      _mm256_subs_epu8(BytesBefore<3>(v, prev), _mm256_set1_epi8(0x70)));
-  return _mm256_xor_si256(_mm256_and_si256(must, _mm256_set1_epi8(static_cast<char>(0x80))),
-                          special);
-}
-
-WINTEXT_AVX2_POPCNT inline __m256i HighNibbles(__m256i v) {
-  return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
-}
-
-// The units that the decoder writes for a block of well-formed text (generic.h), summed in four
-// 64-bit lanes.
-WINTEXT_AVX2_POPCNT inline __m256i UnitsOfWellFormed(__m256i highNibbles) {
-  return _mm256_sad_epu8(_mm256_shuffle_epi8(Table16(kUtf8Lookup.units), highNibbles),
-                         _mm256_setzero_si256());
-}
-
-// Whole blocks of 32 bytes, two a step (ASCII without the lookups), up to the first step with a
-// fault or the last whole step, and back to the first byte of the sequence that runs on past
-// where they end; every byte before that is well-formed. With kCount, adds to *units what the
-// decoder writes for those bytes.
-template <bool kCount>
-WINTEXT_AVX2_POPCNT inline size_t WellFormedBlocks(const uint8_t* in, size_t length,
-                                                   uint64_t* units) {
-  __m256i prev = _mm256_setzero_si256();
-  uint32_t prevHigh = 0;  // the bytes from 80 up in prev
-  uint64_t total = 0;     // and the units of the steps with bytes from 80 up in these lanes:
-  __m256i lanes = _mm256_setzero_si256();
-  size_t at = 0;
-  for (; length - at >= 64; at += 64) {
-    // After ASCII, ASCII is likely: 128 bytes a step while it lasts.
-    while (prevHigh == 0 && length - at >= 192) {
-      const auto* p = reinterpret_cast<const __m256i*>(in + at);
-      const __m256i all =
-          _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(p), _mm256_loadu_si256(p + 1)),
-                          _mm256_or_si256(_mm256_loadu_si256(p + 2), _mm256_loadu_si256(p + 3)));
-      if (_mm256_movemask_epi8(all) != 0) break;
-      at += 128, total += 128;
-    }
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at));
-    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + at + 32));
-    const auto high1 = static_cast<uint32_t>(_mm256_movemask_epi8(v1));
-    if ((static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(v0, v1))) | prevHigh >> 29) ==
-        0) {
-      total += 64;
-    } else {
-      const __m256i n0 = HighNibbles(v0);
-      const __m256i n1 = HighNibbles(v1);
-      const __m256i faults = _mm256_or_si256(Utf8Faults(v0, n0, prev), Utf8Faults(v1, n1, v0));
-      if (_mm256_testz_si256(faults, faults) == 0) break;
-      if (kCount)
-        lanes =
-            _mm256_add_epi64(lanes, _mm256_add_epi64(UnitsOfWellFormed(n0), UnitsOfWellFormed(n1)));
-    }
-    prev = v1;
-    prevHigh = high1;
-  }
-  const size_t start = SequenceStartBefore(in, at);
-  if (kCount) {
-    if (start != at) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);  // measured again by the caller
-    alignas(32) uint64_t sums[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), lanes);
-    *units += total + sums[0] + sums[1] + sums[2] + sums[3];
-  }
-  return start;
-}
-
-// Well-formed blocks counted at once, and after the first step with a fault the blocks of the
-// usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx2(const uint8_t* in, size_t length,
-                                                                uint64_t* units) {
-  const size_t done = WellFormedBlocks<true>(in, length, units);
-  return done + WalkUtf8Blocks<VectorLayer>(in + done, length - done, units);
-}
-
-WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx2(const uint8_t* in,
-                                                                   size_t length) {
-  uint64_t units = 0;
-  return WellFormedBlocks<false>(in, length, &units);
-}
-
 }  // namespace
 
 // The terminated ASCII scan: the length first, then the widening.
 constexpr size_t (*TerminatedAsciiToUtf16Avx2)(const uint8_t*, uint16_t*, size_t) =
-    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Avx2>;
+    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>;
 
 const Kernels kAvx2Kernels = {
-    AsciiToUtf16Avx2,             // asciiToUtf16
-    TerminatedAsciiToUtf16Avx2,   // terminatedAsciiToUtf16
-    AsciiToUtf8Avx2,              // asciiToUtf8
-    MultiToUtf8Avx2,              // multiToUtf8
-    MultiToUtf16Avx2,             // multiToUtf16
-    Utf8LengthVector,             // utf8Length
-    FirstInvalidUtf16Vector,      // firstInvalidUtf16
-    Utf16LengthAvx2,              // utf16Length
-    WellFormedUtf8Avx2,           // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,      // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
+    AsciiToUtf16Blocks<VectorLayer>,    // asciiToUtf16
+    TerminatedAsciiToUtf16Avx2,         // terminatedAsciiToUtf16
+    AsciiToUtf8Blocks<VectorLayer>,     // asciiToUtf8
+    MultiToUtf8Avx2,                    // multiToUtf8
+    MultiToUtf16Avx2,                   // multiToUtf16
+    Utf8LengthVector,                   // utf8Length
+    FirstInvalidUtf16Vector,            // firstInvalidUtf16
+    Utf16LengthLookup<VectorLayer>,     // utf16Length
+    WellFormedUtf8Lookup<VectorLayer>,  // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,         // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,        // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,            // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,        // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

@@ -14,93 +14,10 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#include <immintrin.h>
+#include "charset/kernels/vector_avx512.h"
 
-namespace wintext::internal {
-namespace {
-
-#define WINTEXT_TARGET                                                         \
-  __attribute__((                                                              \
-      target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,avx2,bmi,bmi2," \
-             "popcnt")))
-
-// The first n bits (n <= 64, or 32).
-WINTEXT_TARGET inline uint64_t FirstBits64(size_t n) {
-  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-}
-WINTEXT_TARGET inline uint32_t FirstBits32(size_t n) {
-  return n >= 32 ? ~uint32_t{0} : (uint32_t{1} << n) - 1;
-}
-
-// The vector layer of generic.h: the terminated scans, the folding comparison and the UTF-8 walk
-// over 64-byte blocks.
-struct VectorLayer {
-  // Unused where the folding comparison is not built (a memory checker's build).
-  [[maybe_unused]] static constexpr size_t kFoldBytes = 64;
-
-  WINTEXT_TARGET static unsigned PopCount(uint64_t x) {
-    return static_cast<unsigned>(__builtin_popcountll(x));
-  }
-
-  WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
-    const __m512i v = _mm512_load_si512(line);
-    return _mm512_testn_epi8_mask(v, v);
-  }
-  WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
-    const __m512i v = _mm512_load_si512(line);
-    return _mm512_testn_epi16_mask(v, v);
-  }
-
-  // As in the SSE2 layer, 64 bytes at once: the stops are where the bytes are neither equal nor
-  // the two cases of an ASCII letter (x | 20 from a to z, x ^ y 20), or where x is 0.
-  WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
-    const __m512i x = _mm512_loadu_si512(a);
-    const __m512i y = _mm512_loadu_si512(b);
-    const __m512i lower = _mm512_or_si512(x, _mm512_set1_epi8(0x20));
-    const __mmask64 letter =
-        _mm512_cmplt_epu8_mask(_mm512_sub_epi8(lower, _mm512_set1_epi8('a')), _mm512_set1_epi8(26));
-    const __mmask64 caseOnly =
-        _mm512_cmpeq_epi8_mask(_mm512_xor_si512(x, y), _mm512_set1_epi8(0x20));
-    const __mmask64 agree = _mm512_cmpeq_epi8_mask(x, y) | (caseOnly & letter);
-    return ~agree | _mm512_testn_epi8_mask(x, x);
-  }
-  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
-    return _mm512_movepi8_mask(_mm512_loadu_si512(a));
-  }
-
-  // Byte blocks, for the UTF-8 walk: the byte classes compared into masks.
-  using ByteBits = uint64_t;
-  static constexpr size_t kBlockBytes = 64;
-  WINTEXT_TARGET static ByteClassesOf<uint64_t> Classify(const uint8_t* in) {
-    const __m512i b = _mm512_loadu_si512(in);
-    return {_mm512_movepi8_mask(b), BytesFrom(b, 0xC0), BytesFrom(b, 0xE0), BytesFrom(b, 0xF0),
-            BytesFrom(b, 0xF8)};
-  }
-  WINTEXT_TARGET static bool AsciiRun(const uint8_t* p) {
-    return _mm512_movepi8_mask(
-               _mm512_or_si512(_mm512_loadu_si512(p), _mm512_loadu_si512(p + 64))) == 0;
-  }
-  // As in the AVX2 layer: F0 before 80-8F, F4 before 90-BF, F5-F7.
-  WINTEXT_TARGET static bool OddValues(const uint8_t* in) {
-    const __m512i b = _mm512_loadu_si512(in);
-    const __m512i b1 = _mm512_loadu_si512(in + 1);
-    const uint64_t upTo8F = _mm512_cmple_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0x8F)));
-    const uint64_t odd =
-        BytesFrom(b, 0xF5) | (BytesEqual(b, 0xF0) & upTo8F) | (BytesEqual(b, 0xF4) & ~upTo8F);
-    return odd != 0;
-  }
-  WINTEXT_TARGET static uint64_t BytesFrom(__m512i b, int value) {
-    return _mm512_cmpge_epu8_mask(b, _mm512_set1_epi8(static_cast<char>(value)));
-  }
-  WINTEXT_TARGET static uint64_t BytesEqual(__m512i b, int value) {
-    return _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(static_cast<char>(value)));
-  }
-};
-
-}  // namespace
-}  // namespace wintext::internal
-
-// The UTF-16 check and length are this file's own (below).
+// The kernels written once, over that layer; the UTF-16 check and length are this file's own
+// (below).
 #define WINTEXT_UTF16_BLOCKS 0
 #include "charset/kernels/generic.h"
 
@@ -108,96 +25,6 @@ namespace wintext::internal {
 namespace {
 
 // ---- ASCII -----------------------------------------------------------------------------------
-
-// Units 0 to n of a 64-byte block widened into out, by two masked stores.
-WINTEXT_TARGET inline void StoreWidened(uint16_t* out, __m512i bytes, size_t n) {
-  const __m512i low = _mm512_cvtepu8_epi16(_mm512_castsi512_si256(bytes));
-  const __m512i high = _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(bytes, 1));
-  if (n >= 64) {
-    _mm512_storeu_si512(out, low);
-    _mm512_storeu_si512(out + 32, high);
-    return;
-  }
-  if (n > 32) {  // a whole vector and a part
-    _mm512_storeu_si512(out, low);
-    _mm512_mask_storeu_epi16(out + 32, FirstBits32(n - 32), high);
-  } else {
-    _mm512_mask_storeu_epi16(out, FirstBits32(n), low);
-  }
-}
-
-// The address n elements after p, for a masked load that may read nothing there: reckoned as a
-// number, since p may be null (an empty text) and p + n may lie past the end of its text, which
-// pointer arithmetic does not allow. A load under an empty mask touches no memory.
-template <class T>
-inline const T* MaskedAt(const T* p, size_t n) {
-  // The address is only handed to a masked load, never dereferenced: nothing for the optimizer
-  // to track through it.
-  return reinterpret_cast<const T*>(  // NOLINT(performance-no-int-to-ptr)
-      reinterpret_cast<uintptr_t>(p) + n * sizeof(T));
-}
-
-// The first n bits of 64, and of the 64 after them, for n up to 128, without a branch (bzhi
-// keeps every bit from an index of 64 up).
-WINTEXT_TARGET inline uint64_t FirstOf128(size_t n, unsigned half) {
-  const size_t past = half == 0 ? n : (n > 64 ? n - 64 : 0);
-  return _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(past));
-}
-
-// The address n units after out, for a masked store that may write nothing there: reckoned as a
-// number, as MaskedAt below does for loads (out + n may lie past the end of the room). A store
-// under an empty mask touches no memory.
-inline uint16_t* MaskedStoreAt(uint16_t* out, size_t n) {
-  return reinterpret_cast<uint16_t*>(  // NOLINT(performance-no-int-to-ptr)
-      reinterpret_cast<uintptr_t>(out) + n * sizeof(uint16_t));
-}
-
-// Up to 128 ASCII bytes (a path) in two masked blocks, without a loop or a branch on n: loaded
-// and widened under the masks of their first n bytes; false (nothing written) if a byte is from
-// 0x80 up.
-WINTEXT_TARGET inline bool WidenShortAscii(const uint8_t* in, size_t n, uint16_t* out) {
-  const uint64_t first = FirstOf128(n, 0);
-  const uint64_t second = FirstOf128(n, 1);
-  const __m512i a = _mm512_maskz_loadu_epi8(first, in);
-  const __m512i b = _mm512_maskz_loadu_epi8(second, MaskedAt(in, 64));
-  if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) return false;
-  _mm512_mask_storeu_epi16(out, static_cast<__mmask32>(first),
-                           _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a)));
-  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 32), static_cast<__mmask32>(first >> 32),
-                           _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1)));
-  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 64), static_cast<__mmask32>(second),
-                           _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)));
-  _mm512_mask_storeu_epi16(MaskedStoreAt(out, 96), static_cast<__mmask32>(second >> 32),
-                           _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
-  return true;
-}
-
-// The leading ASCII bytes exactly: a short run at once, else whole blocks of 64 while they last,
-// then the block that holds the first other byte (or the end) loaded and stored under a mask.
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Avx512(const uint8_t* in, size_t n,
-                                                              uint16_t* out) {
-  if (n <= 128 && WidenShortAscii(in, n, out)) return n;
-  size_t i = 0;
-  for (; n - i >= 128; i += 128) {
-    const __m512i a = _mm512_loadu_si512(in + i);
-    const __m512i b = _mm512_loadu_si512(in + i + 64);
-    if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) break;
-    StoreWidened(out + i, a, 64);
-    StoreWidened(out + i + 64, b, 64);
-  }
-  for (;;) {
-    const size_t left = n - i;
-    if (left == 0) return i;
-    const uint64_t load = FirstBits64(left);
-    const __m512i v = _mm512_maskz_loadu_epi8(load, in + i);
-    const uint64_t high = _mm512_movepi8_mask(v);
-    const size_t ascii =
-        high != 0 ? static_cast<size_t>(__builtin_ctzll(high)) : (left < 64 ? left : 64);
-    StoreWidened(out + i, v, ascii);
-    i += ascii;
-    if (ascii < 64) return i;
-  }
-}
 
 #if WINTEXT_BLOCK_READS
 // A terminated text's leading ASCII in one pass, an aligned 64-byte line at a time (as the
@@ -221,7 +48,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedAsciiToUtf16Avx512(const ui
   for (;;) {
     size_t take = stops != 0 ? static_cast<size_t>(__builtin_ctzll(stops)) : left;
     if (take > room - done) take = room - done;
-    StoreWidened(out + done, bytes, take);
+    VectorLayer::StoreFirstWidened(out + done, bytes, take);
     done += take;
     if (take < left) return done;
     line += 64;
@@ -234,36 +61,8 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t TerminatedAsciiToUtf16Avx512(const ui
 #define TERMINATED_ASCII_TO_UTF16 TerminatedAsciiToUtf16Avx512
 #else
 #define TERMINATED_ASCII_TO_UTF16 \
-  MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Avx512>
+  MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>
 #endif
-
-// The leading units below 0x80 exactly, 32 a step, the last step under a mask.
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Avx512(const uint16_t* in, size_t n,
-                                                             uint8_t* out) {
-  const __m512i nonAscii = _mm512_set1_epi16(static_cast<short>(0xFF80));
-  size_t i = 0;
-  for (; n - i >= 64; i += 64) {
-    const __m512i a = _mm512_loadu_si512(in + i);
-    const __m512i b = _mm512_loadu_si512(in + i + 32);
-    if (_mm512_test_epi16_mask(_mm512_or_si512(a, b), nonAscii) != 0) break;
-    // packus works within 128-bit lanes; the permute puts the eight quarters back in order.
-    const __m512i packed = _mm512_permutexvar_epi64(_mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
-                                                    _mm512_packus_epi16(a, b));
-    _mm512_storeu_si512(out + i, packed);
-  }
-  for (;;) {
-    const size_t left = n - i;
-    if (left == 0) return i;
-    const uint32_t load = FirstBits32(left);
-    const __m512i v = _mm512_maskz_loadu_epi16(load, in + i);
-    const uint32_t high = _mm512_test_epi16_mask(v, nonAscii);
-    const size_t ascii =
-        high != 0 ? static_cast<size_t>(__builtin_ctz(high)) : (left < 32 ? left : 32);
-    _mm512_mask_cvtepi16_storeu_epi8(out + i, FirstBits32(ascii), v);
-    i += ascii;
-    if (ascii < 32) return i;
-  }
-}
 
 // ---- UTF-16 to UTF-8 -------------------------------------------------------------------------
 
@@ -292,6 +91,7 @@ struct Spread {
   uint8_t index[2][64];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise kSpread
 constexpr Spread MakeSpread() {
   Spread t{};
   for (int half = 0; half < 2; ++half) {
@@ -419,14 +219,7 @@ WINTEXT_TARGET inline Units64 LoadUnits64(const uint16_t* in, size_t left) {
           _mm512_maskz_loadu_epi16(static_cast<__mmask32>(held >> 32), MaskedAt(in, 32))};
 }
 
-// Whether a short text of up to 128 bytes or units is all ASCII (or, for units, holds no
-// surrogate), under masks without a branch on its length.
-WINTEXT_TARGET inline bool ShortAscii(const uint8_t* in, size_t length) {
-  const __m512i a = _mm512_maskz_loadu_epi8(FirstOf128(length, 0), in);
-  const __m512i b = _mm512_maskz_loadu_epi8(FirstOf128(length, 1), MaskedAt(in, 64));
-  return _mm512_movepi8_mask(_mm512_or_si512(a, b)) == 0;
-}
-
+// A short text of up to 128 units, under masks without a branch on its length.
 WINTEXT_TARGET inline Units64 LoadShortUnits(const uint16_t* in, size_t count, unsigned half) {
   const uint64_t held = FirstOf128(count, half);
   return {_mm512_maskz_loadu_epi16(static_cast<__mmask32>(held), MaskedAt(in, size_t{64} * half)),
@@ -578,7 +371,7 @@ WINTEXT_TARGET inline __m512i DecodeLanes(const uint8_t* in, __mmask32 cont, __m
   const __m512i x2 = _mm512_or_si512(_mm512_slli_epi16(v, 6), _mm512_and_si512(v1, low6));
   const __m512i x3 = _mm512_or_si512(_mm512_slli_epi16(x2, 6), _mm512_and_si512(v2, low6));
   __m512i lane = v;
-  if (kFour) {
+  if (kFour) {  // uncovered: compile-time — kFour, fixed in each instantiation
     // 0xDC00 + (value & 0x3FF) from the two bytes after a continuation byte, and for a four-byte
     // first byte 0xD800 + ((value - 0x10000) >> 10) = 0xD7C0 + (value >> 10).
     const __m512i lowSurrogate = _mm512_or_si512(_mm512_and_si512(x3, _mm512_set1_epi16(0x3FF)),
@@ -608,18 +401,6 @@ WINTEXT_TARGET inline uint16_t* StoreKept(__m512i lanes, __mmask32 keep, uint16_
   return out + n;
 }
 
-// 128 ASCII bytes widened into out; false (nothing written) if any byte is from 0x80 up.
-WINTEXT_TARGET inline bool WidenAscii128(const uint8_t* in, uint16_t* out) {
-  const __m512i a = _mm512_loadu_si512(in);
-  const __m512i b = _mm512_loadu_si512(in + 64);
-  if (_mm512_movepi8_mask(_mm512_or_si512(a, b)) != 0) return false;
-  _mm512_storeu_si512(out, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(a)));
-  _mm512_storeu_si512(out + 32, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(a, 1)));
-  _mm512_storeu_si512(out + 64, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(b)));
-  _mm512_storeu_si512(out + 96, _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(b, 1)));
-  return true;
-}
-
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx512(
     const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
   using ByteClasses = ByteClassesOf<uint64_t>;
@@ -635,7 +416,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16A
     if ((block.high | carried) == 0) {
       const uint8_t* run = in;
       while (static_cast<size_t>(end - run) >= 256 && static_cast<size_t>(last - out) >= 192 &&
-             WidenAscii128(run, out))
+             WidenAsciiBlocks<VectorLayer, 2>(run, out))
         run += 128, out += 128;
       if (run != in) {
         in = run;
@@ -686,168 +467,22 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16A
   return {in + CarriedBytesOf(carried), out};
 }
 
-// ---- Measuring and checking UTF-8 -------------------------------------------------------------
-
-// The bytes 0 to 63, less k: the byte k places before each byte of v, from prev (the block
-// before) for the first k.
-struct Iota {
-  uint8_t at[64];
-};
-
-constexpr Iota MakeIota() {
-  Iota t{};
-  for (int i = 0; i < 64; ++i) t.at[i] = static_cast<uint8_t>(i);
-  return t;
-}
-
-alignas(64) constexpr Iota kIota = MakeIota();
-
-WINTEXT_TARGET inline __m512i BytesBefore(__m512i v, __m512i prev, int k) {
-  // An index below 0 wraps to 128 - k + i: bit 6 picks prev, at 64 - k + i.
-  const __m512i index =
-      _mm512_sub_epi8(_mm512_load_si512(kIota.at), _mm512_set1_epi8(static_cast<char>(k)));
-  return _mm512_permutex2var_epi8(v, index, prev);
-}
-
-// One of the 16-entry tables of generic.h in each 128-bit lane.
-WINTEXT_TARGET inline __m512i Table16(const uint8_t (&table)[16]) {
-  return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
-}
-
-// The high half of each byte.
-WINTEXT_TARGET inline __m512i HighNibbles(__m512i v) {
-  return _mm512_and_si512(_mm512_srli_epi16(v, 4), _mm512_set1_epi8(0x0F));
-}
-
-WINTEXT_TARGET inline bool HasUtf8Faults(__m512i v, __m512i highNibbles, __m512i prev) {
-  const __m512i nibble = _mm512_set1_epi8(0x0F);
-  const __m512i byte1High = Table16(kUtf8Lookup.byte1High);
-  const __m512i byte1Low = Table16(kUtf8Lookup.byte1Low);
-  const __m512i byte2High = Table16(kUtf8Lookup.byte2High);
-  const __m512i prev1 = BytesBefore(v, prev, 1);
-  const __m512i b1h =
-      _mm512_shuffle_epi8(byte1High, _mm512_and_si512(_mm512_srli_epi16(prev1, 4), nibble));
-  const __m512i b1l = _mm512_shuffle_epi8(byte1Low, _mm512_and_si512(prev1, nibble));
-  const __m512i b2h = _mm512_shuffle_epi8(byte2High, highNibbles);
-  const __m512i special = _mm512_ternarylogic_epi32(b1h, b1l, b2h, 0x80);  // a & b & c
-  // Top bit set where the byte two places before is from E0 up, or three places before from F0 up.
-  const __m512i third = _mm512_subs_epu8(BytesBefore(v, prev, 2), _mm512_set1_epi8(0x60));
-  const __m512i fourth = _mm512_subs_epu8(BytesBefore(v, prev, 3), _mm512_set1_epi8(0x70));
-  const __m512i must = _mm512_or_si512(third, fourth);
-  // (must & 0x80) ^ special
-  const __m512i faults =
-      _mm512_ternarylogic_epi32(must, _mm512_set1_epi8(static_cast<char>(0x80)), special, 0x6A);
-  return _mm512_test_epi8_mask(faults, faults) != 0;
-}
-
-// The units that the decoder writes for a block of well-formed text (generic.h), summed in eight
-// 64-bit lanes.
-WINTEXT_TARGET inline __m512i UnitsOfWellFormed(__m512i highNibbles) {
-  const __m512i units = _mm512_shuffle_epi8(Table16(kUtf8Lookup.units), highNibbles);
-  return _mm512_sad_epu8(units, _mm512_setzero_si512());
-}
-
-// Where the blocks stop, before the block at where: *units gets the units counted, less those of
-// the first byte of a sequence that runs into that block (the caller measures it again).
-template <bool kCount>
-WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_t total,
-                                        __m512i lanes, uint64_t* units) {
-  const size_t start = SequenceStartBefore(in, where);
-  if (kCount && start != where) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);
-  *units += total + static_cast<uint64_t>(_mm512_reduce_add_epi64(lanes));
-  return start;
-}
-
-// The whole text, 64 bytes a block (ASCII 256 a step) and the last block under a mask (its
-// masked-off bytes read as 0, ASCII: a sequence that the text's end cuts is a fault there). Stops
-// at the first block with a fault, going back to the first byte of the sequence that runs into
-// it; every byte before that is well-formed. With kCount, adds to *units what the decoder writes
-// for the bytes before where it stops.
-template <bool kCount>
-WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, uint64_t* units) {
-  if (length <= 128 && ShortAscii(in, length)) {  // a short ASCII text: no loop
-    *units += length;
-    return length;
-  }
-  __m512i prev = _mm512_setzero_si512();
-  uint64_t prevHigh = 0;  // the bytes from 80 up in prev
-  uint64_t total = 0;     // and the units of the blocks with bytes from 80 up in these lanes:
-  __m512i lanes = _mm512_setzero_si512();
-  size_t at = 0;
-
-  for (;;) {
-    const size_t left = length - at;
-    if (prevHigh == 0) {  // after ASCII (or at the start), ASCII is likely
-      if (left >= 256) {
-        const __m512i all = _mm512_or_si512(
-            _mm512_or_si512(_mm512_loadu_si512(in + at), _mm512_loadu_si512(in + at + 64)),
-            _mm512_or_si512(_mm512_loadu_si512(in + at + 128), _mm512_loadu_si512(in + at + 192)));
-        if (_mm512_movepi8_mask(all) == 0) {
-          at += 256, total += 256;
-          continue;
-        }
-      }
-    }
-    if (left == 0) break;
-    const __m512i v = left >= 64 ? _mm512_loadu_si512(in + at)
-                                 : _mm512_maskz_loadu_epi8(FirstBits64(left), in + at);
-    const uint64_t high = _mm512_movepi8_mask(v);
-    const size_t bytes = left >= 64 ? 64 : left;
-    if ((high | (prevHigh >> 61)) != 0) {
-      const __m512i highNibbles = HighNibbles(v);
-      if (HasUtf8Faults(v, highNibbles, prev))
-        return StopBefore<kCount>(in, at, total, lanes, units);
-      if (kCount) {
-        // (the masked-off bytes of a last block are 0, one unit each)
-        lanes = _mm512_add_epi64(lanes, UnitsOfWellFormed(highNibbles));
-        total -= 64 - bytes;
-      }
-    } else if (kCount) {
-      total += bytes;
-    }
-    prev = v;
-    prevHigh = high;
-    at += bytes;
-    if (left <= 64) break;
-  }
-  // A sequence that the end of the last block cuts: the block of 0 after it tells.
-  const __m512i zero = _mm512_setzero_si512();
-  if ((prevHigh >> 61) != 0 && HasUtf8Faults(zero, zero, prev))
-    return StopBefore<kCount>(in, length, total, lanes, units);
-  *units += total + static_cast<uint64_t>(_mm512_reduce_add_epi64(lanes));
-  return length;
-}
-
-// Well-formed blocks counted at once, and after the first block with a fault the blocks of the
-// usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthAvx512(const uint8_t* in, size_t length,
-                                                             uint64_t* units) {
-  const size_t done = WellFormedBlocks<true>(in, length, units);
-  if (done == length) return done;
-  return done + WalkUtf8Blocks<VectorLayer>(in + done, length - done, units);
-}
-
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Avx512(const uint8_t* in, size_t length) {
-  uint64_t units = 0;
-  return WellFormedBlocks<false>(in, length, &units);
-}
-
 }  // namespace
 
 const Kernels kAvx512Kernels = {
-    AsciiToUtf16Avx512,           // asciiToUtf16
-    TERMINATED_ASCII_TO_UTF16,    // terminatedAsciiToUtf16
-    AsciiToUtf8Avx512,            // asciiToUtf8
-    MultiToUtf8Avx512,            // multiToUtf8
-    MultiToUtf16Avx512,           // multiToUtf16
-    Utf8LengthAvx512,             // utf8Length
-    FirstInvalidUtf16Avx512,      // firstInvalidUtf16
-    Utf16LengthAvx512,            // utf16Length
-    WellFormedUtf8Avx512,         // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,      // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
+    AsciiToUtf16Blocks<VectorLayer>,    // asciiToUtf16
+    TERMINATED_ASCII_TO_UTF16,          // terminatedAsciiToUtf16
+    AsciiToUtf8Blocks<VectorLayer>,     // asciiToUtf8
+    MultiToUtf8Avx512,                  // multiToUtf8
+    MultiToUtf16Avx512,                 // multiToUtf16
+    Utf8LengthAvx512,                   // utf8Length
+    FirstInvalidUtf16Avx512,            // firstInvalidUtf16
+    Utf16LengthLookup<VectorLayer>,     // utf16Length
+    WellFormedUtf8Lookup<VectorLayer>,  // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,         // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,        // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,            // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,        // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

@@ -45,6 +45,7 @@ namespace {
 // All kUnits units of a mask's bits, and all but the last.
 template <class V>
 constexpr uint64_t AllUnits() {
+  // uncovered: compile-time — the vector width, fixed in each instantiation
   return V::kUnits * V::kUnitBits == 64 ? ~uint64_t{0}
                                         : (uint64_t{1} << (V::kUnits * V::kUnitBits)) - 1;
 }
@@ -134,6 +135,117 @@ WINTEXT_TARGET size_t Utf8LengthBlocks(const uint16_t* in, size_t count, uint64_
 }
 #endif  // WINTEXT_UTF16_BLOCKS
 
+// ---- ASCII: widening bytes to units, narrowing units to bytes --------------------------------
+//
+// For layers with byte blocks (Bytes, kBlockBytes bytes; LoadBytes, HighBits, StoreWidened, and
+// for the units Load, Splat16, And, Or, NonZero, Narrowed, Store). A layer with masked loads
+// (kMaskedTail) takes the last bytes under a mask (LoadFirstBytes, LoadFirstUnits,
+// StoreFirstWidened, StoreFirstNarrowed); one without takes them in a last block that overlaps
+// the blocks before it. A layer with a path of its own for short runs (WidenShort up to
+// kShortBytes, NarrowShort up to kShortUnits; 0 where it has none) takes those first.
+
+// The kBlocks * kBlockBytes bytes from in widened into out, tested at once; false (nothing
+// written) if any byte is from 0x80 up.
+template <class V, size_t kBlocks>
+WINTEXT_TARGET inline bool WidenAsciiBlocks(const uint8_t* in, uint16_t* out) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  typename V::Bytes v[kBlocks];
+  typename V::Bytes all = v[0] = V::LoadBytes(in);
+  for (size_t k = 1; k < kBlocks; ++k) all = V::Or(all, v[k] = V::LoadBytes(in + k * kBlock));
+  if (V::HighBits(all) != 0) return false;
+  for (size_t k = 0; k < kBlocks; ++k) V::StoreWidened(out + k * kBlock, v[k]);
+  return true;
+}
+
+// The kBlocks * kBlockBytes units from in narrowed into out, tested at once; false (nothing
+// written) if any unit is from 0x80 up.
+template <class V, size_t kBlocks>
+WINTEXT_TARGET inline bool NarrowAsciiBlocks(const uint16_t* in, uint8_t* out) {
+  constexpr size_t kUnits = V::kBlockBytes / 2;  // units a vector
+  typename V::Bytes v[2 * kBlocks];
+  typename V::Bytes all = v[0] = V::Load(in);
+  for (size_t k = 1; k < 2 * kBlocks; ++k) all = V::Or(all, v[k] = V::Load(in + k * kUnits));
+  if (V::NonZero(V::And(all, V::Splat16(0xFF80)))) return false;
+  for (size_t k = 0; k < kBlocks; ++k)
+    V::Store(out + 2 * k * kUnits, V::Narrowed(v[2 * k], v[2 * k + 1]));
+  return true;
+}
+
+// The leading ASCII bytes of in[0, n) widened into out (kernels.h): a short run by the layer's
+// own path, long runs 128 bytes a step, then a block a step, and the end in a block under a mask
+// or one that overlaps the blocks before it.
+template <class V>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Blocks(const uint8_t* in, size_t n,
+                                                              uint16_t* out) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  constexpr size_t kRun = 128 / kBlock;
+  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  if constexpr (V::kShortBytes != 0) {
+    if (n <= V::kShortBytes) {
+      const size_t done = V::WidenShort(in, n, out);
+      if (done != 0) return done;
+    }
+  }
+  size_t i = 0;
+  while (n - i >= kRun * kBlock && WidenAsciiBlocks<V, kRun>(in + i, out + i)) i += kRun * kBlock;
+  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  if constexpr (V::kMaskedTail) {
+    for (;;) {  // the block that holds the first other byte (or the end), under a mask
+      const size_t left = n - i;
+      if (left == 0) return i;
+      const typename V::Bytes v = V::LoadFirstBytes(in + i, left);
+      const uint64_t high = V::HighBits(v);
+      const size_t ascii =
+          high != 0 ? static_cast<size_t>(__builtin_ctzll(high)) : (left < kBlock ? left : kBlock);
+      V::StoreFirstWidened(out + i, v, ascii);
+      i += ascii;
+      if (ascii < kBlock) return i;
+    }
+  } else {
+    for (; n - i >= kBlock; i += kBlock)
+      if (!WidenAsciiBlocks<V, 1>(in + i, out + i)) return i;
+    if (i < n && n >= kBlock && WidenAsciiBlocks<V, 1>(in + n - kBlock, out + n - kBlock)) return n;
+    return i;
+  }
+}
+
+// The leading units below 0x80 of in[0, n) narrowed into out (kernels.h), as AsciiToUtf16Blocks.
+template <class V>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Blocks(const uint16_t* in, size_t n,
+                                                             uint8_t* out) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  if constexpr (V::kShortUnits != 0) {
+    if (n <= V::kShortUnits) {
+      const size_t done = V::NarrowShort(in, n, out);
+      if (done != 0) return done;
+    }
+  }
+  size_t i = 0;
+  for (; n - i >= kBlock; i += kBlock)
+    if (!NarrowAsciiBlocks<V, 1>(in + i, out + i)) break;
+  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  if constexpr (V::kMaskedTail) {
+    constexpr size_t kUnits = kBlock / 2;
+    for (;;) {  // the vector that holds the first other unit (or the end), under a mask
+      const size_t left = n - i;
+      if (left == 0) return i;
+      const typename V::Bytes v = V::LoadFirstUnits(in + i, left);
+      const uint64_t high = V::NonZero16(V::And(v, V::Splat16(0xFF80)));
+      const size_t ascii =
+          high != 0 ? static_cast<size_t>(__builtin_ctzll(high)) : (left < kUnits ? left : kUnits);
+      V::StoreFirstNarrowed(out + i, v, ascii);
+      i += ascii;
+      if (ascii < kUnits) return i;
+    }
+  } else {
+    if (n - i >= kBlock) return i;  // a unit from 0x80 up in the next block
+    if (i < n && n >= kBlock && NarrowAsciiBlocks<V, 1>(in + n - kBlock, out + n - kBlock))
+      return n;
+    return i;
+  }
+}
+
 // ---- The UTF-8 walk: blocks in the usual shape ------------------------------------------------
 //
 // For layers with byte blocks as well (kBlockBytes bytes, ByteBits a mask of one bit per byte,
@@ -222,6 +334,7 @@ struct Utf8LookupTables {
   uint8_t units[16];
 };
 
+// uncovered function: compile-time — runs in the compiler to initialise the lookup tables
 constexpr Utf8LookupTables MakeUtf8LookupTables() {
   constexpr uint8_t kTooShort = 1 << 0;    // a first byte, then no continuation byte
   constexpr uint8_t kTooLong = 1 << 1;     // ASCII, then a continuation byte
@@ -266,14 +379,195 @@ alignas(16) constexpr Utf8LookupTables kUtf8Lookup = MakeUtf8LookupTables();
   return at;
 }
 
+// ---- The lookup validator over the layer ------------------------------------------------------
+//
+// For layers with a byte shuffle as well: Bytes, LoadBytes, SplatBytes, And (of two and of three),
+// AndXor, Or, SubSaturated, ShiftRight16<k>, Before<k>, Table16, Lookup16, HighBits, NonZero, and
+// the byte sums NoSums, AddBytes and Summed; with kMaskedTail also LoadFirstBytes and AsciiShort.
+
+// The high half of each byte.
+template <class V>
+WINTEXT_TARGET inline typename V::Bytes HighHalves(typename V::Bytes v) {
+  return V::And(V::template ShiftRight16<4>(v), V::SplatBytes(0x0F));
+}
+
+// The faults of a block after the block prev (the lookups above): nonzero bytes where UTF-8 is not
+// well-formed.
+template <class V>
+WINTEXT_TARGET inline typename V::Bytes Utf8Faults(typename V::Bytes v,
+                                                   typename V::Bytes highHalves,
+                                                   typename V::Bytes prev) {
+  using Bytes = typename V::Bytes;
+  const Bytes prev1 = V::template Before<1>(v, prev);
+  const Bytes b1h = V::Lookup16(V::Table16(kUtf8Lookup.byte1High), HighHalves<V>(prev1));
+  const Bytes b1l =
+      V::Lookup16(V::Table16(kUtf8Lookup.byte1Low), V::And(prev1, V::SplatBytes(0x0F)));
+  const Bytes b2h = V::Lookup16(V::Table16(kUtf8Lookup.byte2High), highHalves);
+  const Bytes special = V::And(b1h, b1l, b2h);
+  // Top bit set where the byte two places before is from E0 up, or three places before from F0 up.
+  const Bytes must = V::Or(V::SubSaturated(V::template Before<2>(v, prev), V::SplatBytes(0x60)),
+                           V::SubSaturated(V::template Before<3>(v, prev), V::SplatBytes(0x70)));
+  return V::AndXor(must, V::SplatBytes(0x80), special);
+}
+
+// The units that the decoder writes for a block of well-formed text, by the high halves of its
+// bytes, added to sums.
+template <class V>
+WINTEXT_TARGET inline typename V::Sums AddUnitsOfWellFormed(typename V::Sums sums,
+                                                            typename V::Bytes highHalves) {
+  return V::AddBytes(sums, V::Lookup16(V::Table16(kUtf8Lookup.units), highHalves));
+}
+
+// Where the blocks stop, before the byte at where: *units gets the units counted, less those of
+// the first byte of a sequence that runs on past where (the caller measures it again).
+template <class V, bool kCount>
+WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_t total,
+                                        typename V::Sums sums, uint64_t* units) {
+  const size_t start = SequenceStartBefore(in, where);
+  if (kCount) {  // uncovered: compile-time — kCount, fixed in each instantiation
+    if (start != where) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);
+    *units += total + V::Summed(sums);
+  }
+  return start;
+}
+
+// The bytes of the leading groups of four ASCII blocks within in[0, length).
+template <class V>
+WINTEXT_TARGET inline size_t AsciiBlocks4(const uint8_t* in, size_t length) {
+  constexpr size_t kBlock = V::kBlockBytes;
+  size_t at = 0;
+  for (; length - at >= 4 * kBlock; at += 4 * kBlock) {
+    const uint8_t* p = in + at;
+    const typename V::Bytes all =
+        V::Or(V::Or(V::LoadBytes(p), V::LoadBytes(p + kBlock)),
+              V::Or(V::LoadBytes(p + 2 * kBlock), V::LoadBytes(p + 3 * kBlock)));
+    if (V::HighBits(all) != 0) break;
+  }
+  return at;
+}
+
+// Steps of 64 bytes (64 / kBlockBytes blocks; ASCII without the lookups, and four blocks a step
+// while ASCII lasts) up to the first step with a fault, and back to the first byte of the
+// sequence that runs into it; every byte before that is well-formed. A layer without masked loads
+// stops at its last whole step; one with them takes the rest as a last block under a mask (whose
+// masked-off bytes read as 0, ASCII: a sequence that the text's end cuts is a fault there), and a
+// short ASCII text at once. With kCount, adds to *units what the decoder writes for the bytes
+// before where it stops.
+template <class V, bool kCount>
+WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, uint64_t* units) {
+  using Bytes = typename V::Bytes;
+  using Bits = typename V::ByteBits;
+  constexpr size_t kBlock = V::kBlockBytes;
+  constexpr size_t kStep = 64;
+  constexpr size_t kPerStep = kStep / kBlock;
+  constexpr unsigned kLastThree = 8 * sizeof(Bits) - 3;
+  // The ASCII run's four blocks, and a whole step after them where the layer needs one.
+  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  constexpr size_t kRunFrom = 4 * kBlock + (V::kMaskedTail ? 0 : kStep);
+  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  if constexpr (V::kMaskedTail) {
+    if (length <= 2 * kBlock && V::AsciiShort(in, length)) {  // a short ASCII text: no loop
+      // uncovered: compile-time — kCount, fixed in each instantiation
+      if (kCount) *units += length;
+      return length;
+    }
+  } else if (length < kStep) {  // not a step: all for the caller
+    return 0;
+  }
+  Bytes prev = V::ZeroBytes();
+  Bits prevHigh = 0;   // the bytes from 80 up in prev
+  uint64_t total = 0;  // and the units of the steps with bytes from 80 up in these sums:
+  typename V::Sums sums = V::NoSums();
+  size_t at = 0;
+  for (;;) {
+    if (prevHigh == 0 && length - at >= kRunFrom) {  // after ASCII (or at the start)
+      const size_t run = AsciiBlocks4<V>(in + at, length - at - (kRunFrom - 4 * kBlock));
+      at += run, total += run;
+    }
+    if (length - at < kStep) break;
+    Bytes v[kPerStep];
+    Bytes any = V::ZeroBytes();
+    for (size_t k = 0; k < kPerStep; ++k) {
+      v[k] = V::LoadBytes(in + at + k * kBlock);
+      any = V::Or(any, v[k]);
+    }
+    const Bits high = V::HighBits(v[kPerStep - 1]);
+    if ((V::HighBits(any) | prevHigh >> kLastThree) == 0) {
+      total += kStep;
+    } else {
+      Bytes halves[kPerStep];
+      Bytes faults = V::ZeroBytes();
+      for (size_t k = 0; k < kPerStep; ++k) {
+        halves[k] = HighHalves<V>(v[k]);
+        faults = V::Or(faults, Utf8Faults<V>(v[k], halves[k], k == 0 ? prev : v[k - 1]));
+      }
+      if (V::NonZero(faults)) return StopBefore<V, kCount>(in, at, total, sums, units);
+      if (kCount)  // uncovered: compile-time — kCount, fixed in each instantiation
+        for (size_t k = 0; k < kPerStep; ++k) sums = AddUnitsOfWellFormed<V>(sums, halves[k]);
+    }
+    prev = v[kPerStep - 1];
+    prevHigh = high;
+    at += kStep;
+  }
+  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  if constexpr (V::kMaskedTail) {
+    static_assert(kPerStep == 1, "the last block under a mask is a whole step");
+    const size_t left = length - at;
+    if (left != 0) {
+      const Bytes v = V::LoadFirstBytes(in + at, left);
+      const Bits high = V::HighBits(v);
+      if ((high | prevHigh >> kLastThree) != 0) {
+        const Bytes halves = HighHalves<V>(v);
+        if (V::NonZero(Utf8Faults<V>(v, halves, prev)))
+          return StopBefore<V, kCount>(in, at, total, sums, units);
+        // (the masked-off bytes are 0, one unit each)
+        // uncovered: compile-time — kCount, fixed in each instantiation
+        if (kCount) sums = AddUnitsOfWellFormed<V>(sums, halves), total -= kBlock - left;
+      } else {
+        total += left;
+      }
+      prev = v;
+      prevHigh = high;
+    }
+    // A sequence that the end of the last block cuts: the block of 0 after it tells.
+    const Bytes zero = V::ZeroBytes();
+    if ((prevHigh >> kLastThree) != 0 && V::NonZero(Utf8Faults<V>(zero, zero, prev)))
+      return StopBefore<V, kCount>(in, length, total, sums, units);
+    // uncovered: compile-time — kCount, fixed in each instantiation
+    if (kCount) *units += total + V::Summed(sums);
+    return length;
+  } else {
+    return StopBefore<V, kCount>(in, at, total, sums, units);
+  }
+}
+
+// Well-formed blocks counted at once, and after the first step with a fault the blocks of the
+// usual shape (text that is not well-formed but decodes as such: overlong forms, surrogates).
+template <class V>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf16LengthLookup(const uint8_t* in, size_t length,
+                                                             uint64_t* units) {
+  const size_t done = WellFormedBlocks<V, true>(in, length, units);
+  if (done == length) return done;
+  return done + WalkUtf8Blocks<V>(in + done, length - done, units);
+}
+
+template <class V>
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Lookup(const uint8_t* in, size_t length) {
+  uint64_t units = 0;
+  return WellFormedBlocks<V, false>(in, length, &units);
+}
+
 #if WINTEXT_BLOCK_READS
 // The units before the first 0 unit, an aligned 64-byte line at a time: the line that holds a
 // unit is read whole, bytes before the text and past its terminator included (see kernels.h).
 template <class V, class Unit>
 WINTEXT_TARGET size_t LineLength(const Unit* text) {
   const auto address = reinterpret_cast<uintptr_t>(text);
+  // uncovered: defensive — a 16-bit text at an odd address, which no caller can make without
+  // undefined behaviour (UBSan refuses it); for bytes the test never holds
   if (address % sizeof(Unit) != 0) {  // units that straddle lines take the plain loop
     const Unit* p = text;
+    // uncovered: defensive — the loop for a 16-bit text at an odd address (see above)
     while (*p != 0) ++p;
     return static_cast<size_t>(p - text);
   }
@@ -282,6 +576,7 @@ WINTEXT_TARGET size_t LineLength(const Unit* text) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const char* line = reinterpret_cast<const char*>(address & ~uintptr_t{63});
   const auto zeros = [](const char* l) {
+    // uncovered: compile-time — the unit width, fixed in each instantiation
     return sizeof(Unit) == 1 ? V::ZeroUnits8(l) : V::ZeroUnits16(l);
   };
   uint64_t found = zeros(line) >> ((address & 63) / sizeof(Unit));  // from the text's first unit
@@ -314,6 +609,7 @@ WINTEXT_TARGET inline void SkipAgreeingBlocks(const unsigned char*& a,
   while ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kLastStart &&
          (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kLastStart) {
     uint64_t stops = VectorLayer::FoldStops(a, b);
+    // uncovered: compile-time — kHighStops, fixed in each instantiation
     if constexpr (kHighStops) stops |= VectorLayer::HighBytes(a);
     if (stops != 0) {
       const auto at = static_cast<unsigned>(__builtin_ctzll(stops));
@@ -351,6 +647,8 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY int CompareFoldingBlocks(const CaseTable& ta
       const int upperA = static_cast<signed char>(table[*a]);
       const int d = upperA - static_cast<signed char>(table[*b]);
       if (d != 0) return d;
+      // uncovered: defensive — two different bytes whose uppercase forms are both 0; no code page
+      // here has a byte other than 0 that uppercases to 0
       if (upperA == 0) return 0;
     }
     ++a;

@@ -32,12 +32,16 @@ bool CpuHasAvx2() {
   unsigned b = 0;
   unsigned c = 0;
   unsigned d = 0;
+  // uncovered: another CPU — one whose CPUID has no leaf 1
   if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
+  // uncovered: another CPU — one without AVX, or a system that does not enable XSAVE
   if ((c & bit_OSXSAVE) == 0 || (c & bit_AVX) == 0) return false;
   unsigned xcr0 = 0;
   unsigned xcr0High = 0;
   __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  // uncovered: another CPU — a system that does not save the XMM and YMM state
   if ((xcr0 & 6u) != 6u) return false;
+  // uncovered: another CPU — one whose CPUID has no leaf 7
   if (__get_cpuid_max(0, nullptr) < 7) return false;
   __cpuid_count(7, 0, a, b, c, d);
   return (b & bit_AVX2) != 0;
@@ -55,20 +59,27 @@ bool CpuHasAvx512() {
   unsigned xcr0 = 0;
   unsigned xcr0High = 0;
   __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  // uncovered: another CPU — a system that does not save the opmask and ZMM state
   if ((xcr0 & 0xE6u) != 0xE6u) return false;
   __cpuid_count(7, 0, a, b, c, d);
   const unsigned ebx = bit_AVX512F | bit_AVX512BW | bit_AVX512VL | bit_BMI | bit_BMI2;
   const unsigned ecx = bit_AVX512VBMI | bit_AVX512VBMI2;
+  // uncovered: another CPU — one without an AVX-512 subset or BMI that the kernels use
   if ((b & ebx) != ebx || (c & ecx) != ecx) return false;
+  // uncovered: another CPU — one whose CPUID has no leaf 1
   if (__get_cpuid(1, &a, &b, &c, &d) == 0) return false;
   return (c & bit_POPCNT) != 0;
 }
 #endif
 
 int BestLevel() {
+  // uncovered: another CPU — one without SSE2 (an x86-64 CPU always has it; the check serves 32-bit
+  // builds)
   if (!CpuHasSse2()) return kPortable;
+  // uncovered: another CPU — one without AVX2, or a system that does not save its state
   if (!CpuHasAvx2()) return kSse2;
 #if WINTEXT_KERNELS_AVX512
+  // uncovered: another CPU — one with AVX2 but not the AVX-512 subsets
   return CpuHasAvx512() ? kAvx512 : kAvx2;
 #else
   return kAvx2;

@@ -6,149 +6,13 @@
 
 #include <string.h>
 
-#include "charset/kernels/sse2_blocks.h"
+#include "charset/kernels/vector_sse2.h"
 
-namespace wintext::internal {
-namespace {
-
-#define WINTEXT_TARGET WINTEXT_SSE2
-
-// Set bits of x, without the POPCNT instruction (nor a call into the compiler's runtime).
-inline unsigned BitCount(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555u;
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<unsigned>((x * 0x0101010101010101u) >> 56);
-}
-
-// The vector layer of generic.h: eight units, two mask bits per unit.
-struct VectorLayer {
-  using Vec = __m128i;
-  using Mask = __m128i;
-  using Tally = __m128i;
-  static constexpr size_t kUnits = 8;
-  static constexpr unsigned kUnitBits = 2;
-  // Unused where the folding comparison is not built (a memory checker's build).
-  [[maybe_unused]] static constexpr size_t kFoldBytes = 32;
-
-  WINTEXT_TARGET static Vec Load(const uint16_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  }
-  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
-    return _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(bits))),
-                           _mm_set1_epi16(static_cast<short>(value)));
-  }
-  WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
-  WINTEXT_TARGET static bool Any(Mask m) { return _mm_movemask_epi8(m) != 0; }
-  WINTEXT_TARGET static uint64_t Bits(Mask m) {
-    return static_cast<uint32_t>(_mm_movemask_epi8(m));
-  }
-  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
-    const __m128i all =
-        _mm_or_si128(_mm_or_si128(Load(p), Load(p + 8)), _mm_or_si128(Load(p + 16), Load(p + 24)));
-    return _mm_movemask_epi8(Where(all, 0xFF80, 0)) == 0xFFFF;
-  }
-  WINTEXT_TARGET static Tally NoTally() { return _mm_setzero_si128(); }
-  WINTEXT_TARGET static Tally Count(Tally t, Mask m) { return _mm_sub_epi16(t, m); }
-  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_madd_epi16(t, _mm_set1_epi16(1)));
-    uint64_t sum = 0;
-    for (int32_t lane : lanes) sum += static_cast<uint64_t>(lane);
-    return sum;
-  }
-  static unsigned PopCount(uint64_t x) { return BitCount(x); }
-
-  WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
-    uint64_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(line) + i);
-      const auto zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
-      bits |= static_cast<uint64_t>(static_cast<uint32_t>(zeros)) << (16 * i);
-    }
-    return bits;
-  }
-  WINTEXT_TARGET static uint64_t ZeroUnits16(const char* line) {
-    uint64_t bits = 0;
-    for (ptrdiff_t i = 0; i < 2; ++i) {
-      const auto* p = reinterpret_cast<const __m128i*>(line) + 2 * i;
-      const __m128i a = _mm_cmpeq_epi16(_mm_load_si128(p), _mm_setzero_si128());
-      const __m128i b = _mm_cmpeq_epi16(_mm_load_si128(p + 1), _mm_setzero_si128());
-      const auto zeros = _mm_movemask_epi8(_mm_packs_epi16(a, b));
-      bits |= static_cast<uint64_t>(static_cast<uint32_t>(zeros)) << (16 * i);
-    }
-    return bits;
-  }
-
-  // A letter differing only in case: x ^ y is 20 and x | 20 is from a to z (x - ('a' + 0x80) as a
-  // signed byte below -0x80 + 26). 0 where the bytes do not agree (agree is 0) or where x is 0.
-  WINTEXT_TARGET static uint64_t FoldStops16(const unsigned char* a, const unsigned char* b) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    const __m128i lower = _mm_or_si128(x, _mm_set1_epi8(0x20));
-    const __m128i letter =
-        _mm_cmplt_epi8(_mm_sub_epi8(lower, _mm_set1_epi8(static_cast<char>('a' + 0x80))),
-                       _mm_set1_epi8(static_cast<char>(-0x80 + 26)));
-    const __m128i caseOnly = _mm_cmpeq_epi8(_mm_xor_si128(x, y), _mm_set1_epi8(0x20));
-    const __m128i agree = _mm_or_si128(_mm_cmpeq_epi8(x, y), _mm_and_si128(caseOnly, letter));
-    const __m128i go = _mm_min_epu8(agree, x);
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(go, _mm_setzero_si128())));
-  }
-  WINTEXT_TARGET static uint64_t FoldStops(const unsigned char* a, const unsigned char* b) {
-    return FoldStops16(a, b) | FoldStops16(a + 16, b + 16) << 16;
-  }
-  // One bit per byte from 80 up, over kFoldBytes bytes.
-  WINTEXT_TARGET static uint64_t HighBytes(const unsigned char* a) {
-    const auto* p = reinterpret_cast<const __m128i*>(a);
-    const auto low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(p)));
-    const auto high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(p + 1)));
-    return low | static_cast<uint64_t>(high) << 16;
-  }
-};
-
-}  // namespace
-}  // namespace wintext::internal
-
+// The kernels written once, over that layer.
 #include "charset/kernels/generic.h"
 
 namespace wintext::internal {
 namespace {
-
-WINTEXT_SSE2 inline bool AsciiBlock(const uint8_t* in) {
-  return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in))) == 0;
-}
-
-WINTEXT_SSE2 inline void WidenBlock(const uint8_t* in, uint16_t* out) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-  const __m128i zero = _mm_setzero_si128();
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-}
-
-// The last bytes of a run of n >= 16 go in one block that overlaps bytes already converted:
-// those are ASCII, sit at the same offsets and get the same values again.
-WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Sse2(const uint8_t* in, size_t n,
-                                                          uint16_t* out) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    if (!AsciiBlock(in + i)) return i;
-    WidenBlock(in + i, out + i);
-  }
-  if (i < n && n >= 16 && AsciiBlock(in + n - 16)) {
-    WidenBlock(in + n - 16, out + n - 16);
-    return n;
-  }
-  return i;
-}
-
-WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Sse2(const uint16_t* in, size_t n,
-                                                         uint8_t* out) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    if (!NarrowBlock(in + i, out + i)) return i;
-  if (i < n && n >= 16 && NarrowBlock(in + n - 16, out + n - 16)) return n;
-  return i;
-}
 
 // mask ? a : b, lane by lane (SSE2 has no blend).
 WINTEXT_SSE2 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
@@ -189,7 +53,8 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
       _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
       in += 8, out += 8, room -= 8;
       // Back to the ASCII path: 16 units a step, exactly (the loop's test above follows it).
-      while (end - in >= 16 && room >= 16 && NarrowBlock(in, out)) in += 16, out += 16, room -= 16;
+      while (end - in >= 16 && room >= 16 && NarrowAsciiBlocks<VectorLayer, 1>(in, out))
+        in += 16, out += 16, room -= 16;
       continue;
     }
     const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
@@ -250,25 +115,25 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
 
 // The terminated ASCII scan: the length first, then the widening.
 constexpr size_t (*TerminatedAsciiToUtf16Sse2)(const uint8_t*, uint16_t*, size_t) =
-    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Sse2>;
+    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>;
 
 }  // namespace
 
 // The UTF-8 decoding kernels need a byte shuffle, which SSE2 lacks: the portable ones stand in.
 const Kernels kSse2Kernels = {
-    AsciiToUtf16Sse2,             // asciiToUtf16
-    TerminatedAsciiToUtf16Sse2,   // terminatedAsciiToUtf16
-    AsciiToUtf8Sse2,              // asciiToUtf8
-    MultiToUtf8Sse2,              // multiToUtf8
-    portable::MultiToUtf16,       // multiToUtf16
-    Utf8LengthVector,             // utf8Length
-    FirstInvalidUtf16Vector,      // firstInvalidUtf16
-    portable::Utf16Length,        // utf16Length
-    portable::WellFormedUtf8,     // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,   // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,  // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,      // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,  // foldedAsciiPrefix
+    AsciiToUtf16Blocks<VectorLayer>,  // asciiToUtf16
+    TerminatedAsciiToUtf16Sse2,       // terminatedAsciiToUtf16
+    AsciiToUtf8Blocks<VectorLayer>,   // asciiToUtf8
+    MultiToUtf8Sse2,                  // multiToUtf8
+    portable::MultiToUtf16,           // multiToUtf16
+    Utf8LengthVector,                 // utf8Length
+    FirstInvalidUtf16Vector,          // firstInvalidUtf16
+    portable::Utf16Length,            // utf16Length
+    portable::WellFormedUtf8,         // wellFormedUtf8
+    WINTEXT_TERMINATED_LENGTH8,       // terminatedLength8
+    WINTEXT_TERMINATED_LENGTH16,      // terminatedLength16
+    WINTEXT_COMPARE_FOLDING,          // compareFolding
+    WINTEXT_FOLDED_ASCII_PREFIX,      // foldedAsciiPrefix
 };
 
 }  // namespace wintext::internal

@@ -150,6 +150,15 @@ TEST(NamedCodePageTest, LossIsTold) {
       // UTF-8 has a form for every character; an unpaired surrogate becomes U+FFFD.
       {65001, u"\u00E9\U0001F600", "\xC3\xA9\xF0\x9F\x98\x80", false},
       {65001, std::u16string(u"a\xDC00"), "a\xEF\xBF\xBD", true},
+      // A high surrogate before a unit that is no low one; units past the surrogates, U+FFFD
+      // among them, are no loss.
+      {65001,
+       std::u16string(u"\xD800"
+                      u"b\xD800\xE000"),
+       "\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\xEE\x80\x80",
+       true},
+      {65001, u"\uE000\uFFFD", "\xEE\x80\x80\xEF\xBF\xBD", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code page " << c.codePage << ", " << c.bytes);
@@ -263,11 +272,34 @@ TEST(NamedCodePageTest, UndefinedBytesReadAsWindowsReadsThem) {
       // surrogate, beyond U+10FFFF) ends the bad sequence with it.
       {65001, "\xE0\x80\xAF", u"\uFFFD\uFFFD"},
       {65001, "\xED\xA0\x80\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      // A two-byte start before ASCII or before another start, and bytes that start nothing.
+      {65001,
+       "\xC3"
+       "A\xC3\xC3\xA9",
+       u"\uFFFD"
+       u"A\uFFFD\u00E9"},
+      {65001, "\xF5\x80\xFF", u"\uFFFD\uFFFD\uFFFD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code page " << c.codePage);
     EXPECT_EQ(Units(wintext::ToUtf16(c.bytes, c.codePage)), Units(c.units));
   }
+}
+
+TEST(NamedCodePageTest, ADoubleByteCharacterFitsWholeOrFails) {
+  WINTEXT_SKIP_WITHOUT_CONVERTERS();
+#if defined(_WIN32)
+  if (!Installed(932)) GTEST_SKIP() << "code page 932 not installed";
+#endif
+  // Two double-byte characters into 3 bytes: the second has one byte of room, not two.
+  char narrow[3] = {'x', 'x', 'x'};
+  int used = -1;
+  EXPECT_EQ(wintext::ConvertUtf16ToMbCp(u"\u65E5\u672C", narrow, 3, 932, &used), 0);
+  EXPECT_EQ(narrow[2], 0);
+  EXPECT_EQ(used, 0);
+  char fits[5];
+  EXPECT_EQ(wintext::ConvertUtf16ToMbCp(u"\u65E5\u672C", fits, 5, 932, &used), 1);
+  EXPECT_STREQ(fits, "\x93\xFA\x96\x7B");
 }
 
 TEST(NamedCodePageTest, NulsAreConverted) {

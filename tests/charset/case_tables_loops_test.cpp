@@ -191,7 +191,7 @@ void ExpectSameResults(const Tables& tables, const std::string& first, const std
         << loop.name << " at a page end, first " << ::testing::PrintToString(first);
   }
   // The exported functions use the table loops where the code page is single-byte (elsewhere
-  // they go a character at a time: multibyte_test.cpp).
+  // they go a character at a time: multibyte_case_test.cpp).
   const bool singleByte = tables.table == &cs::AnsiUpperTable
                               ? cs::AnsiShape().form == wintext::platform::CodePageForm::kSingleByte
                               : cs::OemShape().form == wintext::platform::CodePageForm::kSingleByte;
