@@ -20,7 +20,9 @@ namespace wintext::charset {
 // keep their case, as Windows leaves them, and so do the Kelvin sign and capital I with dot above.
 template <bool kLower>
 inline uint32_t RoundTripCase(uint32_t code) noexcept {
+  // uncovered: compile-time — kLower, fixed in each instantiation
   const uint32_t form = kLower ? SimpleLower(code) : SimpleUpper(code);
+  // uncovered: compile-time — kLower, fixed in each instantiation
   if (form == code || (kLower ? SimpleUpper(form) : SimpleLower(form)) != code ||
       internal::Utf8Size(form) != internal::Utf8Size(code))
     return code;

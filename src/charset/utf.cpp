@@ -124,11 +124,9 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
       in = lenient.in, out = lenient.out;
       continue;  // the room is tested again, and the last bytes take the steps below
     }
-    // A word of ASCII or one sequence a step, while eight bytes and eight units of room are left.
-    const uint8_t* const from = in;
-    in = DecodeWords(in, retry.Next(), end, &out, &room);
-    if (in != from) continue;
-    // The exact step: one byte of ASCII, or one sequence with every test of the plain loop.
+    // Short of the retry point the stretch above stopped for want of source or room (it goes on
+    // past that point otherwise): the exact step, one byte of ASCII or one sequence with every
+    // test of the plain loop.
     if (*in < 0x80u) {
       *out++ = *in++;
       room -= 1;

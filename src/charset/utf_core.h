@@ -110,7 +110,7 @@ struct Utf8Step {
 // sequence) is the last one read.
 template <bool kSubpart = true>
 inline Utf8Step DecodeWellFormed(const uint8_t* in, size_t available) {
-  constexpr uint32_t kOne = kSubpart ? 1 : 0;
+  constexpr uint32_t kOne = kSubpart ? 1 : 0;  // uncovered: compile-time — kSubpart, fixed
   const uint32_t first = in[0];
   uint32_t length;       // of the whole sequence
   uint32_t low = 0x80u;  // the range of the second byte
@@ -130,11 +130,14 @@ inline Utf8Step DecodeWellFormed(const uint8_t* in, size_t available) {
   } else {
     return {kOne, first, false};  // a continuation byte, C0, C1 or F5 to FF: never in a sequence
   }
+  // uncovered: compile-time — kSubpart, fixed in each instantiation
   if (kSubpart || available >= length) {
     uint32_t value = first & (0xFFu >> length);  // the first byte's bits below its marks
     for (uint32_t i = 1; i < length; ++i) {
+      // uncovered: compile-time — kSubpart, fixed in each instantiation
       if (kSubpart && i >= available) return {i, first, false};  // cut by the end of the text
       const uint32_t byte = in[i];
+      // uncovered: compile-time — kSubpart, fixed in each instantiation
       if (byte < low || byte > high) return {kSubpart ? i : 0, first, false};
       low = 0x80u;
       high = 0xBFu;
@@ -285,8 +288,6 @@ class KernelRetry {
   explicit KernelRetry(const Unit* start) : retry_(start) {}
   // Whether the kernels are asked at in.
   bool Due(const Unit* in) const { return in >= retry_; }
-  // Where the loop next asks them (as long as it has not, in or before the current stretch).
-  const Unit* Next() const { return retry_; }
   // A kernel took something: the next refusal waits the first stretch only.
   void Took() { backOff_ = kFirstBackOff; }
   // The kernels refused at in: the loop goes on by itself to the returned point (or end).

@@ -339,10 +339,10 @@ int Utf8ToUtf16Replacing(const char* source, int sourceCount, unsigned short* de
       // reads it, so does the continuation byte that ends such a start outside the range its
       // first byte allows ("\xE0\x80" is one U+FFFD).
       code = 0xFFFD;
-      const unsigned c = p[i];
-      if (c - 0xC2u <= 0xF4u - 0xC2u && i + static_cast<int>(length) < sourceCount &&
-          (p[i + length] & 0xC0u) == 0x80u)
-        ++length;
+      const bool lead = p[i] - 0xC2u <= 0xF4u - 0xC2u;
+      const int next = i + static_cast<int>(length);
+      // uncovered: defensive — the callers count the terminator, which ends every start first
+      if (lead && next < sourceCount && (p[next] & 0xC0u) == 0x80u) ++length;
     }
     const int needed = code >= 0x10000 ? 2 : 1;
     if (destinationCount - units < needed) return 0;

@@ -245,7 +245,6 @@ TEST(UtfCore, KernelRetryBacksOff) {
   for (int refusal = 0; refusal < 8; ++refusal) {
     const uint8_t* next = retry.Refused(at, end);
     EXPECT_EQ(static_cast<size_t>(next - at), stretch) << refusal;
-    EXPECT_EQ(retry.Next(), next);
     EXPECT_FALSE(retry.Due(next - 1));
     EXPECT_TRUE(retry.Due(next));
     at = next;

@@ -37,6 +37,7 @@ inline void WidenWord(uint64_t word, uint16_t* out) {
 template <class Unit>
 inline size_t AsciiWords(const Unit* in, size_t n) {
   constexpr size_t kPerWord = 8 / sizeof(Unit);
+  // uncovered: compile-time — the unit width, fixed in each instantiation
   constexpr uint64_t kHigh = sizeof(Unit) == 1 ? kAsciiBytes8 : kAsciiUnits4;
   size_t done = 0;
   while (n - done >= kPerWord && (Word(in + done) & kHigh) == 0) done += kPerWord;
