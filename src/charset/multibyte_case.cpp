@@ -23,6 +23,8 @@ namespace {
 // 80 up is a lead or a trail byte).
 bool BeginsMultiByte(const CodePageShape& shape, unsigned b) noexcept {
   if (shape.form == CodePageForm::kUtf8) return b >= 0x80;
+  // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+  // (Windows); the stand-ins give both one shape
   return shape.form == CodePageForm::kDoubleByte && shape.lead[b] != 0;
 }
 
@@ -36,6 +38,8 @@ unsigned char AnsiCaseOfByte(CaseService service, const CodePageShape& ansi,
   char c = static_cast<char>(b);
   service(&c, 1);
   const auto upper = static_cast<unsigned char>(c);
+  // uncovered: another platform — a service that turns a byte alone into 0 or a lead byte; the
+  // stand-ins' 932 and UTF-8 change single bytes within ASCII only
   return upper == 0 || BeginsMultiByte(ansi, upper) ? b : upper;
 }
 
@@ -45,11 +49,17 @@ unsigned char OemUpperOfByte(const CodePageShape& ansi, const CodePageShape& oem
                              unsigned char b) noexcept {
   char c = static_cast<char>(b);
   platform::OemToAnsiInPlace(&c, 1);
+  // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+  // (Windows); the stand-ins give both one shape
   if (c == 0 || BeginsMultiByte(ansi, static_cast<unsigned char>(c))) return b;
   platform::AnsiUpperInPlace(&c, 1);
+  // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+  // (Windows); the stand-ins give both one shape
   if (c == 0 || BeginsMultiByte(ansi, static_cast<unsigned char>(c))) return b;
   platform::AnsiToOemInPlace(&c, 1);
   const auto upper = static_cast<unsigned char>(c);
+  // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+  // (Windows); the stand-ins give both one shape
   return upper == 0 || BeginsMultiByte(oem, upper) ? b : upper;
 }
 
@@ -65,7 +75,11 @@ constexpr unsigned kTrailCount = kLastTrail - kFirstTrail;  // 7F left out
 bool DifferentCharacters(const char* pair, const char* other) noexcept {
   unsigned short a[2];
   unsigned short b[2];
+  // uncovered: another platform — a service whose answer for a pair alone is an undefined or the
+  // same character; the stand-in's 932 turns defined letters into defined letters
   return platform::AnsiToUtf16(pair, 2, a, 2) == 1 && platform::AnsiToUtf16(other, 2, b, 2) == 1 &&
+         // uncovered: another platform — a service whose answer for a pair alone is an undefined or
+         // the same character; the stand-in's 932 turns defined letters into defined letters
          a[0] != b[0];
 }
 
@@ -99,20 +113,33 @@ void FillPairCases(CaseService service, const CodePageShape& shape, PairUppers& 
     for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
       if (trail == 0x7F) continue;
       const unsigned char* result = row + 3 * i;
+      // uncovered: another platform — a service that leaves part of the row as it was or changes
+      // its 0 bytes; the stand-in uppercases the whole row, each pair in its place
       const bool framed = whole && result[2] == 0 && (i == 0 || result[-1] == 0);
       ++i;
+      // uncovered: another platform — a pair left unframed by such a service (as above)
       if (framed && result[0] == lead && result[1] == trail) continue;
       const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
       char upper[2] = {pair[0], pair[1]};
       service(upper, 2);
       const auto upperLead = static_cast<unsigned char>(upper[0]);
       const auto upperTrail = static_cast<unsigned char>(upper[1]);
+      // uncovered: another platform — a service whose answer for a pair alone is not another
+      // double-byte character; the stand-in's 932 turns letters into letters, whatever their
+      // neighbours
       if ((upper[0] == pair[0] && upper[1] == pair[1]) || shape.lead[upperLead] == 0 ||
+          // uncovered: another platform — an answer ending in 0 from such a service (as above)
           upperTrail == 0)
         continue;
+      // uncovered: another platform — a service whose answer for a pair alone is not one defined
+      // character; the stand-in's 932 turns defined letters into defined letters
       if (!platform::IsOneAnsiCharacter(pair, 2) || !platform::IsOneAnsiCharacter(upper, 2) ||
+          // uncovered: another platform — two pairs for one character from such a service (as
+          // above)
           !DifferentCharacters(pair, upper))
         continue;
+      // uncovered: defensive — more changing pairs than the table holds; the double-byte code pages
+      // have far fewer
       if (out.count == kMaxPairUppers) return;
       out.entries[out.count++] = {static_cast<uint16_t>(lead << 8 | trail),
                                   static_cast<uint16_t>(upperLead << 8 | upperTrail)};
@@ -125,18 +152,22 @@ void FillPairCases(CaseService service, const CodePageShape& shape, PairUppers& 
 inline unsigned PairUpperOf(const PairUppers& pairs, unsigned lead, unsigned trail) noexcept {
   const unsigned row = pairs.rowOf[lead];
   if (row == 0) return lead << 8 | trail;
+  // uncovered: defensive — more than kPairRows lead bytes with pairs that change; the double-byte
+  // code pages have a few
   if (row != kPairSearch) return pairs.rows[row - 1][trail];
   const unsigned pair = lead << 8 | trail;
   unsigned low = 0;
   unsigned high = pairs.count;
-  while (low < high) {
+  while (low < high) {  // uncovered: defensive — the search where the rows ran out (as above)
     const unsigned middle = low + (high - low) / 2;
+    // uncovered: defensive — the search where the rows ran out (as above)
     if (pairs.entries[middle].pair < pair) {
       low = middle + 1;
     } else {
       high = middle;
     }
   }
+  // uncovered: defensive — the search where the rows ran out (as above)
   return low < pairs.count && pairs.entries[low].pair == pair ? pairs.entries[low].upper : pair;
 }
 

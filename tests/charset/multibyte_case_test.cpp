@@ -126,6 +126,8 @@ const UpperCase kUpperCases[] = {
     {65001, "\xCE\xB1\xCF\x89 \xD1\x8F", "\xCE\x91\xCE\xA9 \xD0\xAF"},
     {65001, "\xEF\xBD\x81", "\xEF\xBC\xA1"},
     {65001, "\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},
+    // Past the planes that have letters (U+20000 and on), nothing changes.
+    {65001, "\xF0\xA0\x80\x80z\xF3\xA0\x80\x81", "\xF0\xA0\x80\x80Z\xF3\xA0\x80\x81"},
     // ı's uppercase I is shorter, ß's is two letters: both stay.
     {65001, "\xC4\xB1\xC3\x9F", "\xC4\xB1\xC3\x9F"},
     // Malformed bytes stay and do not take their neighbours with them.

@@ -1,19 +1,37 @@
 // SPDX-License-Identifier: MIT
-// The kernels whose shape is the same at every vector width, written once over a small vector
-// layer V and compiled per instruction set: sse2.cpp, avx2.cpp and avx512.cpp each define their
-// layer and WINTEXT_TARGET (the target attribute of their instruction set) and then include this
-// file, which instantiates the kernels for it with internal linkage.
+// The kernels whose shape is the same at every vector width, written once over a vector layer V
+// and compiled per instruction set: sse2.cpp, avx2.cpp and avx512.cpp each include their layer
+// (vector_sse2.h, vector_avx2.h, vector_avx512.h, which define WINTEXT_TARGET, the target
+// attribute of the set) and then this file, which instantiates the kernels for it with internal
+// linkage; KernelsOver (at the end) makes a set's table from them and the set's own kernels.
 //
-// The layer V gives, for 16-bit units:
+// The layer V gives, for bytes (kBlockBytes a vector, ByteBits one bit per byte):
+//   Bytes, LoadBytes(p), Store(p, v), ZeroBytes(), SplatBytes(b)
+//   And(a, b), And(a, b, c), AndXor(a, b, c) ((a & b) ^ c), Or(a, b), SubSaturated(a, b)
+//   ShiftRight16<k>(v)             each 16-bit lane shifted right by k bits;
+//   Before<k>(v, prev)             the byte k places before each byte of v, from prev for the
+//                                  first k (a shift in from the previous block);
+//   Table16(t), Lookup16(t, i)     a 16-entry table, and its entries for the bytes of i (0-15);
+//   HighBits(v), NonZero(v)        the top bit of each byte, and whether any bit is set;
+//   NoSums(), AddBytes(s, v), Summed(s)
+//                                  sums of bytes in 64-bit lanes;
+//   kMaskedTail                    masked loads and stores: LoadFirstBytes(p, n),
+//                                  LoadFirstUnits(p, n), StoreFirstWidened(out, v, n),
+//                                  StoreFirstNarrowed(out, v, n), NonZero16(v), AsciiShort(p, n);
+//   kLookup16                      a byte shuffle: Table16 and Lookup16;
+// for 16-bit units:
 //   Vec, Mask                      a vector of kUnits units, and a mask of some of its units;
-//   Load(p)                        kUnits units from p (unaligned);
-//   Where(v, bits, value)          the units u with (u & bits) == value;
-//   Or(m, n), Any(m)               union, and whether any unit is set;
-//   Bits(m)                        kUnitBits bits per unit (unit i from bit kUnitBits * i up);
-//   Ascii4(p)                      whether the 4 * kUnits units from p are all below 0x80;
-//   Tally, NoTally(), Count(t, m), Tallied(t)
-//                                  a count of set units per lane, exact over 8192 blocks;
+//   Load(p), Splat16(u), Equal16(a, b)
+//   Any(m), Bits(m)                whether any unit is set, and kUnitBits bits per unit (unit i
+//                                  from bit kUnitBits * i up);
+//   Count(t, m), PairSums16(v)     a tally of set units per lane, and its 16-bit lanes summed in
+//                                  pairs;
 //   PopCount(x)                    the bits set in x;
+// for widening and narrowing:
+//   StoreWidened(out, v)           the bytes of v as as many units;
+//   Narrowed(a, b)                 the units of a and b, each as its low byte;
+//   WidenShort, NarrowShort        a path of the set's own for runs of up to kShortBytes bytes
+//                                  or kShortUnits units (0 where it has none);
 // for the terminated lengths:
 //   ZeroUnits8(line), ZeroUnits16(line)
 //                                  one bit per unit of the aligned 64-byte line: its 0 units;
@@ -21,6 +39,7 @@
 //   FoldStops(a, b)                one bit per byte where the bytes disagree other than by the
 //                                  case of an ASCII letter, or where a's byte is 0;
 //   HighBytes(a)                   one bit per byte from 80 up.
+// Where a kernel needs only some of them, the section that defines it says which.
 #ifndef WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H
 #define WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H
 
@@ -30,7 +49,7 @@
 #include "charset/kernels/kernels.h"
 
 // A set with a UTF-16 check and length of its own defines WINTEXT_UTF16_BLOCKS as 0 first; its
-// layer then needs none of the members for 16-bit units above but PopCount.
+// layer then needs of the members for 16-bit units above only those of the ASCII paths.
 #if !defined(WINTEXT_UTF16_BLOCKS)
 #define WINTEXT_UTF16_BLOCKS 1
 #endif
@@ -42,12 +61,38 @@ namespace wintext::internal {
 namespace {
 
 #if WINTEXT_UTF16_BLOCKS
+// The units u of v with (u & bits) == value.
+template <class V>
+WINTEXT_TARGET inline typename V::Mask UnitsWhere(typename V::Vec v, uint16_t bits,
+                                                  uint16_t value) {
+  return V::Equal16(V::And(v, V::Splat16(bits)), V::Splat16(value));
+}
+
+// The count of a tally (Count): exact over 8192 blocks, whose 16-bit lanes hold at most 16384.
+template <class V>
+WINTEXT_TARGET inline uint64_t Tallied(typename V::Vec tally) {
+  alignas(sizeof(typename V::Vec)) int32_t lanes[sizeof(typename V::Vec) / sizeof(int32_t)];
+  V::Store(lanes, V::PairSums16(tally));
+  uint64_t sum = 0;
+  for (int32_t lane : lanes) sum += static_cast<uint64_t>(lane);
+  return sum;
+}
+
 // All kUnits units of a mask's bits, and all but the last.
 template <class V>
 constexpr uint64_t AllUnits() {
   // uncovered: compile-time — the vector width, fixed in each instantiation
   return V::kUnits * V::kUnitBits == 64 ? ~uint64_t{0}
                                         : (uint64_t{1} << (V::kUnits * V::kUnitBits)) - 1;
+}
+
+// Whether the 4 * kUnits units from p are all below 0x80.
+template <class V>
+WINTEXT_TARGET inline bool AsciiUnits4(const uint16_t* p) {
+  constexpr size_t kUnits = V::kUnits;
+  const typename V::Vec all = V::Or(V::Or(V::Load(p), V::Load(p + kUnits)),
+                                    V::Or(V::Load(p + 2 * kUnits), V::Load(p + 3 * kUnits)));
+  return V::Bits(UnitsWhere<V>(all, 0xFF80, 0)) == AllUnits<V>();
 }
 
 // The first surrogate out of place in leading blocks of kUnits units at a fixed stride, the first
@@ -65,17 +110,17 @@ WINTEXT_TARGET size_t FirstInvalidUtf16Blocks(const uint16_t* in, size_t count) 
     const typename V::Vec v = V::Load(in + at);
     if (count - at > 2 * kUnits) {  // two blocks without surrogates at once
       const typename V::Vec w = V::Load(in + at + kUnits);
-      if (!V::Any(V::Or(V::Where(v, 0xF800, 0xD800), V::Where(w, 0xF800, 0xD800)))) {
+      if (!V::Any(V::Or(UnitsWhere<V>(v, 0xF800, 0xD800), UnitsWhere<V>(w, 0xF800, 0xD800)))) {
         at += 2 * kUnits;
         continue;
       }
     }
-    if (!V::Any(V::Where(v, 0xF800, 0xD800))) {  // (a carried pair ends with a surrogate here)
+    if (!V::Any(UnitsWhere<V>(v, 0xF800, 0xD800))) {  // (a carried pair ends with a surrogate here)
       at += kUnits;
       continue;
     }
-    const uint64_t highs = V::Bits(V::Where(v, 0xFC00, 0xD800));
-    const uint64_t lows = V::Bits(V::Where(v, 0xFC00, 0xDC00));
+    const uint64_t highs = V::Bits(UnitsWhere<V>(v, 0xFC00, 0xD800));
+    const uint64_t lows = V::Bits(UnitsWhere<V>(v, 0xFC00, 0xDC00));
     const uint64_t lowAfter = (in[at + kUnits] & 0xFC00u) == 0xDC00u ? 1 : 0;
     const uint64_t lowNext = lows >> kStep | (lowAfter * ((uint64_t{1} << kStep) - 1)) << kLast;
     const uint64_t bad = (highs & ~lowNext) | (lows & ~(highs << kStep | carry));
@@ -101,22 +146,22 @@ WINTEXT_TARGET size_t Utf8LengthBlocks(const uint16_t* in, size_t count, uint64_
   size_t at = 0;
   uint64_t total = 0;
   while (count - at >= kUnits) {
-    typename V::Tally tally = V::NoTally();
+    typename V::Vec tally = V::ZeroBytes();
     for (int blocks = 0; blocks < 8192 && count - at >= kUnits; ++blocks) {
       const typename V::Vec v = V::Load(in + at);
-      const typename V::Mask below80 = V::Where(v, 0xFF80, 0);
+      const typename V::Mask below80 = UnitsWhere<V>(v, 0xFF80, 0);
       if (V::Bits(below80) == AllUnits<V>()) {
         // ASCII: runs of it go four blocks at a time, one byte each.
         at += kUnits, total += kUnits;
-        while (count - at >= 4 * kUnits && V::Ascii4(in + at))
+        while (count - at >= 4 * kUnits && AsciiUnits4<V>(in + at))
           at += 4 * kUnits, total += 4 * kUnits;
         continue;
       }
-      tally = V::Count(V::Count(tally, below80), V::Where(v, 0xF800, 0));
+      tally = V::Count(V::Count(tally, below80), UnitsWhere<V>(v, 0xF800, 0));
       size_t taken = kUnits;
-      if (V::Any(V::Where(v, 0xF800, 0xD800))) {
-        const uint64_t highs = V::Bits(V::Where(v, 0xFC00, 0xD800));
-        const uint64_t lows = V::Bits(V::Where(v, 0xFC00, 0xDC00));
+      if (V::Any(UnitsWhere<V>(v, 0xF800, 0xD800))) {
+        const uint64_t highs = V::Bits(UnitsWhere<V>(v, 0xFC00, 0xD800));
+        const uint64_t lows = V::Bits(UnitsWhere<V>(v, 0xFC00, 0xDC00));
         const uint64_t paired = highs & (lows >> kStep);
         const uint64_t alone = highs & ~(lows >> kStep) & (AllUnits<V>() >> kStep);
         const uint64_t ends = lows & (highs << kStep);
@@ -128,7 +173,7 @@ WINTEXT_TARGET size_t Utf8LengthBlocks(const uint16_t* in, size_t count, uint64_
       total += uint64_t{3} * kUnits;
       at += taken;
     }
-    total -= V::Tallied(tally);
+    total -= Tallied<V>(tally);
   }
   *bytes += total;
   return at;
@@ -179,7 +224,8 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Blocks(const uint8_t* in,
                                                               uint16_t* out) {
   constexpr size_t kBlock = V::kBlockBytes;
   constexpr size_t kRun = 128 / kBlock;
-  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  // uncovered: compile-time — whether the layer has a path of its own for short runs, fixed in each
+  // instantiation
   if constexpr (V::kShortBytes != 0) {
     if (n <= V::kShortBytes) {
       const size_t done = V::WidenShort(in, n, out);
@@ -188,7 +234,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf16Blocks(const uint8_t* in,
   }
   size_t i = 0;
   while (n - i >= kRun * kBlock && WidenAsciiBlocks<V, kRun>(in + i, out + i)) i += kRun * kBlock;
-  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   if constexpr (V::kMaskedTail) {
     for (;;) {  // the block that holds the first other byte (or the end), under a mask
       const size_t left = n - i;
@@ -214,7 +260,8 @@ template <class V>
 WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Blocks(const uint16_t* in, size_t n,
                                                              uint8_t* out) {
   constexpr size_t kBlock = V::kBlockBytes;
-  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  // uncovered: compile-time — whether the layer has a path of its own for short runs, fixed in each
+  // instantiation
   if constexpr (V::kShortUnits != 0) {
     if (n <= V::kShortUnits) {
       const size_t done = V::NarrowShort(in, n, out);
@@ -224,7 +271,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Blocks(const uint16_t* in,
   size_t i = 0;
   for (; n - i >= kBlock; i += kBlock)
     if (!NarrowAsciiBlocks<V, 1>(in + i, out + i)) break;
-  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   if constexpr (V::kMaskedTail) {
     constexpr size_t kUnits = kBlock / 2;
     for (;;) {  // the vector that holds the first other unit (or the end), under a mask
@@ -244,6 +291,38 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Blocks(const uint16_t* in,
       return n;
     return i;
   }
+}
+
+// ---- UTF-16 to UTF-8: the bytes of surrogate pairs -------------------------------------------
+//
+// For layers with 16-bit lanes in Bytes (Splat16, And, Or, Add16, ShiftRight16, ShiftLeft16 and
+// PreviousUnit). A pair's four bytes are F0 | c >> 18, 80 | (c >> 12 & 3F), 80 | (c >> 6 & 3F)
+// and 80 | (c & 3F) for its code point c; the encoders give the first two at the pair's high unit
+// and the last two at its low unit, whose last byte is that of any unit (80 | its low six bits).
+
+// The other three bytes of the pairs among the units v, each in its unit's lane: at a high unit
+// the pair's first and second bytes, at a low unit its third (from the two low bits of the high
+// unit before it). Lanes of other units hold values of no use.
+template <class V>
+struct PairBytesOf {
+  typename V::Bytes highFirst;
+  typename V::Bytes highSecond;
+  typename V::Bytes lowFirst;
+};
+
+template <class V>
+WINTEXT_TARGET inline PairBytesOf<V> PairBytes(typename V::Bytes v) {
+  const auto c80 = V::Splat16(0x80);
+  // c - 0x10000 >> 10, plus 0x40, is c >> 10 (a high unit's low ten bits plus 0x40).
+  const auto above10 = V::Add16(V::And(v, V::Splat16(0x3FF)), V::Splat16(0x40));
+  const auto highFirst = V::Or(V::template ShiftRight16<8>(above10), V::Splat16(0xF0));
+  const auto highSecond =
+      V::Or(V::And(V::template ShiftRight16<2>(above10), V::Splat16(0x3F)), c80);
+  const auto lowFirst =
+      V::Or(V::Or(V::template ShiftLeft16<4>(V::And(V::PreviousUnit(above10), V::Splat16(3))),
+                  V::And(V::template ShiftRight16<6>(v), V::Splat16(0xF))),
+            c80);
+  return {highFirst, highSecond, lowFirst};
 }
 
 // ---- The UTF-8 walk: blocks in the usual shape ------------------------------------------------
@@ -424,7 +503,9 @@ template <class V, bool kCount>
 WINTEXT_TARGET inline size_t StopBefore(const uint8_t* in, size_t where, uint64_t total,
                                         typename V::Sums sums, uint64_t* units) {
   const size_t start = SequenceStartBefore(in, where);
-  if (kCount) {  // uncovered: compile-time — kCount, fixed in each instantiation
+  // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the check
+  // does not)
+  if (kCount) {
     if (start != where) total -= 1 + (in[start] >= 0xF0u ? 1 : 0);
     *units += total + V::Summed(sums);
   }
@@ -462,12 +543,13 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
   constexpr size_t kPerStep = kStep / kBlock;
   constexpr unsigned kLastThree = 8 * sizeof(Bits) - 3;
   // The ASCII run's four blocks, and a whole step after them where the layer needs one.
-  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   constexpr size_t kRunFrom = 4 * kBlock + (V::kMaskedTail ? 0 : kStep);
-  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   if constexpr (V::kMaskedTail) {
     if (length <= 2 * kBlock && V::AsciiShort(in, length)) {  // a short ASCII text: no loop
-      // uncovered: compile-time — kCount, fixed in each instantiation
+      // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the check
+      // does not)
       if (kCount) *units += length;
       return length;
     }
@@ -502,14 +584,16 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
         faults = V::Or(faults, Utf8Faults<V>(v[k], halves[k], k == 0 ? prev : v[k - 1]));
       }
       if (V::NonZero(faults)) return StopBefore<V, kCount>(in, at, total, sums, units);
-      if (kCount)  // uncovered: compile-time — kCount, fixed in each instantiation
+      // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the check
+      // does not)
+      if (kCount)
         for (size_t k = 0; k < kPerStep; ++k) sums = AddUnitsOfWellFormed<V>(sums, halves[k]);
     }
     prev = v[kPerStep - 1];
     prevHigh = high;
     at += kStep;
   }
-  // uncovered: compile-time — the layer's constant, fixed in each instantiation
+  // uncovered: compile-time — whether the layer has masked loads, fixed in each instantiation
   if constexpr (V::kMaskedTail) {
     static_assert(kPerStep == 1, "the last block under a mask is a whole step");
     const size_t left = length - at;
@@ -521,7 +605,8 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
         if (V::NonZero(Utf8Faults<V>(v, halves, prev)))
           return StopBefore<V, kCount>(in, at, total, sums, units);
         // (the masked-off bytes are 0, one unit each)
-        // uncovered: compile-time — kCount, fixed in each instantiation
+        // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the
+        // check does not)
         if (kCount) sums = AddUnitsOfWellFormed<V>(sums, halves), total -= kBlock - left;
       } else {
         total += left;
@@ -533,7 +618,8 @@ WINTEXT_TARGET inline size_t WellFormedBlocks(const uint8_t* in, size_t length, 
     const Bytes zero = V::ZeroBytes();
     if ((prevHigh >> kLastThree) != 0 && V::NonZero(Utf8Faults<V>(zero, zero, prev)))
       return StopBefore<V, kCount>(in, length, total, sums, units);
-    // uncovered: compile-time — kCount, fixed in each instantiation
+    // uncovered: compile-time — kCount, fixed in each instantiation (the length counts, the check
+    // does not)
     if (kCount) *units += total + V::Summed(sums);
     return length;
   } else {
@@ -563,11 +649,11 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t WellFormedUtf8Lookup(const uint8_t* i
 template <class V, class Unit>
 WINTEXT_TARGET size_t LineLength(const Unit* text) {
   const auto address = reinterpret_cast<uintptr_t>(text);
-  // uncovered: defensive — a 16-bit text at an odd address, which no caller can make without
-  // undefined behaviour (UBSan refuses it); for bytes the test never holds
+  // uncovered: defensive — a 16-bit text at an odd address, which a caller cannot make without
+  // undefined behaviour (UBSan refuses it)
   if (address % sizeof(Unit) != 0) {  // units that straddle lines take the plain loop
     const Unit* p = text;
-    // uncovered: defensive — the loop for a 16-bit text at an odd address (see above)
+    // uncovered: defensive — the loop for a 16-bit text at an odd address (the test above)
     while (*p != 0) ++p;
     return static_cast<size_t>(p - text);
   }
@@ -648,7 +734,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY int CompareFoldingBlocks(const CaseTable& ta
       const int d = upperA - static_cast<signed char>(table[*b]);
       if (d != 0) return d;
       // uncovered: defensive — two different bytes whose uppercase forms are both 0; no code page
-      // here has a byte other than 0 that uppercases to 0
+      // of this platform has a byte other than 0 that uppercases to 0
       if (upperA == 0) return 0;
     }
     ++a;
@@ -709,5 +795,52 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthVector(const uint16_t* in, 
 #define WINTEXT_COMPARE_FOLDING portable::CompareByTable
 #define WINTEXT_FOLDED_ASCII_PREFIX portable::FoldedAsciiPrefix
 #endif
+
+namespace wintext::internal {
+namespace {
+
+// A set's table: the entries it gives of its own, and for the others the kernels of this file
+// over its layer V. A null entry is this file's kernel: the terminated ASCII scan measures first
+// and then widens, and the UTF-16 check and length are the blocks above. The UTF-8 check and
+// length are the lookup validator where the layer has a byte shuffle (kLookup16), and the
+// portable ones where it has not.
+template <class V>
+constexpr Kernels KernelsOver(decltype(Kernels::terminatedAsciiToUtf16) terminatedAsciiToUtf16,
+                              decltype(Kernels::multiToUtf8) multiToUtf8,
+                              decltype(Kernels::multiToUtf16) multiToUtf16,
+                              decltype(Kernels::utf8Length) utf8Length,
+                              decltype(Kernels::firstInvalidUtf16) firstInvalidUtf16) {
+  Kernels k{};
+  k.asciiToUtf16 = AsciiToUtf16Blocks<V>;
+  k.terminatedAsciiToUtf16 =
+      terminatedAsciiToUtf16 != nullptr
+          ? terminatedAsciiToUtf16
+          : MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<V>>;
+  k.asciiToUtf8 = AsciiToUtf8Blocks<V>;
+  k.multiToUtf8 = multiToUtf8;
+  k.multiToUtf16 = multiToUtf16;
+#if WINTEXT_UTF16_BLOCKS
+  k.utf8Length = utf8Length != nullptr ? utf8Length : Utf8LengthVector;
+  k.firstInvalidUtf16 = firstInvalidUtf16 != nullptr ? firstInvalidUtf16 : FirstInvalidUtf16Vector;
+#else
+  k.utf8Length = utf8Length;
+  k.firstInvalidUtf16 = firstInvalidUtf16;
+#endif
+  if constexpr (V::kLookup16) {
+    k.utf16Length = Utf16LengthLookup<V>;
+    k.wellFormedUtf8 = WellFormedUtf8Lookup<V>;
+  } else {
+    k.utf16Length = portable::Utf16Length;
+    k.wellFormedUtf8 = portable::WellFormedUtf8;
+  }
+  k.terminatedLength8 = WINTEXT_TERMINATED_LENGTH8;
+  k.terminatedLength16 = WINTEXT_TERMINATED_LENGTH16;
+  k.compareFolding = WINTEXT_COMPARE_FOLDING;
+  k.foldedAsciiPrefix = WINTEXT_FOLDED_ASCII_PREFIX;
+  return k;
+}
+
+}  // namespace
+}  // namespace wintext::internal
 
 #endif  // WINTEXT_SRC_CHARSET_KERNELS_GENERIC_H

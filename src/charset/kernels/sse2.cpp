@@ -77,19 +77,10 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
       const auto lows = static_cast<uint32_t>(_mm_movemask_epi8(low));
       if ((highs & ~(lows >> 2) & 0x3FFFu) != 0) break;  // a high surrogate on its own
       if ((highs >> 14) != 0) taken = 7;
-      const __m128i pairLow = _mm_and_si128(low, _mm_slli_si128(high, 2));
-      // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
-      const __m128i above10 =
-          _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
-      const __m128i highFirst = _mm_or_si128(_mm_srli_epi16(above10, 8), _mm_set1_epi16(0xF0));
-      const __m128i highSecond = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(above10, 2), low6), c80);
-      const __m128i lowFirst = _mm_or_si128(
-          _mm_or_si128(
-              _mm_slli_epi16(_mm_and_si128(_mm_slli_si128(above10, 2), _mm_set1_epi16(3)), 4),
-              _mm_and_si128(shifted6, _mm_set1_epi16(0xF))),
-          c80);
-      first = Select(pairLow, lowFirst, Select(high, highFirst, first));
-      second = Select(pairLow, last, Select(high, highSecond, second));
+      const __m128i pairLow = _mm_and_si128(low, VectorLayer::PreviousUnit(high));
+      const PairBytesOf<VectorLayer> pairs = PairBytes<VectorLayer>(v);
+      first = Select(pairLow, pairs.lowFirst, Select(high, pairs.highFirst, first));
+      second = Select(pairLow, last, Select(high, pairs.highSecond, second));
       twoAtMost = _mm_or_si128(below800, _mm_or_si128(high, pairLow));
     }
     if (LoneHigh8(in + taken)) break;
@@ -113,28 +104,48 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
   return {in, out};
 }
 
-// The terminated ASCII scan: the length first, then the widening.
-constexpr size_t (*TerminatedAsciiToUtf16Sse2)(const uint8_t*, uint16_t*, size_t) =
-    MeasuredAsciiToUtf16<WINTEXT_TERMINATED_LENGTH8, AsciiToUtf16Blocks<VectorLayer>>;
+// UTF-8 to UTF-16: sixteen bytes a step where they are ASCII, and the portable steps for other
+// text. Without a byte shuffle SSE2 has no decoder of its own for the other sequences; the portable
+// steps take any bytes. They are given room for a window of units only, after which the ASCII test
+// comes again: kFirstWindow units after an ASCII block, so that after a character of another kind
+// the widening resumes within about one block, and twice as many after each further block that is
+// not ASCII, up to kLastWindow, so that dense text of other kinds pays for the test and the call
+// every few hundred units only. The portable steps keep to the room they are given and leave the
+// last bytes of the source as they do at the end of a call of their own; an ASCII block writes
+// exactly its units.
+constexpr size_t kFirstWindow = 24;
+constexpr size_t kLastWindow = 384;
+static_assert(kFirstWindow >= VectorLayer::kBlockBytes, "the room of an ASCII block");
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Sse2(
+    const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
+  // Below this much source the portable steps would take their last, exact steps only: the caller
+  // takes those.
+  constexpr size_t kSourceLeft = 128;
+  constexpr size_t kBlock = VectorLayer::kBlockBytes;
+  size_t window = kFirstWindow;
+  while (static_cast<size_t>(end - in) >= kSourceLeft && room >= kFirstWindow) {
+    if (WidenAsciiBlocks<VectorLayer, 1>(in, out)) {
+      window = kFirstWindow;
+      do {
+        in += kBlock, out += kBlock, room -= kBlock;
+      } while (static_cast<size_t>(end - in) >= kSourceLeft && room >= kFirstWindow &&
+               WidenAsciiBlocks<VectorLayer, 1>(in, out));
+      continue;
+    }
+    const UtfProgress<uint8_t, uint16_t> done =
+        portable::MultiToUtf16(in, end, out, window < room ? window : room);
+    room -= static_cast<size_t>(done.out - out);
+    in = done.in, out = done.out;
+    window = 2 * window < kLastWindow ? 2 * window : kLastWindow;
+  }
+  return {in, out};
+}
 
 }  // namespace
 
-// The UTF-8 decoding kernels need a byte shuffle, which SSE2 lacks: the portable ones stand in.
-const Kernels kSse2Kernels = {
-    AsciiToUtf16Blocks<VectorLayer>,  // asciiToUtf16
-    TerminatedAsciiToUtf16Sse2,       // terminatedAsciiToUtf16
-    AsciiToUtf8Blocks<VectorLayer>,   // asciiToUtf8
-    MultiToUtf8Sse2,                  // multiToUtf8
-    portable::MultiToUtf16,           // multiToUtf16
-    Utf8LengthVector,                 // utf8Length
-    FirstInvalidUtf16Vector,          // firstInvalidUtf16
-    portable::Utf16Length,            // utf16Length
-    portable::WellFormedUtf8,         // wellFormedUtf8
-    WINTEXT_TERMINATED_LENGTH8,       // terminatedLength8
-    WINTEXT_TERMINATED_LENGTH16,      // terminatedLength16
-    WINTEXT_COMPARE_FOLDING,          // compareFolding
-    WINTEXT_FOLDED_ASCII_PREFIX,      // foldedAsciiPrefix
-};
+// The UTF-8 measure and check need a byte shuffle, which SSE2 lacks: the portable ones stand in.
+constexpr Kernels kSse2Kernels =
+    KernelsOver<VectorLayer>(nullptr, MultiToUtf8Sse2, MultiToUtf16Sse2, nullptr, nullptr);
 
 }  // namespace wintext::internal
 

@@ -74,7 +74,6 @@ WINTEXT_AVX2 inline bool NarrowGroup(const uint16_t* in, size_t n, size_t base, 
 struct VectorLayer {
   using Vec = __m256i;
   using Mask = __m256i;
-  using Tally = __m256i;
   static constexpr size_t kUnits = 16;
   static constexpr unsigned kUnitBits = 2;
   // Unused where the folding comparison is not built (a memory checker's build).
@@ -83,31 +82,17 @@ struct VectorLayer {
   WINTEXT_TARGET static Vec Load(const uint16_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
-  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
-    return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(bits))),
-                              _mm256_set1_epi16(static_cast<short>(value)));
-  }
+  // Unit by unit: 0xFFFF where a and b are equal, 0 elsewhere.
+  WINTEXT_TARGET static Mask Equal16(Vec a, Vec b) { return _mm256_cmpeq_epi16(a, b); }
   WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
   WINTEXT_TARGET static bool Any(Mask m) { return _mm256_testz_si256(m, m) == 0; }
   WINTEXT_TARGET static uint64_t Bits(Mask m) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(m));
   }
-  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
-    const __m256i all = _mm256_or_si256(_mm256_or_si256(Load(p), Load(p + 16)),
-                                        _mm256_or_si256(Load(p + 32), Load(p + 48)));
-    return _mm256_testz_si256(all, _mm256_set1_epi16(static_cast<short>(0xFF80))) != 0;
-  }
-  WINTEXT_TARGET static Tally NoTally() { return _mm256_setzero_si256(); }
-  WINTEXT_TARGET static Tally Count(Tally t, Mask m) { return _mm256_sub_epi16(t, m); }
-  // Lanes of 16 bits, summed in pairs to 32 bits and then across.
-  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
-    alignas(32) int32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes),
-                       _mm256_madd_epi16(t, _mm256_set1_epi16(1)));
-    uint64_t sum = 0;
-    for (int32_t lane : lanes) sum += static_cast<uint64_t>(lane);
-    return sum;
-  }
+  // A tally of set mask units (generic.h's Count and Tallied): the units of a mask are -1.
+  WINTEXT_TARGET static Vec Count(Vec t, Mask m) { return _mm256_sub_epi16(t, m); }
+  // The 16-bit lanes of v summed in pairs, into 32-bit lanes.
+  WINTEXT_TARGET static Vec PairSums16(Vec v) { return _mm256_madd_epi16(v, _mm256_set1_epi16(1)); }
   WINTEXT_TARGET static unsigned PopCount(uint64_t x) {
     return static_cast<unsigned>(__builtin_popcountll(x));
   }
@@ -227,6 +212,7 @@ struct VectorLayer {
   WINTEXT_TARGET static Bytes Before(Bytes v, Bytes prev) {
     return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(prev, v, 0x21), 16 - k);
   }
+  static constexpr bool kLookup16 = true;
   // A 16-entry table for Lookup16: in each 128-bit lane.
   WINTEXT_TARGET static Bytes Table16(const uint8_t (&table)[16]) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
@@ -258,6 +244,17 @@ struct VectorLayer {
   static constexpr size_t kShortUnits = 128;
 
   WINTEXT_TARGET static Vec Splat16(uint16_t u) { return _mm256_set1_epi16(static_cast<short>(u)); }
+  // ---- 16-bit lanes, for the surrogate pairs of the encoder ---------------------------------
+  WINTEXT_TARGET static Bytes Add16(Bytes a, Bytes b) { return _mm256_add_epi16(a, b); }
+  // Each 16-bit lane shifted left by k bits.
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftLeft16(Bytes v) {
+    return _mm256_slli_epi16(v, k);
+  }
+  // Lane i of the result is lane i - 1 of v, across the two halves; lane 0 is 0.
+  WINTEXT_TARGET static Bytes PreviousUnit(Bytes v) {
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
+  }
   // The kBlockBytes bytes of v widened into as many units at out.
   WINTEXT_TARGET static void StoreWidened(uint16_t* out, Bytes v) {
     Store(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));

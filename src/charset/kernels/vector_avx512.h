@@ -175,6 +175,7 @@ struct VectorLayer {
         _mm512_sub_epi8(_mm512_load_si512(kIota.at), _mm512_set1_epi8(static_cast<char>(k)));
     return _mm512_permutex2var_epi8(v, index, prev);
   }
+  static constexpr bool kLookup16 = true;
   // A 16-entry table for Lookup16: in each 128-bit lane.
   WINTEXT_TARGET static Bytes Table16(const uint8_t (&table)[16]) {
     return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
@@ -217,6 +218,21 @@ struct VectorLayer {
   }
   WINTEXT_TARGET static Bytes Splat16(uint16_t u) {
     return _mm512_set1_epi16(static_cast<short>(u));
+  }
+  // ---- 16-bit lanes, for the surrogate pairs of the encoder ---------------------------------
+  WINTEXT_TARGET static Bytes Add16(Bytes a, Bytes b) { return _mm512_add_epi16(a, b); }
+  // Each 16-bit lane shifted left by k bits.
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftLeft16(Bytes v) {
+    return _mm512_slli_epi16(v, k);
+  }
+  // Lane i of the result is lane i - 1 of v; lane 0 is 0.
+  WINTEXT_TARGET static Bytes PreviousUnit(Bytes v) {
+    return _mm512_maskz_permutexvar_epi16(
+        0xFFFFFFFEu,
+        _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12,
+                         11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0),
+        v);
   }
   // One bit per 16-bit unit: whether it is not 0.
   WINTEXT_TARGET static uint64_t NonZero16(Bytes v) { return _mm512_test_epi16_mask(v, v); }

@@ -29,7 +29,6 @@ inline unsigned BitCount(uint64_t x) {
 struct VectorLayer {
   using Vec = __m128i;
   using Mask = __m128i;
-  using Tally = __m128i;
   static constexpr size_t kUnits = 8;
   static constexpr unsigned kUnitBits = 2;
   // Unused where the folding comparison is not built (a memory checker's build).
@@ -38,29 +37,17 @@ struct VectorLayer {
   WINTEXT_TARGET static Vec Load(const uint16_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
-  WINTEXT_TARGET static Mask Where(Vec v, uint16_t bits, uint16_t value) {
-    return _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(bits))),
-                           _mm_set1_epi16(static_cast<short>(value)));
-  }
+  // Unit by unit: 0xFFFF where a and b are equal, 0 elsewhere.
+  WINTEXT_TARGET static Mask Equal16(Vec a, Vec b) { return _mm_cmpeq_epi16(a, b); }
   WINTEXT_TARGET static Mask Or(Mask a, Mask b) { return _mm_or_si128(a, b); }
   WINTEXT_TARGET static bool Any(Mask m) { return _mm_movemask_epi8(m) != 0; }
   WINTEXT_TARGET static uint64_t Bits(Mask m) {
     return static_cast<uint32_t>(_mm_movemask_epi8(m));
   }
-  WINTEXT_TARGET static bool Ascii4(const uint16_t* p) {
-    const __m128i all =
-        _mm_or_si128(_mm_or_si128(Load(p), Load(p + 8)), _mm_or_si128(Load(p + 16), Load(p + 24)));
-    return _mm_movemask_epi8(Where(all, 0xFF80, 0)) == 0xFFFF;
-  }
-  WINTEXT_TARGET static Tally NoTally() { return _mm_setzero_si128(); }
-  WINTEXT_TARGET static Tally Count(Tally t, Mask m) { return _mm_sub_epi16(t, m); }
-  WINTEXT_TARGET static uint64_t Tallied(Tally t) {
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_madd_epi16(t, _mm_set1_epi16(1)));
-    uint64_t sum = 0;
-    for (int32_t lane : lanes) sum += static_cast<uint64_t>(lane);
-    return sum;
-  }
+  // A tally of set mask units (generic.h's Count and Tallied): the units of a mask are -1.
+  WINTEXT_TARGET static Vec Count(Vec t, Mask m) { return _mm_sub_epi16(t, m); }
+  // The 16-bit lanes of v summed in pairs, into 32-bit lanes.
+  WINTEXT_TARGET static Vec PairSums16(Vec v) { return _mm_madd_epi16(v, _mm_set1_epi16(1)); }
   static unsigned PopCount(uint64_t x) { return BitCount(x); }
 
   WINTEXT_TARGET static uint64_t ZeroUnits8(const char* line) {
@@ -117,6 +104,8 @@ struct VectorLayer {
   static constexpr bool kMaskedTail = false;
   static constexpr size_t kShortBytes = 0;
   static constexpr size_t kShortUnits = 0;
+  // No byte shuffle: no 16-entry lookups.
+  static constexpr bool kLookup16 = false;
 
   WINTEXT_TARGET static Bytes LoadBytes(const uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -125,6 +114,20 @@ struct VectorLayer {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
   }
   WINTEXT_TARGET static Vec Splat16(uint16_t u) { return _mm_set1_epi16(static_cast<short>(u)); }
+  WINTEXT_TARGET static Bytes ZeroBytes() { return _mm_setzero_si128(); }
+  // ---- 16-bit lanes, for the surrogate pairs of the encoder ---------------------------------
+  WINTEXT_TARGET static Bytes Add16(Bytes a, Bytes b) { return _mm_add_epi16(a, b); }
+  // Each 16-bit lane shifted right or left by k bits.
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftRight16(Bytes v) {
+    return _mm_srli_epi16(v, k);
+  }
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftLeft16(Bytes v) {
+    return _mm_slli_epi16(v, k);
+  }
+  // Lane i of the result is lane i - 1 of v; lane 0 is 0.
+  WINTEXT_TARGET static Bytes PreviousUnit(Bytes v) { return _mm_slli_si128(v, 2); }
   WINTEXT_TARGET static Bytes And(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
   // Whether any bit of v is set.
   WINTEXT_TARGET static bool NonZero(Bytes v) {
