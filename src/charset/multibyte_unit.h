@@ -22,11 +22,10 @@ template <bool kLower>
 inline uint32_t RoundTripCase(uint32_t code) noexcept {
   // uncovered: compile-time — kLower, fixed in each instantiation
   const uint32_t form = kLower ? SimpleLower(code) : SimpleUpper(code);
+  if (form == code) return code;
   // uncovered: compile-time — kLower, fixed in each instantiation
-  if (form == code || (kLower ? SimpleUpper(form) : SimpleLower(form)) != code ||
-      internal::Utf8Size(form) != internal::Utf8Size(code))
-    return code;
-  return form;
+  const uint32_t back = kLower ? SimpleUpper(form) : SimpleLower(form);
+  return back == code && internal::Utf8Size(form) == internal::Utf8Size(code) ? form : code;
 }
 
 // The well-formed sequence at p (internal::DecodeWellFormed) in place in its case form of that
