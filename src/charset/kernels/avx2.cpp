@@ -100,11 +100,6 @@ WINTEXT_AVX2 inline bool LoneHigh16(__m256i v) {
   return (highs & ~(lows >> 2) & 0x3FFFFFFFu) != 0;  // two mask bits per unit
 }
 
-// Lane i of the result is lane i - 1 of v (lane 0 is 0), across the two halves.
-WINTEXT_AVX2 inline __m256i PreviousLane(__m256i v) {
-  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
-}
-
 // Two 16-byte shuffles from a table, one for each half.
 WINTEXT_AVX2 inline __m256i Shuffles(const uint8_t (*table)[16], unsigned low, unsigned high) {
   return _mm256_inserti128_si256(
@@ -325,21 +320,12 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToU
           taken = 15;
           __asm__ volatile("" : "+r"(taken));
         }
-        const __m256i pairLow = _mm256_and_si256(low, PreviousLane(high));
-        // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
-        const __m256i above10 = _mm256_add_epi16(_mm256_and_si256(v, _mm256_set1_epi16(0x3FF)),
-                                                 _mm256_set1_epi16(0x40));
-        const __m256i highFirst =
-            _mm256_or_si256(_mm256_srli_epi16(above10, 8), _mm256_set1_epi16(0xF0));
-        const __m256i highSecond =
-            _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(above10, 2), low6), c80);
-        const __m256i lowFirst = _mm256_or_si256(
-            _mm256_or_si256(
-                _mm256_slli_epi16(_mm256_and_si256(PreviousLane(above10), _mm256_set1_epi16(3)), 4),
-                _mm256_and_si256(shifted6, _mm256_set1_epi16(0xF))),
-            c80);
-        first = _mm256_blendv_epi8(_mm256_blendv_epi8(first, highFirst, high), lowFirst, pairLow);
-        second = _mm256_blendv_epi8(_mm256_blendv_epi8(second, highSecond, high), last, pairLow);
+        const __m256i pairLow = _mm256_and_si256(low, VectorLayer::PreviousUnit(high));
+        const PairBytesOf<VectorLayer> pairs = PairBytes<VectorLayer>(v);
+        first = _mm256_blendv_epi8(_mm256_blendv_epi8(first, pairs.highFirst, high), pairs.lowFirst,
+                                   pairLow);
+        second =
+            _mm256_blendv_epi8(_mm256_blendv_epi8(second, pairs.highSecond, high), last, pairLow);
         fewer = _mm256_or_si256(below800, _mm256_or_si256(high, pairLow));
       }
       twoAtMost = none == 0 && static_cast<uint32_t>(_mm256_movemask_epi8(fewer)) == 0xFFFFFFFFu;

@@ -135,25 +135,12 @@ WINTEXT_TARGET inline size_t StoreAny(__m512i v, __mmask32 ascii, uint8_t* out, 
                       _mm512_slli_epi16(last, 8)));
   pair = _mm512_mask_mov_epi16(pair, ascii, v);
   if ((high | low) != 0) {
-    // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10), at its high
-    // unit; its low unit takes the two low bits of that from the lane before.
-    const __m512i above10 =
-        _mm512_add_epi16(_mm512_and_si512(v, _mm512_set1_epi16(0x3FF)), _mm512_set1_epi16(0x40));
-    const __m512i highBytes = _mm512_or_si512(
-        _mm512_or_si512(_mm512_srli_epi16(above10, 8), _mm512_set1_epi16(0xF0)),
-        _mm512_slli_epi16(
-            _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(above10, 2), low6), c80), 8));
-    const __m512i previous = _mm512_permutexvar_epi16(
-        _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12,
-                         11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0),
-        above10);
-    const __m512i lowFirst = _mm512_or_si512(
-        _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(previous, _mm512_set1_epi16(3)), 4),
-                        _mm512_and_si512(_mm512_srli_epi16(v, 6), _mm512_set1_epi16(0xF))),
-        c80);
+    const PairBytesOf<VectorLayer> pairs = PairBytes<VectorLayer>(v);
+    const __m512i highBytes =
+        _mm512_or_si512(pairs.highFirst, _mm512_slli_epi16(pairs.highSecond, 8));
     pair = _mm512_mask_mov_epi16(pair, pairHigh, highBytes);
-    pair =
-        _mm512_mask_mov_epi16(pair, pairLow, _mm512_or_si512(lowFirst, _mm512_slli_epi16(last, 8)));
+    pair = _mm512_mask_mov_epi16(pair, pairLow,
+                                 _mm512_or_si512(pairs.lowFirst, _mm512_slli_epi16(last, 8)));
   }
   // Per unit: its first byte unless it gives none, its second from 0x80 up, its third for the
   // three-byte units.

@@ -293,6 +293,38 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t AsciiToUtf8Blocks(const uint16_t* in,
   }
 }
 
+// ---- UTF-16 to UTF-8: the bytes of surrogate pairs -------------------------------------------
+//
+// For layers with 16-bit lanes in Bytes (Splat16, And, Or, Add16, ShiftRight16, ShiftLeft16 and
+// PreviousUnit). A pair's four bytes are F0 | c >> 18, 80 | (c >> 12 & 3F), 80 | (c >> 6 & 3F)
+// and 80 | (c & 3F) for its code point c; the encoders give the first two at the pair's high unit
+// and the last two at its low unit, whose last byte is that of any unit (80 | its low six bits).
+
+// The other three bytes of the pairs among the units v, each in its unit's lane: at a high unit
+// the pair's first and second bytes, at a low unit its third (from the two low bits of the high
+// unit before it). Lanes of other units hold values of no use.
+template <class V>
+struct PairBytesOf {
+  typename V::Bytes highFirst;
+  typename V::Bytes highSecond;
+  typename V::Bytes lowFirst;
+};
+
+template <class V>
+WINTEXT_TARGET inline PairBytesOf<V> PairBytes(typename V::Bytes v) {
+  const auto c80 = V::Splat16(0x80);
+  // c - 0x10000 >> 10, plus 0x40, is c >> 10 (a high unit's low ten bits plus 0x40).
+  const auto above10 = V::Add16(V::And(v, V::Splat16(0x3FF)), V::Splat16(0x40));
+  const auto highFirst = V::Or(V::template ShiftRight16<8>(above10), V::Splat16(0xF0));
+  const auto highSecond =
+      V::Or(V::And(V::template ShiftRight16<2>(above10), V::Splat16(0x3F)), c80);
+  const auto lowFirst =
+      V::Or(V::Or(V::template ShiftLeft16<4>(V::And(V::PreviousUnit(above10), V::Splat16(3))),
+                  V::And(V::template ShiftRight16<6>(v), V::Splat16(0xF))),
+            c80);
+  return {highFirst, highSecond, lowFirst};
+}
+
 // ---- The UTF-8 walk: blocks in the usual shape ------------------------------------------------
 //
 // For layers with byte blocks as well (kBlockBytes bytes, ByteBits a mask of one bit per byte,

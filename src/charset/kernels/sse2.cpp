@@ -77,19 +77,10 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
       const auto lows = static_cast<uint32_t>(_mm_movemask_epi8(low));
       if ((highs & ~(lows >> 2) & 0x3FFFu) != 0) break;  // a high surrogate on its own
       if ((highs >> 14) != 0) taken = 7;
-      const __m128i pairLow = _mm_and_si128(low, _mm_slli_si128(high, 2));
-      // A pair's code point less 0x10000, shifted right by ten, plus 0x40: (code >> 10).
-      const __m128i above10 =
-          _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x3FF)), _mm_set1_epi16(0x40));
-      const __m128i highFirst = _mm_or_si128(_mm_srli_epi16(above10, 8), _mm_set1_epi16(0xF0));
-      const __m128i highSecond = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(above10, 2), low6), c80);
-      const __m128i lowFirst = _mm_or_si128(
-          _mm_or_si128(
-              _mm_slli_epi16(_mm_and_si128(_mm_slli_si128(above10, 2), _mm_set1_epi16(3)), 4),
-              _mm_and_si128(shifted6, _mm_set1_epi16(0xF))),
-          c80);
-      first = Select(pairLow, lowFirst, Select(high, highFirst, first));
-      second = Select(pairLow, last, Select(high, highSecond, second));
+      const __m128i pairLow = _mm_and_si128(low, VectorLayer::PreviousUnit(high));
+      const PairBytesOf<VectorLayer> pairs = PairBytes<VectorLayer>(v);
+      first = Select(pairLow, pairs.lowFirst, Select(high, pairs.highFirst, first));
+      second = Select(pairLow, last, Select(high, pairs.highSecond, second));
       twoAtMost = _mm_or_si128(below800, _mm_or_si128(high, pairLow));
     }
     if (LoneHigh8(in + taken)) break;

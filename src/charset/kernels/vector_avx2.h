@@ -244,6 +244,17 @@ struct VectorLayer {
   static constexpr size_t kShortUnits = 128;
 
   WINTEXT_TARGET static Vec Splat16(uint16_t u) { return _mm256_set1_epi16(static_cast<short>(u)); }
+  // ---- 16-bit lanes, for the surrogate pairs of the encoder ---------------------------------
+  WINTEXT_TARGET static Bytes Add16(Bytes a, Bytes b) { return _mm256_add_epi16(a, b); }
+  // Each 16-bit lane shifted left by k bits.
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftLeft16(Bytes v) {
+    return _mm256_slli_epi16(v, k);
+  }
+  // Lane i of the result is lane i - 1 of v, across the two halves; lane 0 is 0.
+  WINTEXT_TARGET static Bytes PreviousUnit(Bytes v) {
+    return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14);
+  }
   // The kBlockBytes bytes of v widened into as many units at out.
   WINTEXT_TARGET static void StoreWidened(uint16_t* out, Bytes v) {
     Store(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));

@@ -219,6 +219,21 @@ struct VectorLayer {
   WINTEXT_TARGET static Bytes Splat16(uint16_t u) {
     return _mm512_set1_epi16(static_cast<short>(u));
   }
+  // ---- 16-bit lanes, for the surrogate pairs of the encoder ---------------------------------
+  WINTEXT_TARGET static Bytes Add16(Bytes a, Bytes b) { return _mm512_add_epi16(a, b); }
+  // Each 16-bit lane shifted left by k bits.
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftLeft16(Bytes v) {
+    return _mm512_slli_epi16(v, k);
+  }
+  // Lane i of the result is lane i - 1 of v; lane 0 is 0.
+  WINTEXT_TARGET static Bytes PreviousUnit(Bytes v) {
+    return _mm512_maskz_permutexvar_epi16(
+        0xFFFFFFFEu,
+        _mm512_set_epi16(30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12,
+                         11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0),
+        v);
+  }
   // One bit per 16-bit unit: whether it is not 0.
   WINTEXT_TARGET static uint64_t NonZero16(Bytes v) { return _mm512_test_epi16_mask(v, v); }
   // The kBlockBytes bytes of v widened into as many units at out.

@@ -115,6 +115,19 @@ struct VectorLayer {
   }
   WINTEXT_TARGET static Vec Splat16(uint16_t u) { return _mm_set1_epi16(static_cast<short>(u)); }
   WINTEXT_TARGET static Bytes ZeroBytes() { return _mm_setzero_si128(); }
+  // ---- 16-bit lanes, for the surrogate pairs of the encoder ---------------------------------
+  WINTEXT_TARGET static Bytes Add16(Bytes a, Bytes b) { return _mm_add_epi16(a, b); }
+  // Each 16-bit lane shifted right or left by k bits.
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftRight16(Bytes v) {
+    return _mm_srli_epi16(v, k);
+  }
+  template <int k>
+  WINTEXT_TARGET static Bytes ShiftLeft16(Bytes v) {
+    return _mm_slli_epi16(v, k);
+  }
+  // Lane i of the result is lane i - 1 of v; lane 0 is 0.
+  WINTEXT_TARGET static Bytes PreviousUnit(Bytes v) { return _mm_slli_si128(v, 2); }
   WINTEXT_TARGET static Bytes And(Bytes a, Bytes b) { return _mm_and_si128(a, b); }
   // Whether any bit of v is set.
   WINTEXT_TARGET static bool NonZero(Bytes v) {
