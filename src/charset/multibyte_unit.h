@@ -25,11 +25,12 @@ inline unsigned Utf8SequenceLength(uint32_t code) noexcept {
 // keep their case, as Windows leaves them, and so do the Kelvin sign and capital I with dot above.
 template <bool kLower>
 inline uint32_t RoundTripCase(uint32_t code) noexcept {
+  // uncovered: compile-time — kLower, fixed in each instantiation
   const uint32_t form = kLower ? SimpleLower(code) : SimpleUpper(code);
-  if (form == code || (kLower ? SimpleUpper(form) : SimpleLower(form)) != code ||
-      Utf8SequenceLength(form) != Utf8SequenceLength(code))
-    return code;
-  return form;
+  if (form == code) return code;
+  // uncovered: compile-time — kLower, fixed in each instantiation
+  const uint32_t back = kLower ? SimpleUpper(form) : SimpleLower(form);
+  return back == code && Utf8SequenceLength(form) == Utf8SequenceLength(code) ? form : code;
 }
 
 // The length (2 to 4) of the well-formed UTF-8 sequence of a character from 80 up at p, of which
