@@ -310,7 +310,7 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx512(const uint16_t* in, 
     const uint64_t surrogates = Surrogates64(u);
     if ((surrogates | carry) != 0) {
       const uint64_t highs = UnitsWhere64(u, 0xFC00, 0xD800);
-      const uint64_t lows = UnitsWhere64(u, 0xFC00, 0xDC00);
+      const uint64_t lows = surrogates & ~highs;
       // (the high surrogate before the step counts apart: this step's first unit may be a high
       // one alone as well)
       const uint64_t highAlone = highs & ~(lows >> 1) & (~uint64_t{0} >> 1);
