@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charset/kernels/kernels.h"
+#include "charset/utf_core.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -45,6 +46,15 @@ void FromUtf8(Input& in, size_t limit) {
   size_t size = 0;
   const uint8_t* rest = in.Rest(&size);
   const std::string bytes(reinterpret_cast<const char*>(rest), size);
+  // The header's copy of the strict decoder reads every sequence as the library's own does.
+  for (size_t at = 0; at < size; ++at) {
+    const wintext::internal::Utf8Step want =
+        wintext::internal::DecodeWellFormed(rest + at, size - at);
+    const wintext::detail::Utf8Step step =
+        wintext::detail::DecodeUtf8Step(bytes.data() + at, size - at);
+    FUZZ_CHECK(step.length == want.length && step.valid == want.valid);
+    FUZZ_CHECK(!want.valid || step.value == want.value);
+  }
   const std::u16string got = wintext::ToUtf16Replacing(bytes);
   FUZZ_CHECK(got == IcuFromUtf8(bytes));
   FUZZ_CHECK(wintext::detail::ToUtf16ReplacingInChunks<char16_t>(bytes.data(), bytes.size(),
@@ -61,6 +71,16 @@ void FromUtf8(Input& in, size_t limit) {
 void FromUtf16(Input& in, size_t limit) {
   std::u16string units;
   while (!in.Empty()) units.push_back(static_cast<char16_t>(in.Unit<unsigned short>()));
+  // The header's reading of a character is the library's own.
+  const auto* text = reinterpret_cast<const uint16_t*>(units.data());
+  for (size_t at = 0; at < units.size(); ++at) {
+    const wintext::internal::Utf16Step want =
+        wintext::internal::DecodeUtf16(text + at, text + units.size());
+    const wintext::detail::Utf16Step step = wintext::detail::DecodeUtf16Step(
+        wintext::detail::Units16(units.data() + at), units.size() - at);
+    FUZZ_CHECK(step.length == want.units && step.value == want.code);
+    FUZZ_CHECK(step.valid == !wintext::internal::Unpaired(want.code));
+  }
   const std::string got = wintext::ToUtf8Replacing(units);
   FUZZ_CHECK(got == IcuToUtf8(units));
   FUZZ_CHECK(wintext::detail::ToUtf8ReplacingInChunks(wintext::detail::Units16(units.data()),

@@ -209,19 +209,19 @@ inline unsigned UpperUtf8Unit(const unsigned char* p, unsigned char* out) noexce
     out[1] = static_cast<unsigned char>(0x80u | (upper & 0x3Fu));
     return 2;
   }
-  uint32_t code;
-  const unsigned length = DecodeUtf8(p, 4, code);
+  const internal::Utf8Step s = internal::DecodeWellFormed<false>(p, 4);
+  if (s.length == 0) return 0;
   // The uppercase form has the sequence's length.
-  if (length != 0) internal::PutUtf8(CachedRoundTripUpper(code), out);
-  return length;
+  internal::PutUtf8(CachedRoundTripUpper(s.value), out);
+  return s.length;
 }
 
 // The same with the lowercase form, as CaseCharacter takes it with kLower.
 inline unsigned LowerUtf8Unit(const unsigned char* p, unsigned char* out) noexcept {
-  uint32_t code;
-  const unsigned length = DecodeUtf8(p, 4, code);
-  if (length != 0) internal::PutUtf8(RoundTripCase<true>(code), out);
-  return length;
+  const internal::Utf8Step s = internal::DecodeWellFormed<false>(p, 4);
+  if (s.length == 0) return 0;
+  internal::PutUtf8(RoundTripCase<true>(s.value), out);
+  return s.length;
 }
 
 // The character at p (not at the terminator) in its case form into out: its length, 1 to 4. The
@@ -306,8 +306,7 @@ inline unsigned SameCharacter(const CodePageShape& shape, const unsigned char* a
     if (shape.lead[a[0]] == 0) return 1;
     return a[1] != 0 && a[1] == b[1] ? 2 : 0;
   } else {
-    uint32_t code;
-    const unsigned length = DecodeUtf8(a, 4, code);
+    const unsigned length = internal::DecodeWellFormed<false>(a, 4).length;
     for (unsigned i = 1; i < length; ++i) {
       if (a[i] != b[i]) return 0;
     }

@@ -22,19 +22,23 @@ extern const unsigned short kLowerDelta[][256];
 // The Unicode version that the table was made from.
 const char* UnicodeCaseVersion() noexcept;
 
-// A code point's simple uppercase and lowercase forms (itself where it has none, or is no code
-// point: above 10FFFF).
-inline uint32_t SimpleUpper(uint32_t cp) noexcept {
+// A code point's simple case form in the direction of the tables page and delta (kUpperPage and
+// kUpperDelta, or kLowerPage and kLowerDelta): itself where it has none, or is no code point
+// (above 10FFFF).
+inline uint32_t SimpleCase(const unsigned char (&page)[0x1100], const unsigned short (*delta)[256],
+                           uint32_t cp) noexcept {
   // uncovered: defensive — the callers pass code points of a surrogate pair or a well-formed UTF-8
   // sequence
   if (cp > 0x10FFFF) return cp;
-  return (cp & ~0xFFFFu) | ((cp + kUpperDelta[kUpperPage[cp >> 8]][cp & 0xFF]) & 0xFFFFu);
+  return (cp & ~0xFFFFu) | ((cp + delta[page[cp >> 8]][cp & 0xFF]) & 0xFFFFu);
+}
+
+// A code point's simple uppercase and lowercase forms.
+inline uint32_t SimpleUpper(uint32_t cp) noexcept {
+  return SimpleCase(kUpperPage, kUpperDelta, cp);
 }
 inline uint32_t SimpleLower(uint32_t cp) noexcept {
-  // uncovered: defensive — the callers pass code points of a surrogate pair or a well-formed UTF-8
-  // sequence
-  if (cp > 0x10FFFF) return cp;
-  return (cp & ~0xFFFFu) | ((cp + kLowerDelta[kLowerPage[cp >> 8]][cp & 0xFF]) & 0xFFFFu);
+  return SimpleCase(kLowerPage, kLowerDelta, cp);
 }
 
 // A UTF-16 unit's simple uppercase form, the unit taken alone (a unit of a surrogate pair stays

@@ -8,7 +8,7 @@
 
 #include "charset/kernels/kernels.h"
 #include "charset/terminated.h"
-#include "charset/utf8_sequence.h"
+#include "charset/utf_core.h"
 
 namespace wintext::internal {
 
@@ -35,7 +35,7 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
   const uint16_t* retryBlocks = in;
   int result = 1;
   while (in < end) {
-    uint32_t code = *in;
+    const uint32_t code = *in;
     if (code < 0x80u) {
       const size_t n = Smaller(static_cast<size_t>(end - in), room);
       if (n >= 16 && in >= retryAscii) {
@@ -61,25 +61,15 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
       if (moved) continue;
       retryBlocks = Ahead(in, end, 8);
     }
-    size_t taken = 1;
-    if (High(code)) {
-      if (end - in < 2) break;  // a high surrogate last: dropped
-      const uint32_t next = in[1];
-      if (!Low(next)) {  // dropped; the next unit stands on its own
-        ++in;
-        continue;
-      }
-      code = PairValue(code, next);
-      taken = 2;
-    }
-    const size_t size = Utf8Size(code);
+    const Utf16Step c = DecodeUtf16(in, end);
+    const size_t size = LenientUtf8Size(c.code);
     if (room < size) {
       result = 0;
       break;
     }
-    out = PutUtf8(code, out);
+    if (size != 0) out = PutUtf8(c.code, out);
     room -= size;
-    in += taken;
+    in += c.units;
   }
   *out = 0;
   return result;
@@ -96,15 +86,14 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
                                           size_t room) {
   const Kernels& kernels = SelectKernels();
   const uint8_t* const end = in + length;
-  const uint8_t* retry = in;  // the kernels are not asked again before this
-  size_t backOff = kFirstBackOff;
+  KernelRetry<uint8_t> retry(in);
   int result = 1;
   while (in < end) {
     if (room == 0) {
       result = 0;
       break;
     }
-    if (in >= retry) {
+    if (retry.Due(in)) {
       if (*in < 0x80u) {
         const size_t n = Smaller(static_cast<size_t>(end - in), room);
         if (n >= 16) {
@@ -113,7 +102,7 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
           // A short run (text that is not well-formed has them often) is no sign that the
           // kernels will take the text from here: the stretch on its own stays as it was.
           if (done >= kFirstBackOff) {
-            backOff = kFirstBackOff;
+            retry.Took();
             continue;
           }
         }
@@ -123,45 +112,38 @@ __attribute__((noinline)) int Utf8ToUtf16(const uint8_t* in, size_t length, uint
       const bool moved = done.in != in;
       in = done.in, out = done.out;
       if (moved) {
-        backOff = kFirstBackOff;
+        retry.Took();
         continue;
       }
-      retry = Ahead(in, end, backOff);
-      backOff = Smaller(2 * backOff, kLastBackOff);
+      const uint8_t* const stretch = retry.Refused(in, end);
       // Up to there the portable decoder, which takes any bytes a run of ASCII and a sequence a
       // step (text the kernels keep refusing is most often not well-formed).
       const UtfProgress<uint8_t, uint16_t> lenient =
-          portable::MultiToUtf16(in, Ahead(retry, end, 8), out, room);
+          portable::MultiToUtf16(in, Ahead(stretch, end, 8), out, room);
       room -= static_cast<size_t>(lenient.out - out);
       in = lenient.in, out = lenient.out;
       continue;  // the room is tested again, and the last bytes take the steps below
     }
-    // A word of ASCII or one sequence a step, while eight bytes and eight units of room are left.
-    const uint8_t* const from = in;
-    in = DecodeWords(in, in < retry ? retry : in + 1, end, &out, &room);
-    if (in != from) continue;
-    // The exact step: one sequence, with every test of the plain loop.
-    const uint32_t first = *in;
-    const uint32_t trailing = kUtf8Trailing[first];
-    if (static_cast<size_t>(end - in) <= trailing) break;  // incomplete final sequence: dropped
-    const uint32_t value = SequenceValue(in, trailing);
-    if (value <= 0xFFFFu) {
-      *out++ = static_cast<uint16_t>(value);
+    // Short of the retry point the stretch above stopped for want of source or room (it goes on
+    // past that point otherwise): the exact step, one byte of ASCII or one sequence with every
+    // test of the plain loop.
+    if (*in < 0x80u) {
+      *out++ = *in++;
       room -= 1;
-    } else if (value <= 0x10FFFFu) {
-      if (room < 2) {  // this sequence stays unconverted
-        result = 0;
-        break;
-      }
-      out[0] = static_cast<uint16_t>(0xD800u + ((value - 0x10000u) >> 10));
-      out[1] = static_cast<uint16_t>(0xDC00u + ((value - 0x10000u) & 0x3FFu));
-      out += 2;
-      room -= 2;
-    } else {
-      *out++ = 0xFFFDu;
-      room -= 1;
+      continue;
     }
-    in += trailing + 1;
+    const auto available = static_cast<size_t>(end - in);
+    const Utf8Sequence s = DecodeSequenceAt(in, available);
+    if (s.length > available) break;      // incomplete final sequence: dropped
+    if (room < 1 + TakesPair(s.value)) {  // a pair that does not fit stays unconverted
+      result = 0;
+      break;
+    }
+    // Two units are written, the second one scratch unless it is a low surrogate: with room for
+    // one, it falls on the terminator's place, which is written last.
+    const uint32_t units = PutUtf16(s.value, out);
+    out += units, room -= units;
+    in += s.length;
   }
   *out = 0;
   return result;

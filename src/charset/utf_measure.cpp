@@ -10,7 +10,7 @@
 
 #include "charset/kernels/kernels.h"
 #include "charset/terminated.h"
-#include "charset/utf8_sequence.h"
+#include "charset/utf_core.h"
 #include "charset/validator_result.h"
 
 namespace wintext::internal {
@@ -27,21 +27,16 @@ size_t LenientUtf16Length(const uint8_t* in, size_t length) {
   const uint8_t* const end = in + length;
   uint64_t units = 0;
   const Kernels& kernels = SelectKernels();
-  const uint8_t* retry = in;
-  size_t backOff = kFirstBackOff;
+  KernelRetry<uint8_t> retry(in);
   while (end - in >= 8) {
-    if (in >= retry) {
-      const size_t done = kernels.utf16Length(in, static_cast<size_t>(end - in), &units);
-      in += done;
-      if (done != 0) {
-        backOff = kFirstBackOff;
-        continue;
-      }
-      retry =
-          in + (static_cast<size_t>(end - in) < backOff ? static_cast<size_t>(end - in) : backOff);
-      backOff = 2 * backOff < kLastBackOff ? 2 * backOff : kLastBackOff;
+    const size_t done = kernels.utf16Length(in, static_cast<size_t>(end - in), &units);
+    in += done;
+    if (done != 0) {
+      retry.Took();
+      continue;
     }
-    in = MeasureWords(in, retry, end, &units);  // a word of ASCII or one sequence a step
+    // A word of ASCII or one sequence a step, up to the retry point (or the last 8 bytes).
+    in = MeasureWords(in, retry.Refused(in, end), end, &units);
   }
   MeasureLast(in, end, &units);       // the last bytes, one sequence a step
   return static_cast<size_t>(units);  // at most one unit a byte
@@ -90,6 +85,7 @@ extern "C" WINTEXT_API size_t Utf8LengthFromUtf16(const unsigned short* source, 
       LenientUtf8Length(source, wintext::charset::SourceCount(source, sourceCount)) +
       (writeBom != 0 ? 3u : 0u);
   // Only where size_t has 32 bits can the count exceed it; no buffer of that size can exist there.
+  // uncovered: another platform — a 32-bit size_t, where 3 bytes a unit can pass SIZE_MAX
   return bytes <= SIZE_MAX ? static_cast<size_t>(bytes) : SIZE_MAX;
 }
 

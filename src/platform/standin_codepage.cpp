@@ -147,15 +147,14 @@ void MultiByteUpperInPlace(char* buffer, unsigned long count) noexcept {
     if (c < 0x80) {
       if (c >= first && c <= first + 25) bytes[i] = static_cast<unsigned char>(c ^ 0x20);
     } else if (utf8) {
-      uint32_t code;
-      const unsigned length = charset::DecodeUtf8(bytes + i, count - i, code);
-      if (length != 0) {
+      const internal::Utf8Step s = internal::DecodeWellFormed<false>(bytes + i, count - i);
+      if (s.length != 0) {
         if (kLower) {  // uncovered: compile-time — kLower, fixed in each instantiation
-          charset::LowerUtf8InPlace(bytes + i, code);
+          charset::LowerUtf8InPlace(bytes + i, s.value);
         } else {
-          charset::UpperUtf8InPlace(bytes + i, code);
+          charset::UpperUtf8InPlace(bytes + i, s.value);
         }
-        i += length - 1;
+        i += s.length - 1;
       }
       // uncovered: defensive — a chosen shape that is not UTF-8 is a double-byte one, with leads
     } else if (leads != nullptr && IsLead(leads, c) && i + 1 < count) {
@@ -259,10 +258,9 @@ bool IsOneAnsiCharacter(const char* bytes, int count) noexcept {
   // none alone.
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   if (StandinShape() == 65001) {
-    uint32_t code;
-    if (count == 1) return p[0] < 0x80;
-    return count > 1 &&
-           charset::DecodeUtf8(p, static_cast<size_t>(count), code) == static_cast<unsigned>(count);
+    if (count < 1) return false;
+    const internal::Utf8Step s = internal::DecodeWellFormed(p, static_cast<size_t>(count));
+    return s.valid && s.length == static_cast<unsigned>(count);
   }
   if (const unsigned char* leads = DoubleByteLeads()) {
     if (count == 1) return !IsLead(leads, p[0]);

@@ -330,32 +330,19 @@ int Utf8ToUtf16Replacing(const char* source, int sourceCount, unsigned short* de
   const auto* p = reinterpret_cast<const unsigned char*>(source);
   int units = 0;
   for (int i = 0; i < sourceCount;) {
-    uint32_t code = p[i];
-    unsigned length =
-        code < 0x80 ? 1 : charset::DecodeUtf8(p + i, static_cast<size_t>(sourceCount - i), code);
-    if (length == 0) {
-      // The longest start of a well-formed sequence, or one byte, becomes one U+FFFD.
+    const internal::Utf8Step step =
+        internal::DecodeWellFormed(p + i, static_cast<size_t>(sourceCount - i));
+    uint32_t code = step.value;
+    unsigned length = step.length;
+    if (!step.valid) {
+      // The longest start of a well-formed sequence, or one byte, becomes one U+FFFD; as Windows
+      // reads it, so does the continuation byte that ends such a start outside the range its
+      // first byte allows ("\xE0\x80" is one U+FFFD).
       code = 0xFFFD;
-      length = 1;
-      const unsigned c = p[i];
-      const unsigned need = c >= 0xC2 && c <= 0xDF   ? 2
-                            : c >= 0xE0 && c <= 0xEF ? 3
-                            : c >= 0xF0 && c <= 0xF4 ? 4
-                                                     : 1;
-      unsigned low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
-      unsigned high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
-      // A continuation byte outside the range that the first byte allows is part of the bad
-      // sequence too, as Windows reads it ("\xE0\x80" is one U+FFFD).
-      // uncovered: defensive — a sequence whose bytes are all in range is well-formed, and
-      // DecodeUtf8 took it
-      while (length < need && i + static_cast<int>(length) < sourceCount) {
-        const unsigned t = p[i + length];
-        if (t < 0x80 || t > 0xBF) break;
-        ++length;
-        if (t < low || t > high) break;
-        low = 0x80;
-        high = 0xBF;
-      }
+      const bool lead = p[i] - 0xC2u <= 0xF4u - 0xC2u;
+      const int next = i + static_cast<int>(length);
+      // uncovered: defensive — the callers count the terminator, which ends every start first
+      if (lead && next < sourceCount && (p[next] & 0xC0u) == 0x80u) ++length;
     }
     const int needed = code >= 0x10000 ? 2 : 1;
     if (destinationCount - units < needed) return 0;

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "charset/utf8_sequence.h"
+#include "charset/utf_core.h"
 #include "support/guarded.h"
 #include "support/utf_generator.h"
 

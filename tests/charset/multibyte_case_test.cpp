@@ -12,7 +12,7 @@
 
 #include "charset/case_tables.h"
 #include "charset/kernels/kernels.h"
-#include "charset/utf8_sequence.h"
+#include "charset/utf_core.h"
 #include "platform/code_page_services.h"
 #include "platform/test_hooks.h"
 #include "support/guarded.h"

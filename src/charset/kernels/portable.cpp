@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "charset/kernels/kernels.h"
-#include "charset/utf8_sequence.h"
+#include "charset/utf_core.h"
 
 namespace wintext::internal {
 namespace {
@@ -33,60 +33,15 @@ inline void WidenWord(uint64_t word, uint16_t* out) {
 #endif
 }
 
-// Writes the units of a decoded value at out: its unit, or U+FFFD beyond U+10FFFF, or a
-// surrogate pair; always two units, the second one scratch unless it is a pair's low surrogate.
-// Returns how many units the value takes. The choice is made with masks, not a branch, which text
-// of mixed kinds would mispredict (DecodeWords keeps the branch: on bytes at random, where it
-// serves, pairs are rare and the branch is foreseen).
-inline uint32_t PutUnits(uint32_t value, uint16_t* out) {
-  const uint32_t above = value - 0x10000u;
-  // TakesPair(value) as the sign of a 64-bit difference, where the compiler keeps to arithmetic.
-  const auto pair = static_cast<uint32_t>((uint64_t{above} - 0x100000u) >> 63);
-  const uint32_t single = value <= 0x10FFFFu ? value : 0xFFFDu;
-  const uint32_t whenPair = 0u - pair;
-  out[0] = static_cast<uint16_t>(((0xD800u + (above >> 10)) & whenPair) | (single & ~whenPair));
-  out[1] = static_cast<uint16_t>(0xDC00u + (above & 0x3FFu));
-  return 1 + pair;
-}
-
 // How many leading units of in[0, n) are ASCII, counted in whole 8-byte words only.
 template <class Unit>
 inline size_t AsciiWords(const Unit* in, size_t n) {
   constexpr size_t kPerWord = 8 / sizeof(Unit);
+  // uncovered: compile-time — the unit width, fixed in each instantiation
   constexpr uint64_t kHigh = sizeof(Unit) == 1 ? kAsciiBytes8 : kAsciiUnits4;
   size_t done = 0;
   while (n - done >= kPerWord && (Word(in + done) & kHigh) == 0) done += kPerWord;
   return done;
-}
-
-// Unicode's well-formed byte sequences: the range of the second byte after each first byte (the
-// third and fourth are always 80-BF). Returns the sequence's length, or 0 when bytes[0, n) do not
-// begin with a whole well-formed sequence.
-inline size_t WellFormedSequence(const uint8_t* in, size_t n) {
-  const uint32_t first = in[0];
-  size_t length;
-  uint32_t low = 0x80u;
-  uint32_t high = 0xBFu;
-  if (first < 0x80u) return 1;
-  if (first < 0xC2u) return 0;  // a continuation byte, or the first byte of an overlong form
-  if (first < 0xE0u) {
-    length = 2;
-  } else if (first < 0xF0u) {
-    length = 3;
-    if (first == 0xE0u) low = 0xA0u;   // overlong below U+0800
-    if (first == 0xEDu) high = 0x9Fu;  // surrogates
-  } else if (first < 0xF5u) {
-    length = 4;
-    if (first == 0xF0u) low = 0x90u;   // overlong below U+10000
-    if (first == 0xF4u) high = 0x8Fu;  // beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (n < length) return 0;
-  if (in[1] < low || in[1] > high) return 0;
-  for (size_t j = 2; j < length; ++j)
-    if ((in[j] & 0xC0u) != 0x80u) return 0;
-  return length;
 }
 
 }  // namespace
@@ -117,7 +72,7 @@ size_t AsciiToUtf8(const uint16_t* in, size_t n, uint8_t* out) {
 UtfProgress<uint16_t, uint8_t> MultiToUtf8(const uint16_t* in, const uint16_t* end, uint8_t* out,
                                            size_t room) {
   while (end - in >= 2 && room >= 4) {
-    uint32_t code = in[0];
+    const uint32_t code = in[0];
     if (code < 0x80u) {  // back to the ASCII path: whole words of it while they last
       const auto n = static_cast<size_t>(end - in);
       const size_t words = AsciiWords(in, n < room ? n : room);
@@ -125,19 +80,12 @@ UtfProgress<uint16_t, uint8_t> MultiToUtf8(const uint16_t* in, const uint16_t* e
       in += words, out += words, room -= words;
       if (words != 0) continue;
     }
-    size_t taken = 1;
-    if (High(code)) {
-      if (!Low(in[1])) {
-        ++in;
-        continue;
-      }
-      code = PairValue(code, in[1]);
-      taken = 2;
-    }
-    uint8_t* const next = PutUtf8(code, out);
+    const Utf16Step c = DecodeUtf16(in, end);
+    in += c.units;
+    if (Dropped(c.code)) continue;
+    uint8_t* const next = PutUtf8(c.code, out);
     room -= static_cast<size_t>(next - out);
     out = next;
-    in += taken;
   }
   return {in, out};
 }
@@ -178,7 +126,7 @@ UtfProgress<uint8_t, uint16_t> MultiToUtf16(const uint8_t* in, const uint8_t* en
     const auto ascii = static_cast<size_t>(__builtin_ctzll(high)) / 8;
     in += ascii, to += ascii, left -= ascii;
     const Utf8Sequence s = DecodeSequence(LoadBytes8(in));
-    const uint32_t units = PutUnits(s.value, to);
+    const uint32_t units = PutUtf16(s.value, to);
     to += units, left -= units;
     in += s.length;
   }
@@ -203,10 +151,9 @@ size_t Utf8Length(const uint16_t* in, size_t count, uint64_t* bytes) {
       ++in, total += 2;
     } else if (!High(unit)) {
       ++in, total += 3;
-    } else if (end - in >= 2 && Low(in[1])) {
-      in += 2, total += 4;
-    } else {
-      ++in;  // dropped: nothing, or no low surrogate, follows it
+    } else {  // a pair, or a high surrogate alone (dropped)
+      const Utf16Step c = DecodeUtf16(in, end);
+      in += c.units, total += LenientUtf8Size(c.code);
     }
   }
   *bytes += total;
@@ -222,12 +169,10 @@ size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
       at += words;
       if (words != 0) continue;
       ++at;
-    } else if ((unit & 0xF800u) != 0xD800u) {
-      ++at;
-    } else if (High(unit) && count - at >= 2 && Low(in[at + 1])) {
-      at += 2;
     } else {
-      return at;  // a high surrogate without its low one, or a low one alone
+      const Utf16Step c = DecodeUtf16(in + at, in + count);
+      if (Unpaired(c.code)) return at;  // a high surrogate without its low one, or a low one alone
+      at += c.units;
     }
   }
   return count;
@@ -247,9 +192,9 @@ size_t WellFormedUtf8(const uint8_t* in, size_t length) {
       at += words;
       if (words != 0) continue;
     }
-    const size_t step = WellFormedSequence(in + at, length - at);
-    if (step == 0) return at;
-    at += step;
+    const Utf8Step step = DecodeWellFormed<false>(in + at, length - at);
+    if (step.length == 0) return at;
+    at += step.length;
   }
   return length;
 }

@@ -22,8 +22,8 @@ namespace cs = wintext::charset;
 uint32_t CodeOf(const char* text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   const size_t n = std::char_traits<char>::length(text);
-  uint32_t code = 0;
-  return cs::DecodeUtf8(p, n, code) == n ? code : 0;
+  const wintext::internal::Utf8Step s = wintext::internal::DecodeWellFormed(p, n);
+  return s.valid && s.length == n ? s.value : 0;
 }
 
 TEST(UnicodeUpperRuns, EveryCharacterWrittenOutUppercasesAsPythonSays) {
