@@ -393,20 +393,9 @@ WINTEXT_AVX2_POPCNT WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToU
 
 #include "charset/kernels/gather_lanes.inc"
 
-// The UTF-8 decoder takes the source in fixed blocks of 32 bytes. Each byte gets a 16-bit lane
-// holding what it decodes to if it begins a sequence; the lanes of the bytes that begin one (and
-// the lane after a four-byte sequence's first byte, for its low surrogate) are gathered to the
-// front, eight lanes at a time, and stored in turn, each group over what the one before left
-// past its end. A sequence may run past its block: the block that holds its first byte decodes
-// it (reading ahead into the next block) and the next block skips its continuation bytes.
-//
-// A block is taken only where the lenient decoding is the usual one: every byte from C0 up is
-// followed by as many continuation bytes (80-BF) as it announces, every continuation byte
-// belongs to such a sequence, there are no five- and six-byte sequences, and every four-byte
-// sequence has a value within U+10000..U+10FFFF. The check for a block reads the first three
-// bytes of the next one, so a sequence is decoded only after its last byte has been checked.
-
-using ByteClasses = ByteClassesOf<uint32_t>;
+// The decoder of generic.h (DecodeUtf8Blocks) over blocks of 32 bytes: the lanes of the bytes
+// that begin a sequence are gathered to the front by a byte shuffle, eight lanes at a time, and
+// stored in turn, each group over what the one before left past its end.
 
 // A block writes only within the 32 units from where it starts (group g stores eight units at
 // most 8g units further on), so it needs 32 units of room, and what the exact loop writes until
@@ -464,69 +453,36 @@ WINTEXT_AVX2 inline uint16_t* StoreKept(__m128i lanes, uint32_t keep, uint16_t* 
   return out + kGatherLanes.count[keep];
 }
 
-WINTEXT_AVX2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(
-    const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
-  const uint16_t* const last = out + room;  // a block needs 32 units before it
-  if (static_cast<size_t>(end - in) < 64 + kTailBytes || room < 32) return {in, out};
-  ByteClasses block = VectorLayer::Classify(in);
-  uint32_t carried = 0;   // bytes at the block's start that the sequence before it covers
-  uint32_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
-  for (;;) {
-    // Back to the ASCII path at an ASCII block that no sequence runs into: 128 bytes a step, then
-    // 64, while a block and its look ahead stay within the margins after it. (No sequence runs
-    // on, so no low surrogate is due either.)
-    if ((block.high | carried) == 0) {
-      const uint8_t* run = in;
-      while (static_cast<size_t>(end - run) >= 192 + kTailBytes &&
-             static_cast<size_t>(last - out) >= 160 && WidenAsciiBlocks<VectorLayer, 4>(run, out))
-        run += 128, out += 128;
-      while (static_cast<size_t>(end - run) >= 128 + kTailBytes &&
-             static_cast<size_t>(last - out) >= 96 && WidenAsciiBlocks<VectorLayer, 2>(run, out))
-        run += 64, out += 64;
-      if (run != in) {
-        in = run;
-        block = VectorLayer::Classify(in);
-      }
-    }
-    const ByteClasses next = VectorLayer::Classify(in + 32);
-    uint32_t carriedNext = carried;
-    if (!UsualShapeOf(block, next, &carriedNext)) break;
-    if (block.high == 0) {
-      const auto* source = reinterpret_cast<const __m128i*>(in);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                          _mm256_cvtepu8_epi16(_mm_loadu_si128(source)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
-                          _mm256_cvtepu8_epi16(_mm_loadu_si128(source + 1)));
-      out += 32;
+// The set's part of the decoder (generic.h): a block needs 64 bytes of source for itself and its
+// look ahead, and kTailBytes behind them, and 32 units of room.
+struct Utf8Decoder {
+  static constexpr size_t kSource = 64 + kTailBytes;
+  static constexpr size_t kRoom = 32;
+  WINTEXT_TARGET static bool Block(const uint8_t* in, const ByteClassesOf<uint32_t>& /*block*/,
+                                   uint32_t keep, bool four, uint16_t** out) {
+    __m256i lanes0;
+    __m256i lanes1;
+    if (!four) {
+      lanes0 = DecodeLanes<false>(in, nullptr);
+      lanes1 = DecodeLanes<false>(in + 16, nullptr);
     } else {
-      __m256i lanes0;
-      __m256i lanes1;
-      if ((block.lead4 | lowFirst) == 0) {
-        lanes0 = DecodeLanes<false>(in, nullptr);
-        lanes1 = DecodeLanes<false>(in + 16, nullptr);
-      } else {
-        __m256i bad = _mm256_setzero_si256();
-        lanes0 = DecodeLanes<true>(in, &bad);
-        lanes1 = DecodeLanes<true>(in + 16, &bad);
-        if (_mm256_testz_si256(bad, bad) == 0) break;
-      }
-      const uint32_t keep = ~(block.high & ~block.lead) | block.lead4 << 1 | lowFirst;
-      out = StoreKept(_mm256_castsi256_si128(lanes0), keep & 0xFF, out);
-      out = StoreKept(_mm256_extracti128_si256(lanes0, 1), keep >> 8 & 0xFF, out);
-      out = StoreKept(_mm256_castsi256_si128(lanes1), keep >> 16 & 0xFF, out);
-      out = StoreKept(_mm256_extracti128_si256(lanes1, 1), keep >> 24, out);
+      __m256i bad = _mm256_setzero_si256();
+      lanes0 = DecodeLanes<true>(in, &bad);
+      lanes1 = DecodeLanes<true>(in + 16, &bad);
+      if (_mm256_testz_si256(bad, bad) == 0) return false;
     }
-    carried = carriedNext;
-    lowFirst = block.lead4 >> 31;
-    in += 32;
-    block = next;
-    if (static_cast<size_t>(end - in) < 64 + kTailBytes || static_cast<size_t>(last - out) < 32)
-      break;
+    uint16_t* to = *out;
+    to = StoreKept(_mm256_castsi256_si128(lanes0), keep & 0xFF, to);
+    to = StoreKept(_mm256_extracti128_si256(lanes0, 1), keep >> 8 & 0xFF, to);
+    to = StoreKept(_mm256_castsi256_si128(lanes1), keep >> 16 & 0xFF, to);
+    *out = StoreKept(_mm256_extracti128_si256(lanes1, 1), keep >> 24, to);
+    return true;
   }
-  // End before a sequence of its own: past the bytes that the sequence before covers, or back at
-  // that sequence's first byte when its low surrogate has not been written.
-  if (lowFirst != 0) return {in - 1, out - 1};
-  return {in + CarriedBytesOf(carried), out};
+};
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx2(
+    const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
+  return DecodeUtf8Blocks<VectorLayer, Utf8Decoder>(in, end, out, room);
 }
 
 }  // namespace

@@ -328,13 +328,8 @@ WINTEXT_TARGET WINTEXT_KERNEL_ENTRY size_t Utf8LengthAvx512(const uint16_t* in, 
 
 // ---- UTF-8 to UTF-16 -------------------------------------------------------------------------
 
-// The decoder of the AVX2 set at twice the width: fixed blocks of 64 bytes, each byte a 16-bit lane
-// holding what it decodes to if it begins a sequence (a continuation byte's lane the low surrogate
-// of a four-byte sequence that begins just before it); a compressing shuffle keeps the lanes of the
-// bytes that begin one, and of the bytes after four-byte first bytes, and a masked store writes
-// just those. A block is taken only where the lenient decoding is the usual one (see avx2.cpp);
-// the check reads the first three bytes of the next block, so a sequence that runs past its block
-// is decoded by the block of its first byte, and the next block skips its continuation bytes.
+// The decoder of generic.h (DecodeUtf8Blocks) over blocks of 64 bytes: a compressing shuffle
+// keeps the lanes of the bytes that begin a sequence, and a masked store writes just those.
 //
 // Every block is stored exactly: the only scratch is the high surrogate of a four-byte sequence
 // that begins in the last place of the last block taken; its low surrogate is left to the caller
@@ -387,70 +382,40 @@ WINTEXT_TARGET inline uint16_t* StoreKept(__m512i lanes, __mmask32 keep, uint16_
   return out + n;
 }
 
-WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx512(
-    const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
-  using ByteClasses = ByteClassesOf<uint64_t>;
-  const uint16_t* const last = out + room;  // a block needs 64 units before it
-  if (static_cast<size_t>(end - in) < 128 || room < 64) return {in, out};
-  ByteClasses block = VectorLayer::Classify(in);
-  uint64_t carried = 0;   // bytes at the block's start that the sequence before it covers
-  uint64_t lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
-  for (;;) {
-    // Back to the ASCII path at an ASCII block that no sequence runs into (so that no low
-    // surrogate is due either): 128 bytes a step, while a block and its look ahead stay within
-    // the margins after it.
-    if ((block.high | carried) == 0) {
-      const uint8_t* run = in;
-      while (static_cast<size_t>(end - run) >= 256 && static_cast<size_t>(last - out) >= 192 &&
-             WidenAsciiBlocks<VectorLayer, 2>(run, out))
-        run += 128, out += 128;
-      if (run != in) {
-        in = run;
-        block = VectorLayer::Classify(in);
-      }
-    }
-    const ByteClasses next = VectorLayer::Classify(in + 64);
-    uint64_t carriedNext = carried;
-    if (!UsualShapeOf(block, next, &carriedNext)) break;
-    if (block.high == 0) {
-      const auto* source = reinterpret_cast<const __m256i*>(in);
-      _mm512_storeu_si512(out, _mm512_cvtepu8_epi16(_mm256_loadu_si256(source)));
-      _mm512_storeu_si512(out + 32, _mm512_cvtepu8_epi16(_mm256_loadu_si256(source + 1)));
-      out += 64;
+// The set's part of the decoder (generic.h): the byte classes of a block give the lanes' masks.
+struct Utf8Decoder {
+  static constexpr size_t kSource = 128;
+  static constexpr size_t kRoom = 64;
+  WINTEXT_TARGET static bool Block(const uint8_t* in, const ByteClassesOf<uint64_t>& block,
+                                   uint64_t keep, bool four, uint16_t** out) {
+    __m512i lanes0;
+    __m512i lanes1;
+    if (!four) {
+      lanes0 = DecodeLanes<false>(in, 0, static_cast<__mmask32>(block.lead),
+                                  static_cast<__mmask32>(block.lead3), 0, nullptr);
+      lanes1 = DecodeLanes<false>(in + 32, 0, static_cast<__mmask32>(block.lead >> 32),
+                                  static_cast<__mmask32>(block.lead3 >> 32), 0, nullptr);
     } else {
       const uint64_t cont = block.high & ~block.lead;
-      const uint64_t keep = ~cont | block.lead4 << 1 | lowFirst;
-      __m512i lanes0;
-      __m512i lanes1;
-      if ((block.lead4 | lowFirst) == 0) {
-        lanes0 = DecodeLanes<false>(in, 0, static_cast<__mmask32>(block.lead),
-                                    static_cast<__mmask32>(block.lead3), 0, nullptr);
-        lanes1 = DecodeLanes<false>(in + 32, 0, static_cast<__mmask32>(block.lead >> 32),
-                                    static_cast<__mmask32>(block.lead3 >> 32), 0, nullptr);
-      } else {
-        __mmask32 bad = 0;
-        lanes0 = DecodeLanes<true>(
-            in, static_cast<__mmask32>(cont), static_cast<__mmask32>(block.lead),
-            static_cast<__mmask32>(block.lead3), static_cast<__mmask32>(block.lead4), &bad);
-        lanes1 = DecodeLanes<true>(in + 32, static_cast<__mmask32>(cont >> 32),
-                                   static_cast<__mmask32>(block.lead >> 32),
-                                   static_cast<__mmask32>(block.lead3 >> 32),
-                                   static_cast<__mmask32>(block.lead4 >> 32), &bad);
-        if (bad != 0) break;
-      }
-      out = StoreKept(lanes0, static_cast<__mmask32>(keep), out);
-      out = StoreKept(lanes1, static_cast<__mmask32>(keep >> 32), out);
+      __mmask32 bad = 0;
+      lanes0 = DecodeLanes<true>(
+          in, static_cast<__mmask32>(cont), static_cast<__mmask32>(block.lead),
+          static_cast<__mmask32>(block.lead3), static_cast<__mmask32>(block.lead4), &bad);
+      lanes1 = DecodeLanes<true>(in + 32, static_cast<__mmask32>(cont >> 32),
+                                 static_cast<__mmask32>(block.lead >> 32),
+                                 static_cast<__mmask32>(block.lead3 >> 32),
+                                 static_cast<__mmask32>(block.lead4 >> 32), &bad);
+      if (bad != 0) return false;
     }
-    carried = carriedNext;
-    lowFirst = block.lead4 >> 63;
-    in += 64;
-    block = next;
-    if (static_cast<size_t>(end - in) < 128 || static_cast<size_t>(last - out) < 64) break;
+    *out = StoreKept(lanes0, static_cast<__mmask32>(keep), *out);
+    *out = StoreKept(lanes1, static_cast<__mmask32>(keep >> 32), *out);
+    return true;
   }
-  // End before a sequence of its own: past the bytes that the sequence before covers, or back at
-  // that sequence's first byte when its low surrogate has not been written.
-  if (lowFirst != 0) return {in - 1, out - 1};
-  return {in + CarriedBytesOf(carried), out};
+};
+
+WINTEXT_TARGET WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Avx512(
+    const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
+  return DecodeUtf8Blocks<VectorLayer, Utf8Decoder>(in, end, out, room);
 }
 
 }  // namespace

@@ -396,6 +396,82 @@ WINTEXT_TARGET inline size_t WalkUtf8Blocks(const uint8_t* in, size_t length, ui
   return static_cast<size_t>(in - start) + CarriedBytesOf(carried);
 }
 
+// ---- The UTF-8 decoder: blocks in the usual shape ---------------------------------------------
+//
+// Fixed blocks of kBlockBytes bytes. Each byte gets a 16-bit lane holding what it decodes to if it
+// begins a sequence (a continuation byte's lane the low surrogate of a four-byte sequence that
+// begins just before it); the lanes of the bytes that begin one, and of the bytes after four-byte
+// first bytes, are kept and stored in order. A sequence may run past its block: the block that
+// holds its first byte decodes it (reading ahead into the next block) and the next block skips its
+// continuation bytes. A block is taken only where the lenient decoding is the usual one (the walk's
+// shape, and every four-byte value within U+10000..U+10FFFF); the shape check reads the first
+// three bytes of the next block, so a sequence is decoded only after its last byte has been
+// checked.
+//
+// The lanes and the store of the kept ones are each set's own, in a decoder D: D::Block(in, block,
+// keep, four, &out) decodes the block at in (its byte classes block), stores the lanes whose bit is
+// set in keep from out on and moves out past them, unless a four-byte value lies outside the range
+// (only looked for where four is set), which it says by false before it stores anything.
+// D::kSource is the source that a block needs from its start (its look ahead and what the block
+// leaves behind for the caller's scratch), D::kRoom the units of room that it needs.
+
+template <class V, class D>
+WINTEXT_TARGET inline UtfProgress<uint8_t, uint16_t> DecodeUtf8Blocks(const uint8_t* in,
+                                                                      const uint8_t* end,
+                                                                      uint16_t* out, size_t room) {
+  using Bits = typename V::ByteBits;
+  constexpr size_t kBlock = V::kBlockBytes;
+  constexpr unsigned kTop = 8 * sizeof(Bits) - 1;
+  const uint16_t* const last = out + room;
+  if (static_cast<size_t>(end - in) < D::kSource || room < D::kRoom) return {in, out};
+  ByteClassesOf<Bits> block = V::Classify(in);
+  Bits carried = 0;   // bytes at the block's start that the sequence before it covers
+  Bits lowFirst = 0;  // 1 when the block's first lane is the low surrogate of that sequence
+  for (;;) {
+    // Back to the ASCII path at an ASCII block that no sequence runs into: 128 bytes a step, then
+    // 64 where the blocks are shorter, while a block and its look ahead stay within the margins
+    // after it. (No sequence runs on, so no low surrogate is due either.)
+    if ((block.high | carried) == 0) {
+      const uint8_t* run = in;
+      while (static_cast<size_t>(end - run) >= 128 + D::kSource &&
+             static_cast<size_t>(last - out) >= 128 + D::kRoom &&
+             WidenAsciiBlocks<V, 128 / kBlock>(run, out))
+        run += 128, out += 128;
+      if constexpr (kBlock < 64) {  // uncovered: compile-time — the block width of the layer
+        while (static_cast<size_t>(end - run) >= 64 + D::kSource &&
+               static_cast<size_t>(last - out) >= 64 + D::kRoom &&
+               WidenAsciiBlocks<V, 64 / kBlock>(run, out))
+          run += 64, out += 64;
+      }
+      if (run != in) {
+        in = run;
+        block = V::Classify(in);
+      }
+    }
+    const ByteClassesOf<Bits> next = V::Classify(in + kBlock);
+    Bits carriedNext = carried;
+    if (!UsualShapeOf(block, next, &carriedNext)) break;
+    if (block.high == 0) {
+      V::StoreWidened(out, V::LoadBytes(in));
+      out += kBlock;
+    } else {
+      const auto keep =
+          static_cast<Bits>(~(block.high & ~block.lead) | block.lead4 << 1 | lowFirst);
+      if (!D::Block(in, block, keep, (block.lead4 | lowFirst) != 0, &out)) break;
+    }
+    carried = carriedNext;
+    lowFirst = static_cast<Bits>(block.lead4 >> kTop);
+    in += kBlock;
+    block = next;
+    if (static_cast<size_t>(end - in) < D::kSource || static_cast<size_t>(last - out) < D::kRoom)
+      break;
+  }
+  // End before a sequence of its own: past the bytes that the sequence before covers, or back at
+  // that sequence's first byte when its low surrogate has not been written.
+  if (lowFirst != 0) return {in - 1, out - 1};
+  return {in + CarriedBytesOf(carried), out};
+}
+
 // ---- The lookup validator of UTF-8 (Keiser and Lemire) ---------------------------------------
 //
 // Each pair of a byte and the one before it is looked up by the high and the low half of the first

@@ -55,20 +55,6 @@ inline uint16_t* MaskedStoreAt(uint16_t* out, size_t n) {
       reinterpret_cast<uintptr_t>(out) + n * sizeof(uint16_t));
 }
 
-// The bytes 0 to 63, for Before.
-struct Iota {
-  uint8_t at[64];
-};
-
-// uncovered function: compile-time — runs in the compiler to initialise kIota
-constexpr Iota MakeIota() {
-  Iota t{};
-  for (int i = 0; i < 64; ++i) t.at[i] = static_cast<uint8_t>(i);
-  return t;
-}
-
-alignas(64) constexpr Iota kIota = MakeIota();
-
 // The vector layer of generic.h: the terminated scans, the folding comparison and the UTF-8 walk
 // over 64-byte blocks.
 struct VectorLayer {
@@ -166,14 +152,12 @@ struct VectorLayer {
   WINTEXT_TARGET static Bytes ShiftRight16(Bytes v) {
     return _mm512_srli_epi16(v, k);
   }
-  // The byte k places before each byte of v (k from 1 to 63), from prev (the vector before) for
-  // the first k: a two-source permute by the indices 0 to 63 less k, where an index below 0
-  // wraps to 128 - k + i, whose bit 6 picks prev, at 64 - k + i.
+  // The byte k places before each byte of v (k from 1 to 16), from prev (the vector before) for
+  // the first k: the byte alignment works within 128-bit lanes, so its low source is the vector
+  // whose lanes are prev's last one and v's first three (a quadword alignment).
   template <int k>
   WINTEXT_TARGET static Bytes Before(Bytes v, Bytes prev) {
-    const __m512i index =
-        _mm512_sub_epi8(_mm512_load_si512(kIota.at), _mm512_set1_epi8(static_cast<char>(k)));
-    return _mm512_permutex2var_epi8(v, index, prev);
+    return _mm512_alignr_epi8(v, _mm512_alignr_epi64(v, prev, 6), 16 - k);
   }
   static constexpr bool kLookup16 = true;
   // A 16-entry table for Lookup16: in each 128-bit lane.
