@@ -71,16 +71,6 @@ void FromUtf8(Input& in, size_t limit) {
 void FromUtf16(Input& in, size_t limit) {
   std::u16string units;
   while (!in.Empty()) units.push_back(static_cast<char16_t>(in.Unit<unsigned short>()));
-  // The header's reading of a character is the library's own.
-  const auto* text = reinterpret_cast<const uint16_t*>(units.data());
-  for (size_t at = 0; at < units.size(); ++at) {
-    const wintext::internal::Utf16Step want =
-        wintext::internal::DecodeUtf16(text + at, text + units.size());
-    const wintext::detail::Utf16Step step = wintext::detail::DecodeUtf16Step(
-        wintext::detail::Units16(units.data() + at), units.size() - at);
-    FUZZ_CHECK(step.length == want.units && step.value == want.code);
-    FUZZ_CHECK(step.valid == !wintext::internal::Unpaired(want.code));
-  }
   const std::string got = wintext::ToUtf8Replacing(units);
   FUZZ_CHECK(got == IcuToUtf8(units));
   FUZZ_CHECK(wintext::detail::ToUtf8ReplacingInChunks(wintext::detail::Units16(units.data()),

@@ -194,28 +194,6 @@ inline Utf8Step DecodeUtf8Step(const char* text, size_t available) noexcept {
   return step;
 }
 
-/// One character at the start of `available` (>= 1) 16-bit units: `length` units read, a
-/// surrogate pair or one unit of any other kind, and `value`, its code point (an unpaired
-/// surrogate's own value, which `valid` then says is none). As the library reads UTF-16.
-struct Utf16Step {
-  size_t length;
-  char32_t value;
-  bool valid;
-};
-inline Utf16Step DecodeUtf16Step(const unsigned short* text, size_t available) noexcept {
-  const unsigned unit = text[0];
-  if (unit < 0xD800u || unit > 0xDFFFu) {
-    const Utf16Step step = {1, unit, true};
-    return step;
-  }
-  if (unit <= 0xDBFFu && available >= 2 && text[1] >= 0xDC00u && text[1] <= 0xDFFFu) {
-    const Utf16Step step = {2, 0x10000u + ((unit - 0xD800u) << 10) + (text[1] - 0xDC00u), true};
-    return step;
-  }
-  const Utf16Step step = {1, unit, false};
-  return step;
-}
-
 template <class Unit>
 void AppendUtf16(std::basic_string<Unit>& out, char32_t value) {
   if (value < 0x10000u) {
@@ -312,10 +290,17 @@ inline std::string ToUtf8ReplacingInChunks(const unsigned short* text, size_t co
     // An unpaired surrogate, or a pair that the window cut: decided on the whole text, one
     // character at a time.
     for (size_t clean = 0; at < count && clean < kReplacingCleanRun;) {
-      const Utf16Step step = DecodeUtf16Step(text + at, count - at);
-      clean = step.valid ? clean + step.length : 0;
-      AppendUtf8(out, step.valid ? step.value : static_cast<char32_t>(0xFFFD));
-      at += step.length;
+      const unsigned unit = text[at];
+      const bool surrogate = unit >= 0xD800u && unit <= 0xDFFFu;
+      const bool pair = surrogate && unit <= 0xDBFFu && at + 1 < count && text[at + 1] >= 0xDC00u &&
+                        text[at + 1] <= 0xDFFFu;
+      const char32_t value = pair ? 0x10000u + ((unit - 0xD800u) << 10) + (text[at + 1] - 0xDC00u)
+                             : surrogate ? 0xFFFDu
+                                         : unit;
+      const size_t units = pair ? 2 : 1;
+      clean = surrogate && !pair ? 0 : clean + units;
+      AppendUtf8(out, value);
+      at += units;
     }
   }
   return out;

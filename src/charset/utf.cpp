@@ -62,14 +62,16 @@ __attribute__((noinline)) int Utf16ToUtf8(const uint16_t* in, size_t count, uint
       retryBlocks = Ahead(in, end, 8);
     }
     const Utf16Step c = DecodeUtf16(in, end);
-    const size_t size = LenientUtf8Size(c.code);
+    in += c.units;
+    if (Dropped(c.code)) continue;
+    const size_t size = Utf8Size(c.code);
     if (room < size) {
+      in -= c.units;  // this character stays unconverted
       result = 0;
       break;
     }
-    if (size != 0) out = PutUtf8(c.code, out);
+    out = PutUtf8(c.code, out);
     room -= size;
-    in += c.units;
   }
   *out = 0;
   return result;

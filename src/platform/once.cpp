@@ -46,6 +46,7 @@ enum OnceState { kIdle = 0, kRunning = 1, kDone = 2 };
 void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
   if (guard.state.load(std::memory_order_acquire) == kDone) return;
   int expected = kIdle;
+  // uncovered: thread timing — taken when a test's threads meet while the action runs
   if (guard.state.compare_exchange_strong(expected, kRunning, std::memory_order_acquire,
                                           std::memory_order_acquire)) {
     action();
@@ -53,6 +54,7 @@ void RunOnce(OnceGuard& guard, void (*action)()) noexcept {
     return;
   }
   // Another thread runs the action; it is short (a few table passes), so wait by yielding.
+  // uncovered: thread timing — taken when a test's threads meet while the action runs
   while (guard.state.load(std::memory_order_acquire) != kDone) std::this_thread::yield();
 }
 

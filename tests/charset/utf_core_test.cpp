@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The scalar UTF core (src/charset/utf_core.h), and the copies that the header-only replacing
 // conversions of <wintext/convert.h> keep of it, held to it: the strict decoder over every first
-// and second byte with the third and fourth from every class of continuation byte, the reading of
-// UTF-16 over every first unit, and the encoders over every code point.
+// and second byte with the third and fourth from every class of continuation byte, and the encoders
+// over every code point.
 #include <gtest/gtest.h>
 #include <wintext/convert.h>
 
@@ -56,28 +56,6 @@ TEST(UtfCore, HeaderDecoderIsTheCoresOnEveryClassOfSequence) {
           bytes[3] = fourth;
           ExpectSameStep(bytes, 4);
         }
-      }
-    }
-  }
-}
-
-// The same for UTF-16: every first unit, with a second one from each side of every edge of the
-// surrogates' ranges, or none.
-TEST(UtfCore, HeaderUtf16ReadingIsTheCoresOnEveryUnit) {
-  const uint16_t seconds[] = {0x0000, 0x0041, 0xD7FF, 0xD800, 0xDBFF,
-                              0xDC00, 0xDE00, 0xDFFF, 0xE000, 0xFFFF};
-  for (uint32_t first = 0; first <= 0xFFFF; ++first) {
-    for (const uint16_t second : seconds) {
-      const uint16_t units[2] = {static_cast<uint16_t>(first), second};
-      for (size_t available = 1; available <= 2; ++available) {
-        const core::Utf16Step want = core::DecodeUtf16(units, units + available);
-        const wintext::detail::Utf16Step got = wintext::detail::DecodeUtf16Step(
-            reinterpret_cast<const unsigned short*>(units), available);
-        ASSERT_TRUE(got.length == want.units && got.value == want.code &&
-                    got.valid == !core::Unpaired(want.code))
-            << std::hex << first << ' ' << second << ", " << available << " readable: header "
-            << got.length << '/' << static_cast<uint32_t>(got.value) << '/' << got.valid
-            << ", core " << want.units << '/' << want.code;
       }
     }
   }

@@ -48,6 +48,16 @@
 #define WINTEXT_KERNEL_ENTRY
 #endif
 
+// Starts a kernel on a 64-byte line, so that its loops sit where its own code puts them, whatever
+// comes before it in the file or the library. The SSE2 transcoding kernels take it: measured, their
+// ASCII loops ran at half speed at some placements that unrelated edits elsewhere moved them to
+// (SSE2 UTF-8 to UTF-16 on ASCII text after one non-ASCII character: 15.5 GB/s against 28.4).
+#if defined(__i386__) || defined(__x86_64__)
+#define WINTEXT_KERNEL_ON_A_LINE __attribute__((aligned(64)))
+#else
+#define WINTEXT_KERNEL_ON_A_LINE
+#endif
+
 namespace wintext::internal {
 
 // Where a kernel stopped, in its source and its destination.

@@ -151,9 +151,9 @@ size_t Utf8Length(const uint16_t* in, size_t count, uint64_t* bytes) {
       ++in, total += 2;
     } else if (!High(unit)) {
       ++in, total += 3;
-    } else {  // a pair, or a high surrogate alone (dropped)
+    } else {  // a high surrogate: a pair's four bytes, or alone none (it is dropped)
       const Utf16Step c = DecodeUtf16(in, end);
-      in += c.units, total += LenientUtf8Size(c.code);
+      in += c.units, total += 4 * (c.units - 1);
     }
   }
   *bytes += total;
@@ -168,6 +168,8 @@ size_t FirstInvalidUtf16(const uint16_t* in, size_t count) {
       const size_t words = AsciiWords(in + at, count - at);
       at += words;
       if (words != 0) continue;
+      ++at;
+    } else if ((unit & 0xF800u) != 0xD800u) {
       ++at;
     } else {
       const Utf16Step c = DecodeUtf16(in + at, in + count);

@@ -38,8 +38,8 @@ WINTEXT_SSE2 inline bool LoneHigh8(const uint16_t* in) {
 // then stored unit by unit, four bytes each (the unit's bytes and scratch that the next unit
 // overwrites). As there, a block is only taken when the next one is sure to give at least 7 bytes
 // and has room for them, so that the caller's remaining source overwrites the last scratch bytes.
-WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2(
-    const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY WINTEXT_KERNEL_ON_A_LINE UtfProgress<uint16_t, uint8_t>
+MultiToUtf8Sse2(const uint16_t* in, const uint16_t* end, uint8_t* out, size_t room) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i low6 = _mm_set1_epi16(0x3F);
   const __m128i c80 = _mm_set1_epi16(0x80);
@@ -116,8 +116,8 @@ WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint16_t, uint8_t> MultiToUtf8Sse2
 constexpr size_t kFirstWindow = 24;
 constexpr size_t kLastWindow = 384;
 static_assert(kFirstWindow >= VectorLayer::kBlockBytes, "the room of an ASCII block");
-WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY UtfProgress<uint8_t, uint16_t> MultiToUtf16Sse2(
-    const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
+WINTEXT_SSE2 WINTEXT_KERNEL_ENTRY WINTEXT_KERNEL_ON_A_LINE UtfProgress<uint8_t, uint16_t>
+MultiToUtf16Sse2(const uint8_t* in, const uint8_t* end, uint16_t* out, size_t room) {
   // Below this much source the portable steps would take their last, exact steps only: the caller
   // takes those.
   constexpr size_t kSourceLeft = 128;
