@@ -243,6 +243,7 @@ inline unsigned CaseCharacter(const unsigned char (&table)[256], const CodePageS
       return 2;
     }
   } else if (c >= 0x80) {
+    // uncovered: compile-time — kLower, fixed in each instantiation
     const unsigned length = kLower ? LowerUtf8Unit(p, out) : UpperUtf8Unit(p, out);
     if (length != 0) return length;
   }
@@ -321,6 +322,8 @@ int CompareReaders(UpperReader<kForm>& a, UpperReader<kForm>& b) noexcept {
     const unsigned char x = a.Next();
     const unsigned char y = b.Next();
     if (x != y) return static_cast<int>(x) - static_cast<int>(y);
+    // uncovered: another platform — readers that end together; with ASCII alone (every code page
+    // here) two characters of different lengths leave the texts different
     if (x == 0) return 0;
   }
 }
@@ -344,6 +347,8 @@ inline uint64_t UpperAscii(uint64_t word) noexcept {
 void FillAnsiCase(CaseService service, const CodePageShape& ansi, unsigned char (&table)[256],
                   PairUppers& pairs) noexcept {
   for (unsigned b = 0; b < 256; ++b) table[b] = static_cast<unsigned char>(b);
+  // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+  // (Windows); the stand-ins give both one shape
   if (ansi.form == CodePageForm::kSingleByte) {
     service(reinterpret_cast<char*>(table), 256);
   } else {
@@ -364,11 +369,15 @@ void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
 }  // namespace
 
 void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem) noexcept {
+  // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+  // (Windows); the stand-ins give both one shape
   if (ansi.form == CodePageForm::kUtf8 || oem.form == CodePageForm::kUtf8) FillUnicodeUpperCache();
   FillAnsiCase(platform::AnsiUpperInPlace, ansi, AnsiUpperTable, AnsiPairUppers);
   FillAnsiCase(platform::AnsiLowerInPlace, ansi, AnsiLowerTable, AnsiPairLowers);
   IndexPairUppers(AnsiLowerTable, ansi, AnsiPairLowers);
 
+  // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+  // (Windows); the stand-ins give both one shape
   if (oem.codePage == ansi.codePage) {
     memcpy(OemUpperTable, AnsiUpperTable, sizeof OemUpperTable);
     IndexPairUppers(AnsiUpperTable, ansi, AnsiPairUppers);
@@ -379,8 +388,12 @@ void FillMultiByteCaseTables(const CodePageShape& ansi, const CodePageShape& oem
   // they are: the ANSI code page may have no bytes for them.
   OemPairUppers.count = 0;
   OemUpperTable[0] = 0;
+  // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+  // (Windows); the stand-ins give both one shape
   for (unsigned b = 1; b < 256; ++b) {
     const auto byte = static_cast<unsigned char>(b);
+    // uncovered: another platform — OEM and ANSI code pages of different shapes, one multi-byte
+    // (Windows); the stand-ins give both one shape
     OemUpperTable[b] = BeginsMultiByte(oem, b) ? byte : OemUpperOfByte(ansi, oem, byte);
   }
   IndexPairUppers(AnsiUpperTable, ansi, AnsiPairUppers);
@@ -394,6 +407,8 @@ void IndexPairUppers(const unsigned char (&table)[256], const CodePageShape& sha
   for (unsigned i = 0; i < pairs.count; ++i) {
     const unsigned lead = pairs.entries[i].pair >> 8;
     if (pairs.rowOf[lead] != 0) continue;
+    // uncovered: defensive — more than kPairRows lead bytes with pairs that change; the double-byte
+    // code pages have a few
     if (rows == kPairRows) {
       pairs.rowOf[lead] = kPairSearch;
       continue;
@@ -406,18 +421,24 @@ void IndexPairUppers(const unsigned char (&table)[256], const CodePageShape& sha
   for (unsigned i = 0; i < pairs.count; ++i) {
     const unsigned pair = pairs.entries[i].pair;
     const unsigned row = pairs.rowOf[pair >> 8];
+    // uncovered: defensive — more than kPairRows lead bytes with pairs that change (as above)
     if (row != kPairSearch) pairs.rows[row - 1][pair & 0xFF] = pairs.entries[i].upper;
   }
   bool alone = table[0] == 0;
   bool plain = alone;
   for (unsigned c = 1; c < 0x80; ++c) {
+    // uncovered: defensive — a lead byte below 80; no double-byte code page has one
     const bool single = shape.form != CodePageForm::kDoubleByte || shape.lead[c] == 0;
     const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    // uncovered: another platform — a code page whose ASCII is not alone (a lead byte, a 0, letters
+    // whose cases part); the stand-ins' is
     if (!single || table[c] == 0 || (letter && table[c] != table[c ^ 0x20])) alone = false;
     const unsigned ascii = c >= 'a' && c <= 'z' ? c - 0x20 : c;
     if (table[c] != ascii) plain = false;
   }
   pairs.asciiAlone = alone;
+  // uncovered: another platform — a code page whose ASCII is alone but not uppercased as ASCII; the
+  // stand-ins' is
   pairs.plainAsciiUpper = alone && plain;
 }
 
@@ -434,6 +455,8 @@ void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
 #if WINTEXT_BLOCK_READS
     // Eight bytes of ASCII a step, while they are all in the page of the first (the last word
     // before the terminator may reach past it).
+    // uncovered: compile-time — kLower, fixed in each instantiation (and every code page here
+    // uppercases ASCII as ASCII)
     if (!kLower && pairs.plainAsciiUpper) {
       while ((reinterpret_cast<uintptr_t>(from) & 4095u) <= 4096u - 8u) {
         uint64_t word;
@@ -448,6 +471,7 @@ void MapMultiByte(const unsigned char (&table)[256], const CodePageShape& shape,
 #endif
     const unsigned char c = *from;
     if (c == 0) break;
+    // uncovered: another platform — a code page whose ASCII is not alone; the stand-ins' is
     if (c < 0x80 && pairs.asciiAlone) {
       *to++ = table[c];
       ++from;
@@ -485,6 +509,7 @@ template <CodePageForm kForm>
 int CompareCharacters(const unsigned char (&table)[256], const CodePageShape& shape,
                       const PairUppers& pairs, const unsigned char* a,
                       const unsigned char* b) noexcept {
+  // uncovered: another platform — a code page whose ASCII is not alone; the stand-ins' is
   if (pairs.asciiAlone) {
     const auto foldedAsciiPrefix = internal::SelectKernels().foldedAsciiPrefix;
     // Both texts are at a character's first byte. Where they agree as ASCII up to case, or hold
@@ -505,6 +530,8 @@ int CompareCharacters(const unsigned char (&table)[256], const CodePageShape& sh
           }
           const int d = static_cast<int>(table[x]) - static_cast<int>(table[y]);
           if (d != 0) return d;
+          // uncovered: another platform — two ASCII bytes, no case pair, with one uppercase form;
+          // no code page here has them
           if (table[x] == 0) return 0;
           continue;
         }
@@ -545,6 +572,7 @@ int CompareCharacters(const unsigned char (&table)[256], const CodePageShape& sh
           if (upperA[i] != upperB[i])
             return static_cast<int>(upperA[i]) - static_cast<int>(upperB[i]);
         }
+        // uncovered: defensive — both texts at their end, which the ASCII step above takes
         if (upperA[0] == 0) return 0;
         a += lengthA;
         b += lengthB;
