@@ -153,7 +153,7 @@ size_t Utf8Length(const uint16_t* in, size_t count, uint64_t* bytes) {
       ++in, total += 3;
     } else {  // a high surrogate: a pair's four bytes, or alone none (it is dropped)
       const Utf16Step c = DecodeUtf16(in, end);
-      in += c.units, total += 4 * (c.units - 1);
+      in += c.units, total += uint64_t{4} * (c.units - 1);
     }
   }
   *bytes += total;
