@@ -109,8 +109,16 @@ std::vector<Reading> Start(const std::wstring& application, const std::wstring& 
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+  // Now and then, on a busy machine, Wine fails to make a process at all with
+  // ERROR_INTERNAL_ERROR before the child runs; only that is tried again, twice at most.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt != 0) Sleep(500);
+    started = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &process);
+    if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+  }
+  if (!started) {
     ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
     return {};
   }
